@@ -1,0 +1,36 @@
+// Turns the manual's Markdown source into "SarvenholtManual.pdf" with Qt's
+// own PDF writer, so the build needs no document tools.
+#include <QFile>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QTextDocument>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: makemanual SOURCE.md OUTPUT.pdf\n");
+        return 2;
+    }
+    QGuiApplication app(argc, argv);
+    QFile source(QString::fromLocal8Bit(argv[1]));
+    if (!source.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "makemanual: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    QTextDocument doc;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(10);
+    doc.setDefaultFont(font);
+    doc.setMarkdown(QString::fromUtf8(source.readAll()));
+
+    QPdfWriter pdf(QString::fromLocal8Bit(argv[2]));
+    pdf.setTitle(QStringLiteral("Sarvenholt user manual"));
+    pdf.setCreator(QStringLiteral("Sarvenholt"));
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    doc.print(&pdf);
+    return 0;
+}

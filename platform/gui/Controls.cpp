@@ -1,0 +1,115 @@
+#include "Controls.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QRegularExpressionValidator>
+
+#include <algorithm>
+
+namespace platform {
+
+void TLabel::setText(const QString& text) {
+    QLabel::setText(text);
+    if (autoSize_) adjustSize();
+}
+
+TScrollBar::TScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
+    setPageStep(1);
+    setSingleStep(1);
+    connect(this, &QScrollBar::valueChanged, this, [this](int) {
+        if (!fromCode_ && OnChange) guarded(OnChange);
+    });
+    connect(this, &QScrollBar::actionTriggered, this, [this](int) {
+        if (OnScroll) guarded(OnScroll);
+    });
+}
+
+void TScrollBar::setPosition(int position) {
+    int clamped = std::clamp(position, minimum(), maximum());
+    if (clamped == value()) return;
+    fromCode_ = true;
+    setValue(clamped);
+    fromCode_ = false;
+    if (OnChange) OnChange();
+}
+
+void TScrollBar::setMax(int maximum) {
+    int before = value();
+    fromCode_ = true;
+    setMaximum(maximum);
+    fromCode_ = false;
+    if (value() != before && OnChange) OnChange();
+}
+
+void TScrollBar::setMin(int minimum) {
+    int before = value();
+    fromCode_ = true;
+    setMinimum(minimum);
+    fromCode_ = false;
+    if (value() != before && OnChange) OnChange();
+}
+
+TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
+    connect(this, &QComboBox::activated, this, [this](int) {
+        if (OnChange) guarded(OnChange);
+    });
+}
+
+void TComboBox::setItemIndex(int index) {
+    QSignalBlocker block(this);
+    setCurrentIndex(index >= 0 && index < count() ? index : -1);
+}
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textChanged, this, [this](const QString&) {
+        if (OnChange) OnChange();
+    });
+}
+
+void TEdit::setNumbersOnly(bool on) {
+    if (on) setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    else setValidator(nullptr);
+}
+
+void TEdit::keyReleaseEvent(QKeyEvent* event) {
+    QLineEdit::keyReleaseEvent(event);
+    if (!event->isAutoRepeat() && OnKeyUp) guarded(OnKeyUp);
+}
+
+void setPanelColor(QWidget* panel, const QColor& color) {
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, color);
+    panel->setPalette(pal);
+    panel->setAutoFillBackground(true);
+}
+
+QColor panelColor(const QWidget* panel) { return panel->palette().color(QPalette::Window); }
+
+void onClick(QAbstractButton* button, std::function<void()> handler) {
+    QObject::connect(button, &QAbstractButton::clicked, button, [handler] { guarded(handler); });
+}
+
+namespace {
+class ClickHook final : public QObject {
+public:
+    ClickHook(QObject* parent, std::function<void()> handler) : QObject(parent), handler_(std::move(handler)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (!w || w->isEnabled()) guarded(handler_);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> handler_;
+};
+} // namespace
+
+void onMouseClick(QWidget* widget, std::function<void()> handler) {
+    widget->installEventFilter(new ClickHook(widget, std::move(handler)));
+}
+
+} // namespace platform

@@ -1,0 +1,85 @@
+#pragma once
+// Controls with the original's event rules, kept in one place: a combo's
+// change handler runs on the user's choice only; a slider's change handler
+// runs whenever its position changes (also from code, through setPosition)
+// and its scroll handler for the user only; key-up handlers skip
+// auto-repeat; labels size themselves to their text. Handlers started by the
+// user run inside guarded(); handlers started by code let errors reach the
+// code that moved the control, as the original does.
+#include "Guard.h"
+
+#include <QColor>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QAbstractButton>
+
+#include <functional>
+
+namespace platform {
+
+class TLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    void setText(const QString& text); // resizes to the text when auto-sized
+    void setAutoSize(bool on) { autoSize_ = on; }
+
+private:
+    bool autoSize_ = true;
+};
+
+class TScrollBar : public QScrollBar {
+    Q_OBJECT
+public:
+    explicit TScrollBar(QWidget* parent);
+    std::function<void()> OnChange; // position changed (user or code)
+    std::function<void()> OnScroll; // moved by the user
+
+    int Position() const { return value(); }
+    // Clamps to the range; runs OnChange when the position changes.
+    void setPosition(int position);
+    // A new maximum that pulls the position down runs OnChange too.
+    void setMax(int maximum);
+    void setMin(int minimum);
+
+private:
+    bool fromCode_ = false;
+};
+
+class TComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TComboBox(QWidget* parent);
+    std::function<void()> OnChange; // chosen by the user
+
+    int ItemIndex() const { return currentIndex(); }
+    // Selects from code without running OnChange; out of range selects none.
+    void setItemIndex(int index);
+};
+
+class TEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TEdit(QWidget* parent);
+    std::function<void()> OnKeyUp;  // key released (auto-repeat skipped)
+    std::function<void()> OnChange; // text changed, by the user or code
+    void setNumbersOnly(bool on);
+
+protected:
+    void keyReleaseEvent(QKeyEvent* event) override;
+};
+
+// Lamp colours of the frequency-entry indicator.
+inline const QColor LampGreen(0, 205, 0);
+inline const QColor LampRed(255, 0, 0);
+
+void setPanelColor(QWidget* panel, const QColor& color);
+QColor panelColor(const QWidget* panel);
+
+// User clicks on buttons and on any widget (lamp panels).
+void onClick(QAbstractButton* button, std::function<void()> handler);
+void onMouseClick(QWidget* widget, std::function<void()> handler);
+
+} // namespace platform

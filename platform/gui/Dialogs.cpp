@@ -1,0 +1,70 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <mutex>
+
+namespace platform {
+
+namespace {
+std::mutex dialogsMutex;
+std::shared_ptr<Dialogs> currentDialogs;
+
+QString applicationTitle() {
+    QString name = QApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("Sarvenholt") : name;
+}
+} // namespace
+
+Dialogs& dialogs() {
+    std::lock_guard lock(dialogsMutex);
+    if (!currentDialogs) currentDialogs = std::make_shared<QtDialogs>();
+    return *currentDialogs;
+}
+
+void setDialogs(std::shared_ptr<Dialogs> d) {
+    std::lock_guard lock(dialogsMutex);
+    currentDialogs = std::move(d);
+}
+
+void QtDialogs::message(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool QtDialogs::askYesNo(const QString& caption, const QString& text, bool defaultYes) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void QtDialogs::exception(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool RecordingDialogs::askYesNo(const QString& caption, const QString& text, bool defaultYes) {
+    entries.push_back({Kind::Question, caption, text});
+    if (answers.empty()) return defaultYes;
+    bool a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+std::vector<QString> RecordingDialogs::texts() const {
+    std::vector<QString> out;
+    for (const auto& e : entries) out.push_back(e.text);
+    return out;
+}
+
+bool RecordingDialogs::contains(const QString& text) const {
+    for (const auto& e : entries)
+        if (e.text == text) return true;
+    return false;
+}
+
+} // namespace platform

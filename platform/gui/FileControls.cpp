@@ -1,0 +1,132 @@
+#include "FileControls.h"
+
+#include "Controls.h"
+#include "platform/core/Errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace platform {
+
+namespace {
+constexpr int FolderRole = Qt::UserRole + 1;
+}
+
+TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent) {
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem*) {
+        if (OnClick) guarded(OnClick);
+    });
+}
+
+QString TDirectoryListBox::folderOfRow(int row) const {
+    QListWidgetItem* it = item(row);
+    return it ? it->data(FolderRole).toString() : QString();
+}
+
+void TDirectoryListBox::setDirectory(const QString& path) {
+    QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    if (!QFileInfo(clean).isDir() || !QDir::setCurrent(clean)) throw EInOutError("I/O error 3");
+    bool changed = clean != directory_;
+    directory_ = clean;
+    fill();
+    if (fileList_) fileList_->showDirectory(clean);
+    if (changed && OnChange && !changing_) {
+        changing_ = true;
+        try {
+            OnChange();
+        } catch (...) {
+            changing_ = false;
+            throw;
+        }
+        changing_ = false;
+    }
+}
+
+void TDirectoryListBox::setFileList(TFileListBox* list) {
+    fileList_ = list;
+    if (list) {
+        list->dirList_ = this;
+        if (!directory_.isEmpty()) list->showDirectory(directory_);
+    }
+}
+
+void TDirectoryListBox::Update() { fill(); }
+
+void TDirectoryListBox::fill() {
+    clear();
+    // The path from the root down to the folder, then its subfolders.
+    QStringList parts = directory_.split('/', Qt::SkipEmptyParts);
+    QString path = QStringLiteral("/");
+    auto add = [this](const QString& text, const QString& folder, int depth) {
+        auto* it = new QListWidgetItem(QString(depth * 2, ' ') + text, this);
+        it->setData(FolderRole, folder);
+    };
+    add(QStringLiteral("/"), path, 0);
+    int depth = 1;
+    for (const QString& p : parts) {
+        path = QDir::cleanPath(path + '/' + p);
+        add(p, path, depth++);
+    }
+    setCurrentRow(count() - 1);
+    QDir dir(directory_);
+    for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
+        add(sub, QDir::cleanPath(directory_ + '/' + sub), depth);
+}
+
+TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
+    connect(this, &QListWidget::currentRowChanged, this, [this](int) {
+        refreshEdit();
+        if (OnChange) guarded(OnChange);
+    });
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem*) {
+        if (OnClick) guarded(OnClick);
+    });
+}
+
+void TFileListBox::setDirectory(const QString& path) {
+    if (dirList_) dirList_->setDirectory(path);
+    else showDirectory(path);
+}
+
+void TFileListBox::showDirectory(const QString& path) {
+    directory_ = QDir::cleanPath(QDir(path).absolutePath());
+    Update();
+}
+
+void TFileListBox::setMask(const QString& mask) {
+    mask_ = mask;
+    Update();
+}
+
+void TFileListBox::setFileEdit(TEdit* edit) {
+    fileEdit_ = edit;
+    refreshEdit();
+}
+
+QString TFileListBox::FileName() const {
+    QListWidgetItem* it = currentItem();
+    return it && it->isSelected() ? it->text() : QString();
+}
+
+void TFileListBox::Update() {
+    {
+        QSignalBlocker block(this);
+        clear();
+        if (!directory_.isEmpty()) {
+            QDir dir(directory_);
+            const QStringList files =
+                dir.entryList(mask_.split(';', Qt::SkipEmptyParts), QDir::Files, QDir::Name | QDir::IgnoreCase);
+            for (const QString& f : files) addItem(f);
+        }
+        setCurrentRow(-1);
+    }
+    refreshEdit();
+}
+
+void TFileListBox::refreshEdit() {
+    if (!fileEdit_) return;
+    QString name = FileName();
+    fileEdit_->setText(name.isEmpty() ? mask_ : name);
+}
+
+} // namespace platform

@@ -1,0 +1,202 @@
+#include "Form.h"
+
+#include "Controls.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+std::vector<QString> creationLogList;
+QWidget* mainWidget = nullptr;
+
+constexpr const char* DesignGeometry = "svDesignGeometry";
+constexpr const char* DesignFontPx = "svDesignFontPx";
+
+int scaled(int v, double f) { return static_cast<int>(std::lround(v * f)); }
+} // namespace
+
+QWidget* mainWindowWidget() { return mainWidget; }
+void setMainWindowWidget(QWidget* widget) { mainWidget = widget; }
+
+TForm::TForm(const QString& className, QWidget* owner) : QWidget(owner, Qt::Window) {
+    setObjectName(className);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    creationLogList.push_back(className);
+}
+
+const std::vector<QString>& TForm::creationLog() { return creationLogList; }
+void TForm::clearCreationLog() { creationLogList.clear(); }
+
+void TForm::setClientSize(int width, int height) { setFixedSize(width, height); }
+
+void TForm::setDesignClientSize(int width, int height) {
+    designClient_ = QSize(width, height);
+    double f = std::pow(0.75, sizeLevel_);
+    setFixedSize(scaled(width, f), scaled(height, f));
+}
+
+void TForm::recordDesign() {
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (w->isWindow() || w->property(DesignGeometry).isValid()) continue;
+        w->setProperty(DesignGeometry, w->geometry());
+        int px = w->font().pixelSize();
+        if (px <= 0) px = static_cast<int>(std::lround(w->font().pointSizeF() * 96.0 / 72.0));
+        w->setProperty(DesignFontPx, px);
+    }
+    designRecorded_ = true;
+}
+
+void TForm::setDesignGeometry(QWidget* control, const QRect& rect) {
+    control->setProperty(DesignGeometry, rect);
+    double f = std::pow(0.75, sizeLevel_);
+    control->setGeometry(scaled(rect.x(), f), scaled(rect.y(), f), scaled(rect.width(), f),
+                         scaled(rect.height(), f));
+}
+
+QRect TForm::designGeometry(QWidget* control) const {
+    QVariant v = control->property(DesignGeometry);
+    return v.isValid() ? v.toRect() : control->geometry();
+}
+
+void TForm::applySizeLevel(int level) {
+    recordDesign();
+    sizeLevel_ = level;
+    double f = std::pow(0.75, level);
+    if (designClient_.isValid()) setFixedSize(scaled(designClient_.width(), f), scaled(designClient_.height(), f));
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (w->isWindow()) continue;
+        QVariant g = w->property(DesignGeometry);
+        if (!g.isValid()) continue;
+        QRect r = g.toRect();
+        w->setGeometry(scaled(r.x(), f), scaled(r.y(), f), scaled(r.width(), f), scaled(r.height(), f));
+        QFont font = w->font();
+        font.setPixelSize(std::max(1, scaled(w->property(DesignFontPx).toInt(), f)));
+        w->setFont(font);
+    }
+}
+
+void TForm::centreOnScreen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect avail = screen->availableGeometry();
+    move(avail.center() - QPoint(width() / 2, height() / 2));
+}
+
+void TForm::Close() { close(); }
+
+void TForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        FormShow();
+    }
+}
+
+void TForm::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!event->spontaneous()) shownOnce_ = false;
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+TLabel* TForm::label(const QString& text, int x, int y, int w, int h) {
+    auto* l = new TLabel(this);
+    l->move(x, y);
+    if (w >= 0) {
+        l->setAutoSize(false);
+        l->resize(w, h >= 0 ? h : 13);
+    }
+    l->setText(text);
+    return l;
+}
+
+QPushButton* TForm::button(const QString& caption, int x, int y, int w, int h) {
+    auto* b = new QPushButton(caption, this);
+    b->setGeometry(x, y, w, h);
+    return b;
+}
+
+TEdit* TForm::edit(const QString& text, int x, int y, int w, int h) {
+    auto* e = new TEdit(this);
+    e->setGeometry(x, y, w, h);
+    e->setText(text);
+    return e;
+}
+
+TComboBox* TForm::combo(int x, int y, int w, int h) {
+    auto* c = new TComboBox(this);
+    c->setGeometry(x, y, w, h);
+    return c;
+}
+
+TScrollBar* TForm::scrollBar(int x, int y, int w, int h, int min, int max, int position) {
+    auto* s = new TScrollBar(this);
+    s->setGeometry(x, y, w, h);
+    s->setRange(min, max);
+    s->setValue(position);
+    return s;
+}
+
+QFrame* TForm::bevel(int x, int y, int w, int h) {
+    auto* f = new QFrame(this);
+    f->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    f->setGeometry(x, y, w, h);
+    f->lower();
+    f->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return f;
+}
+
+QFrame* TForm::panel(int x, int y, int w, int h) {
+    auto* f = new QFrame(this);
+    f->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    f->setGeometry(x, y, w, h);
+    return f;
+}
+
+QCheckBox* TForm::checkBox(const QString& caption, int x, int y, int w, int h) {
+    auto* c = new QCheckBox(caption, this);
+    c->setGeometry(x, y, w, h);
+    return c;
+}
+
+QRadioButton* TForm::radioButton(const QString& caption, int x, int y, int w, int h) {
+    auto* r = new QRadioButton(caption, this);
+    r->setGeometry(x, y, w, h);
+    return r;
+}
+
+QGroupBox* TForm::groupBox(const QString& caption, int x, int y, int w, int h) {
+    auto* g = new QGroupBox(caption, this);
+    g->setGeometry(x, y, w, h);
+    return g;
+}
+
+QProgressBar* TForm::progressBar(int x, int y, int w, int h, int max) {
+    auto* p = new QProgressBar(this);
+    p->setGeometry(x, y, w, h);
+    p->setRange(0, max);
+    p->setValue(0);
+    p->setTextVisible(false);
+    return p;
+}
+
+} // namespace platform

@@ -1,0 +1,213 @@
+#pragma once
+// The station state that the windows and worker threads share: receiver
+// settings, stop and tick flags, the capture buffer, the station location,
+// the saved window positions and choices, the scan and receive-chain values.
+// The main window holds it (TForm1 derives from it); worker threads get a
+// reference. Everything a worker thread touches while another thread does is
+// atomic or guarded, so there is no data race by construction.
+#include "platform/core/Semaphore.h"
+#include "platform/core/Shared.h"
+#include "platform/core/Vector.h"
+
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace station {
+
+using Flag = std::atomic<uint8_t>; // 0 or 1
+using AtomicInt = std::atomic<int32_t>;
+using AtomicSingle = std::atomic<float>;
+using AtomicDouble = std::atomic<double>;
+
+constexpr int CaptureBufferBytes = 65536;
+
+// One fixed radio source. Entry 0 (Cygnus A) keeps its declination in RaHours
+// and its right ascension in hours in Dec; its readers take them so.
+struct SkySource {
+    QString RaText;      // "hh:mm:ss"
+    double RaHours = 0;  // hours
+    double Dec = 0;      // degrees, north positive
+};
+
+struct RotatorPreset {
+    std::string Name = "NA"; // button caption
+    float Azimuth = 0;       // degrees
+    float Elevation = 0;     // degrees
+    int32_t Enabled = 0;     // 1 = the preset button is usable
+};
+
+// The built-in station location used until a location is chosen: the
+// Effelsberg radio telescope, 50°31'29.2" N, 6°53'0.4" E, locator JO30KM65.
+struct DefaultLocation {
+    static constexpr double Latitude = 50.524778;
+    static constexpr double Longitude = 6.883444;
+    static constexpr double LatitudeDeg = 50, LatitudeMin = 31, LatitudeSec = 29.2;
+    static constexpr double LongitudeDeg = 6, LongitudeMin = 53, LongitudeSec = 0.4;
+    static constexpr const char* QraLocator = "JO30KM65";
+};
+
+struct StationState {
+    StationState();
+    StationState(const StationState&) = delete;
+    StationState& operator=(const StationState&) = delete;
+
+    // Receiver, run times and folders
+    std::atomic<uint32_t> SampleRate{0};   // samples/s: 2400000, 1000000 or 300000
+    AtomicInt CenterFrequency{0};          // Hz
+    AtomicInt TunerGain{0};                // tenths of dB, 0..500
+    AtomicInt DeviceIndex{0};              // always 0
+    AtomicDouble StartTime{0};             // date-time (days since 30 Dec 1899)
+    AtomicDouble CurrentTime{0};           // date-time of the last time-marker tick
+    AtomicDouble ElapsedTime{0};           // date-time span
+    std::atomic<uint16_t> ElapsedHour{0}, ElapsedMin{0}, ElapsedSec{0};
+    platform::Shared<QString> TimeMarkerText; // "hh:mm"
+    std::string ProgramDir;                // program folder
+    std::string DataDir;                   // data folder
+
+    // The capture buffer: 32768 unsigned I/Q pairs, I first, with the count of
+    // bytes of the last read. Guarded by CaptureBufferSemaphore; every
+    // consumer copies it into a buffer of its own with copyCaptureBuffer.
+    std::array<uint8_t, CaptureBufferBytes> CaptureBuffer{};
+    AtomicInt CaptureBytesRead{0};
+    platform::CountingSemaphore CaptureBufferSemaphore{1, 1};
+    platform::CountingSemaphore HorizonUiSemaphore{1, 1};
+    void copyCaptureBuffer(uint8_t* destination);
+
+    // Stop, hold and entry-mode flags
+    Flag HoldReset{0}, MaxHold{0}, MinHold{0}, HoldOn{0}, PlotEnabled{0};
+    Flag StopRequest{0}, StopCapture{0}, AbortScan{0}, StopPlot{0}, StopTimeMarker{0}, StopFft{0};
+    Flag StopHorizon{0}, StopHorizonSpare{0}, StopFlashRead{0};
+    Flag FrequencySliderMode{1};
+
+    // Window and run flags
+    Flag SkyExplorerOpen{0}, SkyExplorerUnopened{1}, BandExplorerOpen{0}, NoisePredictionEnabled{0};
+    Flag InternetAvailable{0}, HorizonMapping{0}, HorizonForward{0}, NoisePlotRunning{0};
+    Flag HorizonWindowOpen{0};
+
+    // Measurement, plot and tone numbers
+    AtomicInt MovingAverageLength{0};  // readings: 11, 51, ..., 401
+    AtomicInt TimeStampMinutes{0};     // 0 (off), 1, 2, 4 or 10
+    AtomicInt PlotSpeedMax{0};         // 300 with time stamps off, else 150
+    AtomicInt PlotSpeedPosition{0};
+    AtomicInt YMaxIndex{0}, YMinIndex{0};
+    AtomicInt MeterScaleIndex{0};
+    AtomicInt RtPointIndex{0};
+    AtomicInt ChartPointCount{0};
+    AtomicInt TimeStampCount{0};
+    AtomicInt NewPointTick{0}, NewAverageTick{0}, TimeMarkerTick{0};
+    AtomicInt ZoomCentre{0};
+    AtomicInt PlotXMin{0}, PlotXMax{0}, PlotXMaxStart{0};
+    AtomicInt PlotY1Min{0}, PlotY1Max{0}, PlotY2Min{0}, PlotY2Max{0};
+    AtomicSingle ToneRange{0};     // dB span mapped onto the tone band
+    AtomicSingle ToneFrequency{0}; // Hz
+    AtomicInt ToneLowHz{0}, ToneHighHz{0}, ToneSteps{0}, ToneHzPerStep{0};
+
+    // Readings of the measurement (main-window vectors in the original).
+    platform::TVector<double> RT_array{200000};
+    platform::TVector<double> MA_array{200000};
+    platform::TVector<double> MA_calculations{2000};
+
+    // Saved window positions (pixels), applied by each window's constructor.
+    int32_t Form6Top = 0, Form6Left = 0;
+    int32_t Form9Top = 0, Form9Left = 0;
+    int32_t Form13Top = 0, Form13Left = 0;
+    int32_t Form14Top = 0, Form14Left = 0;
+    int32_t Form2Top = 0, Form2Left = 0;
+    int32_t Form21Top = 0, Form21Left = 0;
+    int32_t Form19Top = 0, Form19Left = 0;
+    int32_t Form23Top = 0, Form23Left = 0;
+    int32_t Form28Top = 0, Form28Left = 0;
+    int32_t Form30Top = 0, Form30Left = 0;
+
+    // Size levels: 75/100 steps smaller than designed (negative: larger).
+    int32_t Form1SizeSteps = 0, Form2SizeSteps = 0, Form6SizeSteps = 0, Form9SizeSteps = 0;
+    int32_t Form14SizeSteps = 0, Form21SizeSteps = 0, Form19SizeSteps = 0, Form23SizeSteps = 0;
+    int32_t SpareSizeSteps = 0, Form30SizeSteps = 0;
+
+    // 3D scan and noise horizon settings
+    int32_t ScanAzMinIndex = 0, ScanAzMaxIndex = 36, ScanElMinIndex = 0, ScanElMaxIndex = 9;
+    AtomicSingle HorizonAzMin{0};
+    int32_t HorizonAzMinIndex = 0;
+    AtomicSingle HorizonAzMax{359};
+    int32_t HorizonAzMaxIndex = 36;
+    AtomicSingle HorizonElMin{0};
+    int32_t HorizonElMinIndex = 0;
+    AtomicSingle HorizonElMax{90};
+    int32_t HorizonElMaxIndex = 9;
+    AtomicInt HorizonDampingMs{100};
+    int32_t HorizonDampingIndex = 0;
+    AtomicSingle HorizonStep{1};
+    int32_t HorizonAccuracyIndex = 3;
+    AtomicSingle HorizonAccuracy{1.0f};
+    int32_t ScanAccuracyIndex = 0;
+    AtomicSingle ScanAccuracy{0.1f};
+    int32_t ScanDampingIndex = 2;
+    AtomicInt ScanDampingMs{500};
+    int32_t ScanStepIndex = 8;
+    AtomicSingle ScanStep{5.0f};
+
+    // On-the-fly reading of the noise horizon
+    AtomicInt FlashTargetIndex{0}, FlashCaptureCount{0};
+    AtomicSingle FlashTargetAzimuth{0}, RotatorAzimuth{0}, FlashDistance{0};
+
+    // Station location and sky
+    std::string LocationName;
+    double Latitude = 0, Longitude = 0; // decimal degrees, north and east positive
+    double LatitudeDeg = 0, LatitudeMin = 0, LatitudeSec = 0;
+    std::string LatitudeHemisphere;
+    double LongitudeDeg = 0, LongitudeMin = 0, LongitudeSec = 0;
+    std::string LongitudeHemisphere;
+    std::string QraLocator;
+    QString SunRaText, MoonRaText;
+    float SunDec = 0, MoonDec = 0;
+    float MoonDistance = 0; // km
+    float MoonAge = 0;      // days since new Moon
+    std::array<SkySource, 8> SkySources{};
+
+    std::array<RotatorPreset, 3> RotatorPresets{};
+
+    // Receive-chain inputs
+    double DishDiameter = 5, DishEfficiency = 69, RxFrequency = 1303, LossBeforeLna = 0.1;
+    double LnaNoiseFigure = 0.23, LnaGain = 38, LossAfterLna = 0.5, ReceiverNoiseFigure = 4;
+    double TSky = 4, TSpillover = 10, Bandwidth = 3000;
+
+    // Receive-chain constants and results
+    double PiValue = 0;   // 3.14, the calculator's pi
+    double Boltzmann = 0; // J/K
+    float TExtra = 0;     // K; nothing writes it
+    float WaveLength = 0, LnaGainFactor = 0, LossBeforeGain = 0, LossBeforeFactor = 0, LossAfterGain = 0;
+    float LossAfterFactor = 0, ReceiverNoiseFactor = 0, LnaNoiseFactor = 0, SystemNoiseFactor = 0;
+    float SystemNoiseTemp = 0, SystemNoiseFigure = 0, GOverT = 0, DishRadius = 0, DishArea = 0;
+    float EffectiveAperture = 0, Hpbw = 0, AntennaGain = 0, NoiseFloor = 0;
+
+    // Globals of the main window's unit
+    AtomicInt TuningFrequencyHz{0};  // last tuning frequency set by slider or typed entry
+    int32_t LoFrequencyMhz = 0;      // LO converter MHz read from the settings
+    int32_t SystemFrequencyMhz = 0;  // LO MHz + TuningFrequencyHz / 1000000
+    int32_t SunTickCount = 0, MoonTickCount = 0;
+    uint8_t FirstPlot = 0;
+    QString SelectedFileName;
+};
+
+// Fills the fixed radio-source catalogue.
+void fillSkySources(std::array<SkySource, 8>& sources);
+
+// Age of the Moon in days (0 to 29.53) for a calendar date, by the station's
+// day-count rule: Julian day at 0 h, days since 2000-01-06 18:00, modulo the
+// 29.53-day lunation, computed in single precision.
+float moonAgeDays(int year, int month, int day);
+
+} // namespace station
+
+namespace station {
+
+// The values the main window's constructor gives the state before the
+// settings are read: flags, timers' companions, constants, the source table,
+// the presets "NA", the built-in location "Default".
+void setConstructionDefaults(StationState& state);
+
+} // namespace station

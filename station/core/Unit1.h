@@ -1,0 +1,183 @@
+#pragma once
+// The station's main window. It holds the shared station state (it derives
+// from StationState, so every window and thread reaches a field as
+// Form1->SampleRate), carries the receiver settings, the data folder lists
+// and the launcher buttons, and owns the tick, clock and tracker timers.
+#include "platform/core/Timer.h"
+#include "platform/gui/Form.h"
+#include "station/core/StationState.h"
+
+#include <QString>
+
+class QPushButton;
+class QFrame;
+
+namespace platform {
+class TLabel;
+class TEdit;
+class TComboBox;
+class TScrollBar;
+class TDirectoryListBox;
+class TFileListBox;
+} // namespace platform
+
+class TForm1 : public platform::TForm, public station::StationState {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* owner = nullptr);
+    ~TForm1() override;
+
+    // Height of the row of "Load file" and "Delete file" under the file list;
+    // everything below it moves down by this much.
+    static constexpr int FileRowHeight = 30;
+
+    // --- top lines: Internet message, location, clock
+    platform::TLabel* Label49;
+    platform::TLabel* Label25; // "Location"
+    platform::TLabel* Label26; // location name
+    platform::TLabel* Label27; // "Latitude"
+    platform::TLabel* Label28;
+    platform::TLabel* Label29; // "Longitude"
+    platform::TLabel* Label30;
+    platform::TLabel* Label31; // "UTC time"
+    platform::TLabel* Label32;
+    platform::TLabel* Label33; // "Local time"
+    platform::TLabel* Label34;
+    platform::TLabel* Label35; // time-zone line
+
+    // --- receiver settings frame
+    QFrame* Bevel1;
+    platform::TComboBox* ComboBox1; // sample rate
+    platform::TComboBox* ComboBox3; // moving average
+    platform::TComboBox* ComboBox4; // time stamp
+    platform::TScrollBar* ScrollBar2; // gain, half dB
+    platform::TEdit* Edit11;          // gain display, dB
+    QFrame* Panel1;                   // slider-mode lamp
+    platform::TScrollBar* ScrollBar1; // frequency, MHz
+    QFrame* Panel2;                   // typed-mode lamp
+    platform::TEdit* Edit16;          // typed frequency, MHz
+    platform::TEdit* Edit20;          // LO converter frequency, MHz
+    platform::TEdit* Edit21;          // system receiving frequency, MHz
+
+    // --- receiver identity frame
+    QFrame* Bevel2;
+    QPushButton* Button4; // "Check RTL- SDR"
+    platform::TEdit* Edit1; // device name
+    platform::TEdit* Edit2; // manufacturer
+    platform::TEdit* Edit3; // product
+
+    // --- data folder frame
+    QFrame* Bevel3;
+    platform::TDirectoryListBox* DirectoryListBox1;
+    platform::TFileListBox* FileListBox1;
+    QPushButton* Button6; // "Load file"
+    QPushButton* Button8; // "Delete file"
+    platform::TEdit* Edit5;  // selected file name (read-only)
+    platform::TEdit* Edit12; // chosen folder (not shown)
+
+    // --- buttons frame
+    QFrame* Bevel4;
+    QPushButton* Button19; // "Enter location"
+    QPushButton* Button22; // "Analyze RX chain performancies"
+    QPushButton* Button21; // "Noise Horizon"
+    QPushButton* Button1;  // "Noise plot  "
+    QPushButton* Button13; // "Band explorer"
+    QPushButton* Button18; // "Sky explorer"
+    QPushButton* Button12; // "3D data analyzer"
+    QPushButton* Button16; // "+"
+    QPushButton* Button9;  // "Save settings"
+    QPushButton* Button11; // "Check for updates"
+    QPushButton* Button14; // "Help "
+    QPushButton* Button17; // "-"
+    QPushButton* Button10; // "Rev. History"
+    QPushButton* Button15; // "Reset to default"
+    QPushButton* Button2;  // "EXIT"
+    QPushButton* Button3;  // "Stop noise plot" (outside the visible area)
+
+    // --- timers
+    platform::TTimer* Timer1; // measurement tick
+    platform::TTimer* Timer3; // sky clock
+    platform::TTimer* Timer4; // Sun tracker
+    platform::TTimer* Timer5; // Moon tracker
+    platform::TTimer* Timer6; // fixed-source trackers 6..14
+    platform::TTimer* Timer7;
+    platform::TTimer* Timer8;
+    platform::TTimer* Timer9;
+    platform::TTimer* Timer10;
+    platform::TTimer* Timer11;
+    platform::TTimer* Timer12;
+    platform::TTimer* Timer13;
+    platform::TTimer* Timer14;
+
+    // --- receiver settings controls
+    void ComboBox1Change();
+    void ComboBox3Change();
+    void ComboBox4Change();
+    void ScrollBar2Change();
+    void ScrollBar2Scroll();
+    void ScrollBar1Change();
+    void ScrollBar1Scroll();
+    void Panel1Click();
+    void Panel2Click();
+    void Edit16KeyUp();
+    void Edit20KeyUp();
+    void Button4Click();  // "Check RTL- SDR"
+    void Button16Click(); // "+"
+    void Button17Click(); // "-"
+    void ShowFrequencyEntryMode();
+
+    // --- settings file
+    void LoadSettings();
+    void Button9Click(); // "Save settings"
+    void Button7Click(); // "Reset to default" (Button15)
+
+    // --- launchers and exit
+    void Button2Click();  // EXIT
+    void Button10Click(); // Rev. History
+    void Button12Click(); // 3D data analyzer
+    void Button14Click(); // Help
+    void Button13Click(); // Band explorer
+    void Button18Click(); // Sky explorer
+    void Button21Click(); // Noise Horizon
+    void Button22Click(); // Analyze RX chain performancies
+    void Button11Click(); // Check for updates
+    void Button19Click(); // Enter location
+
+    // --- measurement start and stop
+    void Button1Click();
+    void Button3Click();
+
+    // --- measurement files and data folder
+    void Button6Click(); // Load file
+    void Button8Click(); // Delete file
+    void FileListBox1Click();
+    void FileListBox1Change();
+    void DirectoryListBox1Click();
+    void DirectoryListBox1Change();
+
+    // --- timers
+    void Timer1Timer();
+    void Timer3Timer();
+    void Timer4Timer();
+    void Timer5Timer();
+    void Timer6Timer();
+    void Timer7Timer();
+    void Timer8Timer();
+    void Timer9Timer();
+    void Timer10Timer();
+    void Timer11Timer();
+    void Timer12Timer();
+    void Timer13Timer();
+    void Timer14Timer();
+
+protected:
+    bool FormCloseQuery() override;
+
+private:
+    void buildControls();
+    void connectHandlers();
+    void probeInternet();
+    void detectReceiver();
+};
+
+extern TForm1* Form1;

@@ -1,0 +1,22 @@
+// The station program: fix the number format, create every window in order,
+// run the event loop. An error that leaves a window's constructor (a settings
+// value that does not convert) is shown in the standard exception box and
+// ends the program.
+#include "platform/gui/Application.h"
+#include "platform/gui/Guard.h"
+#include "station/StationWindows.h"
+#include "station/core/Unit1.h"
+
+int main(int argc, char** argv) {
+    platform::Application app(argc, argv);
+    app.setApplicationName(QStringLiteral("Sarvenholt"));
+    bool created = false;
+    platform::guarded([&] {
+        station::createStationWindows();
+        created = true;
+    });
+    if (!created) return 0;
+    Form1->show();
+    platform::guarded([&] { app.exec(); });
+    return 0;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The band explorer window.
+#include "platform/gui/Form.h"
+
+class TForm14 : public platform::TForm {
+    Q_OBJECT
+public:
+    explicit TForm14(QWidget* owner);
+    ~TForm14() override;
+};
+
+extern TForm14* Form14;

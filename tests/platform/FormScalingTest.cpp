@@ -1,0 +1,48 @@
+#include "platform/gui/Form.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using platform::TForm;
+
+TEST(FormScaling, LevelsScaleFromTheDesignWithoutDrift) {
+    TForm form(QStringLiteral("TFormTest"), nullptr);
+    form.setDesignClientSize(400, 200);
+    QPushButton* b = form.button(QStringLiteral("x"), 100, 40, 80, 28);
+    form.applySizeLevel(2); // 0.75 x 0.75 = 0.5625
+    EXPECT_EQ(form.size(), QSize(225, 113));
+    EXPECT_EQ(b->geometry(), QRect(56, 23, 45, 16));
+    EXPECT_EQ(b->font().pixelSize(), 6);
+    for (int i = 0; i < 5; ++i) {
+        form.applySizeLevel(1);
+        form.applySizeLevel(0);
+    }
+    EXPECT_EQ(form.size(), QSize(400, 200));
+    EXPECT_EQ(b->geometry(), QRect(100, 40, 80, 28));
+    EXPECT_EQ(b->font().pixelSize(), 11);
+    form.applySizeLevel(-1); // one step larger: 4/3
+    EXPECT_EQ(form.size(), QSize(533, 267));
+    EXPECT_EQ(b->geometry(), QRect(133, 53, 107, 37));
+}
+
+TEST(FormScaling, CloseRunsHandlersAlsoWhenHidden) {
+    struct Probe : TForm {
+        Probe() : TForm(QStringLiteral("TProbe"), nullptr) {}
+        int queries = 0, closes = 0;
+        bool allow = true;
+        bool FormCloseQuery() override {
+            ++queries;
+            return allow;
+        }
+        void FormClose() override { ++closes; }
+    } probe;
+    probe.Close();
+    EXPECT_EQ(probe.queries, 1);
+    EXPECT_EQ(probe.closes, 1);
+    probe.allow = false;
+    probe.show();
+    probe.Close();
+    EXPECT_TRUE(probe.isVisible());
+    EXPECT_EQ(probe.closes, 1);
+}

@@ -1,0 +1,84 @@
+#include "StationFixture.h"
+
+#include "platform/core/Console.h"
+#include "platform/core/ExitRequest.h"
+#include "platform/core/NetProbe.h"
+#include "platform/core/Receiver.h"
+#include "station/StationWindows.h"
+#include "station/core/Unit1.h"
+
+#include <QDir>
+
+#include <cstring>
+
+namespace testsupport {
+
+StationFixture::StationFixture() {
+    dialogs = std::make_shared<platform::RecordingDialogs>();
+    platform::setDialogs(dialogs);
+    receiver = std::make_shared<platform::SyntheticReceiver>();
+    platform::setReceiverDriver(receiver);
+    platform::setInternetProbe([this](const std::string&) { return internet_; });
+    platform::setProgramTerminator([](int code) { throw platform::ExitRequest{code}; });
+    console_ = std::tmpfile();
+    platform::setConsoleStream(console_);
+    previousDir_ = QDir::currentPath();
+    QDir::setCurrent(programDir_.path());
+}
+
+StationFixture::~StationFixture() {
+    destroyWindows();
+    QDir::setCurrent(previousDir_);
+    platform::setConsoleStream(nullptr);
+    if (console_) std::fclose(console_);
+    platform::setInternetProbe(nullptr);
+    platform::setProgramTerminator(nullptr);
+    platform::setReceiverDriver(nullptr);
+    platform::setDialogs(nullptr);
+}
+
+platform::SyntheticDeviceInfo StationFixture::goodDongle() {
+    return {"Generic RTL2832U OEM", "Realtek", "RTL2838UHIDIR", "00000001"};
+}
+
+void StationFixture::useReceivers(std::vector<platform::SyntheticDeviceInfo> devices) {
+    receiver = std::make_shared<platform::SyntheticReceiver>(std::move(devices));
+    platform::setReceiverDriver(receiver);
+}
+
+void StationFixture::createMainWindow() {
+    new TForm1(nullptr);
+}
+
+void StationFixture::createAllWindows() {
+    allWindows_ = true;
+    station::createStationWindows();
+}
+
+void StationFixture::destroyWindows() {
+    if (allWindows_) station::destroyStationWindows();
+    else delete Form1;
+    allWindows_ = false;
+}
+
+std::vector<std::string> StationFixture::consoleLines() const {
+    std::vector<std::string> lines;
+    if (!console_) return lines;
+    std::fflush(console_);
+    long end = std::ftell(console_);
+    std::string text(static_cast<size_t>(end), '\0');
+    std::rewind(console_);
+    size_t got = std::fread(text.data(), 1, text.size(), console_);
+    text.resize(got);
+    std::fseek(console_, 0, SEEK_END);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t nl = text.find('\n', start);
+        if (nl == std::string::npos) nl = text.size();
+        lines.push_back(text.substr(start, nl - start));
+        start = nl + 1;
+    }
+    return lines;
+}
+
+} // namespace testsupport
