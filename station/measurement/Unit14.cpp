@@ -15,3 +15,5 @@ TForm14::TForm14(QWidget* owner) : platform::TForm(QStringLiteral("TForm14"), ow
 TForm14::~TForm14() {
     if (Form14 == this) Form14 = nullptr;
 }
+
+void TForm14::Button3Click() {}

@@ -7,6 +7,8 @@ class TForm14 : public platform::TForm {
 public:
     explicit TForm14(QWidget* owner);
     ~TForm14() override;
+
+    void Button3Click(); // "Close"
 };
 
 extern TForm14* Form14;

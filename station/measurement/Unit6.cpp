@@ -1,6 +1,9 @@
 #include "Unit6.h"
 
+#include "platform/gui/Controls.h"
 #include "station/core/Unit1.h"
+
+#include <QPushButton>
 
 TForm6* Form6 = nullptr;
 
@@ -10,6 +13,8 @@ TForm6::TForm6(QWidget* owner) : platform::TForm(QStringLiteral("TForm6"), owner
     setDesignClientSize(1047, 841);
     setTop(Form1->Form6Top);
     setLeft(Form1->Form6Left);
+    Button18 = button(QStringLiteral("3D Plot"), 88, 206, 78, 25);
+    ScrollBar2 = scrollBar(16, 482, 211, 20, 5, 300, 300);
 }
 
 TForm6::~TForm6() {
