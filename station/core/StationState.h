@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace station {
 
@@ -191,6 +192,9 @@ struct StationState {
     int32_t SunTickCount = 0, MoonTickCount = 0;
     uint8_t FirstPlot = 0;
     QString SelectedFileName;
+    // Lines of the settings file's locations section, in file order, kept
+    // whole so that "Save settings" writes every record back.
+    std::vector<std::string> LocationTable;
 };
 
 // Fills the fixed radio-source catalogue.

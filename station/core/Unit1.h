@@ -7,10 +7,16 @@
 #include "platform/gui/Form.h"
 #include "station/core/StationState.h"
 
+#include <string>
+
 #include <QString>
 
 class QPushButton;
 class QFrame;
+
+namespace station {
+struct StationSettings;
+}
 
 namespace platform {
 class TLabel;
@@ -178,6 +184,21 @@ private:
     void connectHandlers();
     void probeInternet();
     void detectReceiver();
+
+    // Settings file
+    std::string settingsPath() const;
+    void applySettings(const station::StationSettings& settings);
+    void applyScanAndChainSettings(const station::StationSettings& settings);
+    void bindDataFolder(const std::string& folder);
+    station::StationSettings collectSettings(int32_t loFrequencyMhz) const;
+    // Moves a slider from code and runs its change handler even when the
+    // position was already there.
+    void moveSliderAndApply(platform::TScrollBar* bar, int position);
+
+    // Receiver settings
+    void enterSliderMode();
+    void showSystemFrequency(int64_t loFrequencyMhz);
+    void markParametersChanged();
 };
 
 extern TForm1* Form1;

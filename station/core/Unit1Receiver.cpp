@@ -1,20 +1,159 @@
 // Receiver settings controls of the main window.
 #include "Unit1.h"
 
+#include "platform/core/NumberFormat.h"
+#include "platform/core/Receiver.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/Dialogs.h"
+#include "station/core/ReceiverIdentity.h"
+#include "station/core/SettingsFile.h"
+#include "station/measurement/Unit6.h"
 
-void TForm1::ComboBox1Change() {}
-void TForm1::ComboBox3Change() {}
-void TForm1::ComboBox4Change() {}
-void TForm1::ScrollBar2Change() {}
-void TForm1::ScrollBar2Scroll() {}
-void TForm1::ScrollBar1Change() {}
-void TForm1::ScrollBar1Scroll() {}
-void TForm1::Panel1Click() {}
-void TForm1::Panel2Click() {}
-void TForm1::Edit16KeyUp() {}
-void TForm1::Edit20KeyUp() {}
-void TForm1::Button4Click() {}
-void TForm1::Button16Click() {}
-void TForm1::Button17Click() {}
-void TForm1::ShowFrequencyEntryMode() {}
+#include <QFrame>
+#include <QPushButton>
+
+#include <limits>
+
+namespace {
+
+// A typed frequency in MHz that the tuning field (Hz, signed 32 bits) can
+// hold; anything else is refused like text that is not a number.
+std::optional<int32_t> typedFrequencyHz(const QString& text) {
+    auto mhz = platform::TryStrToInt(text.toStdString());
+    if (!mhz || *mhz < 0 || *mhz > std::numeric_limits<int32_t>::max() / 1000000) return std::nullopt;
+    return *mhz * 1000000;
+}
+
+} // namespace
+
+void TForm1::ComboBox1Change() {
+    const int i = ComboBox1->ItemIndex();
+    if (i >= 0 && i < static_cast<int>(station::SampleRates.size())) SampleRate = station::SampleRates[i];
+}
+
+void TForm1::ComboBox3Change() {
+    const int i = ComboBox3->ItemIndex();
+    if (i >= 0 && i < static_cast<int>(station::MovingAverageLengths.size()))
+        MovingAverageLength = station::MovingAverageLengths[i];
+}
+
+void TForm1::ComboBox4Change() {
+    static constexpr int32_t minutes[] = {0, 1, 2, 4, 10};
+    const int i = ComboBox4->ItemIndex();
+    if (i == 0) {
+        TimeStampMinutes = 0;
+        PlotSpeedMax = 300;
+        if (Form6) Form6->ScrollBar2->setMax(300);
+    } else if (i >= 1 && i <= 4) {
+        TimeStampMinutes = minutes[i];
+        PlotSpeedMax = 150;
+        if (Form6) {
+            Form6->ScrollBar2->setMax(150);
+            Form6->ScrollBar2->setPosition(150);
+        }
+    }
+}
+
+void TForm1::ScrollBar2Change() {
+    TunerGain = ScrollBar2->Position() * 5;
+    Edit11->setText(QString::fromStdString(platform::FloatToStr(TunerGain / 10.0)));
+}
+
+void TForm1::ScrollBar2Scroll() { markParametersChanged(); }
+
+void TForm1::ScrollBar1Change() {
+    CenterFrequency = ScrollBar1->Position() * 1000000;
+    TuningFrequencyHz = CenterFrequency.load();
+    Edit16->setText(QString::number(ScrollBar1->Position()));
+    showSystemFrequency(platform::StrToInt(Edit20->text().toStdString()));
+}
+
+void TForm1::ScrollBar1Scroll() { markParametersChanged(); }
+
+void TForm1::showSystemFrequency(int64_t loFrequencyMhz) {
+    const int64_t mhz = loFrequencyMhz + TuningFrequencyHz / 1000000;
+    SystemFrequencyMhz = static_cast<int32_t>(
+        std::clamp<int64_t>(mhz, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    Edit21->setText(QString::number(SystemFrequencyMhz));
+}
+
+void TForm1::enterSliderMode() {
+    FrequencySliderMode = 1;
+    Edit16->setEnabled(false);
+    ScrollBar1->setEnabled(true);
+    platform::setPanelColor(Panel1, platform::LampGreen);
+    platform::setPanelColor(Panel2, platform::LampRed);
+    Panel1->repaint();
+    Panel2->repaint();
+}
+
+void TForm1::Panel1Click() {
+    enterSliderMode();
+    ScrollBar1->setPosition(platform::StrToInt(Edit16->text().toStdString()));
+}
+
+void TForm1::Panel2Click() {
+    FrequencySliderMode = 0;
+    Edit16->setEnabled(true);
+    ScrollBar1->setEnabled(false);
+    platform::setPanelColor(Panel2, platform::LampGreen);
+    platform::setPanelColor(Panel1, platform::LampRed);
+    Panel1->repaint();
+    Panel2->repaint();
+}
+
+void TForm1::Edit16KeyUp() {
+    const auto hz = typedFrequencyHz(Edit16->text());
+    if (!hz) {
+        showSystemFrequency(platform::StrToInt(Edit20->text().toStdString()));
+        return;
+    }
+    CenterFrequency = *hz;
+    TuningFrequencyHz = *hz;
+    showSystemFrequency(platform::StrToInt(Edit20->text().toStdString()));
+    markParametersChanged();
+}
+
+void TForm1::Edit20KeyUp() {
+    const auto lo = platform::TryStrToInt(Edit20->text().toStdString());
+    if (!lo) {
+        Edit20->setText(QStringLiteral("0"));
+        Edit20->repaint();
+        showSystemFrequency(0);
+        return;
+    }
+    markParametersChanged();
+    showSystemFrequency(*lo);
+}
+
+void TForm1::Button4Click() {
+    const station::ReceiverListing r =
+        station::listReceiver(*platform::receiverDriver(), static_cast<uint32_t>(DeviceIndex.load()));
+    if (r.count == 0) {
+        platform::dialogs().message(QStringLiteral("Sarvenholt Error:\nRTL-SDR not connected "));
+        return;
+    }
+    Edit1->setText(QString::fromLatin1(r.name));
+    Edit2->setText(QString::fromLatin1(r.manufacturer));
+    Edit3->setText(QString::fromLatin1(r.product));
+}
+
+void TForm1::Button16Click() {
+    if (Form1SizeSteps != 0) applySizeLevel(--Form1SizeSteps);
+}
+
+void TForm1::Button17Click() {
+    if (Form1SizeSteps < 2) applySizeLevel(++Form1SizeSteps);
+}
+
+void TForm1::ShowFrequencyEntryMode() {
+    const bool slider = FrequencySliderMode != 0;
+    Edit16->setEnabled(!slider);
+    ScrollBar1->setEnabled(slider);
+    platform::setPanelColor(Panel1, slider ? platform::LampGreen : platform::LampRed);
+    platform::setPanelColor(Panel2, slider ? platform::LampRed : platform::LampGreen);
+}
+
+// While a measurement runs, a change of gain or frequency is flagged on the
+// plot's chart.
+void TForm1::markParametersChanged() {}

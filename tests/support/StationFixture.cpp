@@ -46,11 +46,14 @@ void StationFixture::useReceivers(std::vector<platform::SyntheticDeviceInfo> dev
     platform::setReceiverDriver(receiver);
 }
 
+// A program start: the program folder is the current folder.
 void StationFixture::createMainWindow() {
+    QDir::setCurrent(programDir_.path());
     new TForm1(nullptr);
 }
 
 void StationFixture::createAllWindows() {
+    QDir::setCurrent(programDir_.path());
     allWindows_ = true;
     station::createStationWindows();
 }
