@@ -6,6 +6,7 @@
 // reading back and deleting the pair in a folder. No widgets: the windows
 // pass in the values of their controls.
 #include "platform/core/ChartDataFile.h"
+#include "platform/core/Errors.h"
 
 #include <QString>
 
@@ -52,9 +53,9 @@ QString CaptionFileNameOf(const QString& fileName);
 std::optional<QString> saveNameProblem(const QString& name);
 
 // A save name that was refused; the message is for the user.
-class SaveNameError : public std::runtime_error {
+class SaveNameError : public platform::Exception {
 public:
-    using std::runtime_error::runtime_error;
+    using platform::Exception::Exception;
 };
 
 // Saves "<name>.capt" and "<name>.noise" in `folder`. In this order, before
