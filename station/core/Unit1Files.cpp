@@ -11,8 +11,7 @@
 
 namespace {
 
-// The file-system root stands where the original refused the root of its
-// system drive: no place for measurement files.
+// The file-system root is no place for measurement files.
 bool isRootFolder(const QString& folder) { return QDir::cleanPath(QDir::fromNativeSeparators(folder)) == "/"; }
 
 } // namespace
