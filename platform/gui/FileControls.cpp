@@ -74,7 +74,9 @@ void TDirectoryListBox::fill() {
 }
 
 TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
-    connect(this, &QListWidget::currentRowChanged, this, [this](int) {
+    // The selection, not the current row: a click makes the row current
+    // before it selects it.
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
         refreshEdit();
         if (OnChange) guarded(OnChange);
     });
@@ -104,8 +106,8 @@ void TFileListBox::setFileEdit(TEdit* edit) {
 }
 
 QString TFileListBox::FileName() const {
-    QListWidgetItem* it = currentItem();
-    return it && it->isSelected() ? it->text() : QString();
+    const QList<QListWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? QString() : selected.front()->text();
 }
 
 void TFileListBox::Update() {
@@ -114,8 +116,10 @@ void TFileListBox::Update() {
         clear();
         if (!directory_.isEmpty()) {
             QDir dir(directory_);
-            const QStringList files =
-                dir.entryList(mask_.split(';', Qt::SkipEmptyParts), QDir::Files, QDir::Name | QDir::IgnoreCase);
+            // Names starting with "." too: a measurement saved under an
+            // empty name is ".noise".
+            const QStringList files = dir.entryList(mask_.split(';', Qt::SkipEmptyParts),
+                                                    QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
             for (const QString& f : files) addItem(f);
         }
         setCurrentRow(-1);

@@ -26,6 +26,9 @@ class TScrollBar;
 class TDirectoryListBox;
 class TFileListBox;
 } // namespace platform
+namespace station {
+struct LoadedMeasurement;
+}
 
 class TForm1 : public platform::TForm, public station::StationState {
     Q_OBJECT
@@ -160,6 +163,10 @@ public:
     void FileListBox1Change();
     void DirectoryListBox1Click();
     void DirectoryListBox1Change();
+    // The file part of "Load file": SelectedFileName := the selected-name
+    // field, then the chart data and caption of that file in the file list's
+    // folder, parsed strictly (nothing is changed when it does not load).
+    station::LoadedMeasurement readSelectedMeasurement();
 
     // --- timers
     void Timer1Timer();
