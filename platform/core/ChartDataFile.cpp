@@ -1,6 +1,6 @@
 #include "ChartDataFile.h"
 
-#include "FileReplace.h"
+#include "FileIO.h"
 
 #include <QFile>
 #include <QString>

@@ -1,5 +1,7 @@
 #include "FileIO.h"
 
+#include "Errors.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -22,6 +24,11 @@ std::string writeFileAtomically(const std::string& path, std::string_view bytes)
     }
     if (!f.commit()) return f.errorString().toStdString();
     return {};
+}
+
+void replaceFileContents(const std::string& path, std::string_view bytes) {
+    const std::string failure = writeFileAtomically(path, bytes);
+    if (!failure.empty()) throw EFCreateError("Cannot create file \"" + path + "\". " + failure);
 }
 
 } // namespace platform

@@ -15,4 +15,9 @@ std::optional<std::string> readFileBytes(const std::string& path);
 // else the reason (for example "Permission denied").
 std::string writeFileAtomically(const std::string& path, std::string_view bytes);
 
+// The same, throwing EFCreateError with the class library's wording,
+// 'Cannot create file "<path>". <reason>', so no caller can report a file as
+// written when it is not.
+void replaceFileContents(const std::string& path, std::string_view bytes);
+
 } // namespace platform

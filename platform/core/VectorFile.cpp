@@ -1,7 +1,7 @@
 #include "VectorFile.h"
 
 #include "Errors.h"
-#include "FileReplace.h"
+#include "FileIO.h"
 #include "NumberFormat.h"
 
 #include <algorithm>

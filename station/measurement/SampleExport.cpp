@@ -1,6 +1,6 @@
 #include "SampleExport.h"
 
-#include "platform/core/FileReplace.h"
+#include "platform/core/FileIO.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/VectorFile.h"
 
