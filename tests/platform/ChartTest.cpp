@@ -173,8 +173,23 @@ TEST_F(ChartTest, ReplaceAndAppendData) {
     chart.AppendData(data); // only one more slot is free
     EXPECT_EQ(chart.NumChartItems(), 6);
     EXPECT_EQ(chart.NumLongTextsData(), 50);
-    chart.ReplaceData(TrcChartData{});
-    EXPECT_EQ(chart.NumChartItems(), 0);
+
+    // Replaced items are drawn like drawn ones (a loaded measurement).
+    TrcChartData trace;
+    TrcChartItem move, line;
+    move.ItemKind = TrcItem::tkMoveTo;
+    move.x = 0;
+    move.y = 100;
+    line.ItemKind = TrcItem::tkLineto;
+    line.x = 480;
+    line.y = 100;
+    trace.DataContainer.push_back(move);
+    trace.DataContainer.push_back(line);
+    chart.SetRange(1, 0, 0, 480, 400);
+    chart.ReplaceData(trace);
+    chart.ShowGraf();
+    EXPECT_EQ(chart.NumChartItems(), 2);
+    EXPECT_TRUE(darkNear(270, 320));
 }
 
 TEST_F(ChartTest, AutoRangeAddsMargin) {
