@@ -1,7 +1,11 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 
 #include <mutex>
 
@@ -45,6 +49,39 @@ void QtDialogs::exception(const QString& text) {
     QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+std::unique_ptr<QPrinter> QtDialogs::choosePrinter(const QString& pdfName) {
+    QWidget* parent = QApplication::activeWindow();
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setCopyCount(1);
+        printer->setCollateCopies(true);
+        printer->setPrintRange(QPrinter::Selection);
+        QPrintDialog dialog(printer.get(), parent);
+        // Printing to a file is offered but not preset.
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, true);
+        if (dialog.exec() != QDialog::Accepted) return nullptr;
+        return printer;
+    }
+    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Print to PDF file"), pdfName,
+                                                QStringLiteral("PDF files (*.pdf)"));
+    if (path.isEmpty()) return nullptr;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    return printer;
+}
+
+std::unique_ptr<QPrinter> RecordingDialogs::choosePrinter(const QString& pdfName) {
+    entries.push_back({Kind::Printer, {}, pdfName});
+    if (printFile.isEmpty()) return nullptr;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(printFile);
+    return printer;
 }
 
 bool RecordingDialogs::askYesNo(const QString& caption, const QString& text, bool defaultYes) {

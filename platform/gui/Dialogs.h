@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+class QPrinter;
+
 namespace platform {
 
 class Dialogs {
@@ -18,6 +20,10 @@ public:
     virtual bool askYesNo(const QString& caption, const QString& text, bool defaultYes) = 0;
     // The standard exception box for an error that reached an event handler.
     virtual void exception(const QString& text) = 0;
+    // Where to print: the print dialog over the installed printers, or, when
+    // none is installed, a PDF file chosen in a save dialog (suggested name
+    // `pdfName`). nullptr when the user cancels.
+    virtual std::unique_ptr<QPrinter> choosePrinter(const QString& pdfName) = 0;
 };
 
 Dialogs& dialogs();
@@ -29,13 +35,14 @@ public:
     void message(const QString& text) override;
     bool askYesNo(const QString& caption, const QString& text, bool defaultYes) override;
     void exception(const QString& text) override;
+    std::unique_ptr<QPrinter> choosePrinter(const QString& pdfName) override;
 };
 
 // For tests: records every box and answers questions from a queue (or with
 // the default answer once the queue is empty).
 class RecordingDialogs final : public Dialogs {
 public:
-    enum class Kind { Message, Question, Exception };
+    enum class Kind { Message, Question, Exception, Printer };
     struct Entry {
         Kind kind;
         QString caption;
@@ -45,12 +52,16 @@ public:
     void message(const QString& text) override { entries.push_back({Kind::Message, {}, text}); }
     bool askYesNo(const QString& caption, const QString& text, bool defaultYes) override;
     void exception(const QString& text) override { entries.push_back({Kind::Exception, {}, text}); }
+    // Answers with a PDF printer writing to `printFile`, or cancels when it
+    // is empty.
+    std::unique_ptr<QPrinter> choosePrinter(const QString& pdfName) override;
 
     std::vector<QString> texts() const;
     bool contains(const QString& text) const;
 
     std::vector<Entry> entries;
     std::deque<bool> answers;
+    QString printFile;
 };
 
 } // namespace platform

@@ -1,0 +1,86 @@
+// One repaint of the plot chart as a measurement fills it: two traces of
+// move-to/draw-to pairs (real time on layer 1, smoothed on layer 2) and a time
+// mark every 1,200 points on layer 3, viewed over the newest 250 points. The
+// goal: a list of 1,000,000 items repaints in at most twice the time of a list
+// of 1,000 items, at the same view.
+#include "platform/gui/Chart.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr int ViewPoints = 250;
+
+std::unique_ptr<platform::TRChart> filledChart(int items) {
+    auto chart = std::make_unique<platform::TRChart>();
+    chart->resize(472, 583);
+    chart->setRimTop(50);
+    chart->setRimRight(30);
+    chart->Scale2Y().setVisible(true);
+    chart->Scale2Y().setLocation(platform::TScaleLocation::slRight);
+    chart->Scale1Y().setMinTicks(10);
+    chart->Scale2Y().setMinTicks(10);
+    chart->setCaption("SARVEN HOLT  Freq=1420Mhz,  gain=24.5dB, MSPS=2.4");
+    chart->setCaptionPosY(-45);
+    chart->setJointLayer(3, 1);
+    std::mt19937 rng(7);
+    std::normal_distribution<double> noise(20, 1.5);
+    int points = items / 4;
+    double rt = 20, ma = 20;
+    for (int x = 1; x <= points; ++x) {
+        double r = noise(rng), m = ma + (r - ma) / 50;
+        chart->setActiveLayer(1);
+        chart->setDataColor(platform::clBlack);
+        chart->MoveTo(x - 1, rt);
+        chart->DrawTo(x, r);
+        chart->setActiveLayer(2);
+        chart->setDataColor(platform::clRed);
+        chart->MoveTo(x - 1, ma);
+        chart->DrawTo(x, m);
+        if (x % 1200 == 0) {
+            chart->setActiveLayer(3);
+            chart->setDataColor(platform::clBlue);
+            chart->Text(x, -4, 10, "14:05");
+            chart->Arrow(x, -3, x, 5, 5);
+        }
+        rt = r;
+        ma = m;
+    }
+    for (int layer : {1, 2}) chart->SetRange(layer, points - ViewPoints, -5, points, 45);
+    return chart;
+}
+
+void BM_ChartRepaint(benchmark::State& state) {
+    auto chart = filledChart(static_cast<int>(state.range(0)));
+    QImage image(472, 583, QImage::Format_RGB32);
+    {
+        QPainter warmUp(&image); // loads the fonts once, outside the timing
+        chart->Render(warmUp, image.size());
+    }
+    for (auto _ : state) {
+        QPainter painter(&image);
+        chart->Render(painter, image.size());
+    }
+    state.counters["items"] = chart->NumChartItems();
+}
+BENCHMARK(BM_ChartRepaint)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

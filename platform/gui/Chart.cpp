@@ -1,0 +1,923 @@
+#include "Chart.h"
+
+#include "Guard.h"
+#include "platform/core/Errors.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPolygonF>
+#include <QPrinter>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr double Inf = std::numeric_limits<double>::infinity();
+constexpr int DefaultFontPx = 11;
+constexpr int32_t ShadowColor = 0x808080; // grey text
+constexpr int ShadowOffset = 3;
+constexpr int TickLength = 4;
+// Items reach this many pixels beyond their X extent (heads, marks, wide pens).
+constexpr double LinePadPx = 16;
+// Pixel coordinates are clipped to the chart area widened by this much
+// before they reach the painter, which cannot take arbitrary magnitudes.
+constexpr int GuardPx = 2000;
+
+QColor toQColor(int32_t c) {
+    if (c < 0) return Qt::black;
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+Qt::PenStyle toQtPenStyle(TPenStyle s) {
+    switch (s) {
+    case TPenStyle::psDash: return Qt::DashLine;
+    case TPenStyle::psDot: return Qt::DotLine;
+    case TPenStyle::psDashDot: return Qt::DashDotLine;
+    case TPenStyle::psDashDotDot: return Qt::DashDotDotLine;
+    case TPenStyle::psClear: return Qt::NoPen;
+    default: return Qt::SolidLine;
+    }
+}
+
+// Liang-Barsky: clips the segment a-b to `box`; false when nothing is left.
+bool clipSegment(QPointF& a, QPointF& b, const QRectF& box) {
+    double t0 = 0, t1 = 1;
+    double dx = b.x() - a.x(), dy = b.y() - a.y();
+    auto edge = [&](double p, double q) {
+        if (p == 0) return q >= 0;
+        double r = q / p;
+        if (p < 0) {
+            if (r > t1) return false;
+            if (r > t0) t0 = r;
+        } else {
+            if (r < t0) return false;
+            if (r < t1) t1 = r;
+        }
+        return true;
+    };
+    if (!edge(-dx, a.x() - box.left()) || !edge(dx, box.right() - a.x()) || !edge(-dy, a.y() - box.top()) ||
+        !edge(dy, box.bottom() - a.y()))
+        return false;
+    QPointF a0 = a;
+    if (t1 < 1) b = QPointF(a0.x() + t1 * dx, a0.y() + t1 * dy);
+    if (t0 > 0) a = QPointF(a0.x() + t0 * dx, a0.y() + t0 * dy);
+    return true;
+}
+
+bool finitePoint(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+
+// Tick values of a scale: the largest step of 1, 2, 5 x 10^k that gives at
+// least `minTicks` ticks between lo and hi.
+std::vector<double> tickValues(double a, double b, int minTicks, double& step) {
+    double lo = std::min(a, b), hi = std::max(a, b);
+    double span = hi - lo;
+    step = 0;
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(span)) return {};
+    if (!(span > 0)) return {lo};
+    int n = std::max(2, minTicks);
+    double raw = span / (n - 1);
+    double base = std::pow(10.0, std::floor(std::log10(raw)));
+    static constexpr double Mult[] = {5, 2, 1};
+    int m = 0;
+    while (m < 2 && Mult[m] * base > raw * (1 + 1e-12)) ++m;
+    auto count = [&](double s) { return std::floor(hi / s + 1e-9) - std::ceil(lo / s - 1e-9) + 1; };
+    double s = Mult[m] * base;
+    for (int guard = 0; count(s) < n && guard < 64; ++guard) {
+        if (++m == 3) {
+            m = 0;
+            base /= 10;
+        }
+        s = Mult[m] * base;
+    }
+    step = s;
+    std::vector<double> out;
+    double k0 = std::ceil(lo / s - 1e-9), k1 = std::floor(hi / s + 1e-9);
+    if (k1 - k0 > 1000) return out;
+    for (double k = k0; k <= k1; ++k) out.push_back(k * s);
+    return out;
+}
+
+QString tickLabel(double v, int decPlaces, double step) {
+    int dec = decPlaces;
+    if (dec < 0) dec = (step > 0 && step < 1) ? static_cast<int>(std::ceil(-std::log10(step) - 1e-9)) : 0;
+    QString s = QString::number(v, 'f', dec);
+    bool allZero = true;
+    for (QChar c : s)
+        if (c != u'-' && c != u'0' && c != u'.') allZero = false;
+    if (allZero && s.startsWith(u'-')) s.remove(0, 1);
+    return s;
+}
+
+// A connected trace for one polyline. Points that fall into one pixel column
+// are reduced to the column's first, highest, lowest and last point, which
+// covers the same pixels: a spectrum of 65,536 bins on 900 columns draws as
+// a few thousand points.
+class Trace {
+public:
+    bool empty() const { return n_ == 0 && out_.isEmpty(); }
+    QPointF last() const { return last_; }
+    void clear() {
+        out_.clear();
+        n_ = 0;
+    }
+    void add(QPointF p) {
+        double col = std::floor(p.x());
+        if (n_ > 0 && col == col_) {
+            if (p.y() < top_.y()) {
+                top_ = p;
+                topSeq_ = n_;
+            }
+            if (p.y() > bottom_.y()) {
+                bottom_ = p;
+                bottomSeq_ = n_;
+            }
+            last_ = p;
+            ++n_;
+            return;
+        }
+        emitColumn();
+        col_ = col;
+        first_ = top_ = bottom_ = last_ = p;
+        topSeq_ = bottomSeq_ = 0;
+        n_ = 1;
+    }
+    const QPolygonF& finish() {
+        emitColumn();
+        return out_;
+    }
+
+private:
+    void emitColumn() {
+        if (n_ == 0) return;
+        out_ << first_;
+        if (n_ > 1) {
+            if (topSeq_ < bottomSeq_)
+                out_ << top_ << bottom_;
+            else
+                out_ << bottom_ << top_;
+            out_ << last_;
+        }
+        n_ = 0;
+    }
+    QPolygonF out_;
+    QPointF first_, top_, bottom_, last_;
+    int topSeq_ = 0, bottomSeq_ = 0, n_ = 0;
+    double col_ = 0;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- scales
+
+void TRChartScale::changed() {
+    if (chart_) chart_->changed();
+}
+void TRChartScale::setRangeLow(double v) {
+    low_ = v;
+    changed();
+}
+void TRChartScale::setRangeHigh(double v) {
+    high_ = v;
+    changed();
+}
+void TRChartScale::setRange(double low, double high) {
+    low_ = low;
+    high_ = high;
+    changed();
+}
+void TRChartScale::setVisible(bool on) {
+    visible_ = on;
+    changed();
+}
+void TRChartScale::setLocation(TScaleLocation where) {
+    location_ = where;
+    changed();
+}
+void TRChartScale::setColorScale(int32_t color) {
+    colorScale_ = color;
+    changed();
+}
+void TRChartScale::setColorLabels(int32_t color) {
+    colorLabels_ = color;
+    changed();
+}
+void TRChartScale::setCaption(const QString& caption) {
+    caption_ = caption;
+    changed();
+}
+void TRChartScale::setDecPlaces(int places) {
+    decPlaces_ = places;
+    changed();
+}
+void TRChartScale::setMinTicks(int ticks) {
+    minTicks_ = ticks;
+    changed();
+}
+
+// ---------------------------------------------------------------- chart
+
+struct TRChart::Mapping {
+    double xlo, xhi, ylo, yhi;
+    double left, bottom, sx, sy;
+    QPointF map(double x, double y) const { return {left + (x - xlo) * sx, bottom - (y - ylo) * sy}; }
+};
+
+TRChart::TRChart(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setDefaults();
+}
+
+TRChart::~TRChart() = default;
+
+void TRChart::setDefaults() {
+    for (int n = 0; n < MaxLayers; ++n) {
+        scaleX_[n] = TRChartScale{};
+        scaleX_[n].chart_ = this;
+        scaleX_[n].location_ = TScaleLocation::slBottom;
+        scaleX_[n].visible_ = n == 0;
+        scaleY_[n] = TRChartScale{};
+        scaleY_[n].chart_ = this;
+        scaleY_[n].location_ = TScaleLocation::slLeft;
+        scaleY_[n].visible_ = n == 0;
+        layers_[n] = LayerState{};
+    }
+    activeLayer_ = 1;
+    dataColor_ = clBlack;
+    lineWidth_ = 1;
+    textAlign_ = TTextAlign::taCenter;
+    textBk_ = TTextBkStyle::tbClear;
+    caption_.clear();
+    captionPosX_ = captionPosY_ = 0;
+    captionAnchor_ = TCaptionAnchorHoriz::cahChartCenter;
+    captionAlign_ = TTextAlign::taCenter;
+    rims_ = {30, 20, 20, 25};
+    chartColor_ = clWhite;
+    backColor_ = 0xF0F0F0;
+    suppress_ = false;
+    autoRedraw_ = true;
+    QFont f = font();
+    f.setPixelSize(DefaultFontPx);
+    setFont(f);
+    changed();
+}
+
+void TRChart::Reset() {
+    data_ = TrcChartData{};
+    rebuildIndex();
+    setDefaults();
+}
+
+void TRChart::changed() {
+    dirty_ = true;
+    if (autoRedraw_ && !suppress_) update();
+}
+
+// ---------------------------------------------------------------- items
+
+void TRChart::addItem(TrcChartItem item) {
+    Q_ASSERT(thread() == QThread::currentThread());
+    item.Layer = activeLayer_;
+    item.Color = dataColor_;
+    item.PenStyle = TPenStyle::psSolid;
+    item.ItemClass = 0;
+    item.CoordMode = TCoordMode::cmAllWorld;
+    data_.DataContainer.push_back(std::move(item));
+    indexItem(static_cast<uint32_t>(data_.DataContainer.size() - 1));
+    changed();
+}
+
+void TRChart::indexItem(uint32_t index) {
+    const TrcChartItem& item = data_.DataContainer[index];
+    if (item.Layer < 1 || item.Layer > MaxLayers) return;
+    chart::LayerIndex& li = index_[item.Layer - 1];
+    if (chart::isLineKind(item.ItemKind))
+        li.lines.append(index, item);
+    else if (chart::isPointKind(item.ItemKind))
+        li.points.append(index, item);
+}
+
+void TRChart::rebuildIndex() {
+    for (auto& li : index_) li.clear();
+    for (std::size_t i = 0; i < data_.DataContainer.size(); ++i) indexItem(static_cast<uint32_t>(i));
+}
+
+void TRChart::MoveTo(double x, double y) {
+    TrcChartItem item;
+    item.ItemKind = TrcItem::tkMoveTo;
+    item.x = x;
+    item.y = y;
+    item.LWid = lineWidth_;
+    addItem(std::move(item));
+}
+
+void TRChart::DrawTo(double x, double y) {
+    TrcChartItem item;
+    item.ItemKind = TrcItem::tkLineto;
+    item.x = x;
+    item.y = y;
+    item.LWid = lineWidth_;
+    addItem(std::move(item));
+}
+
+void TRChart::Line(double x1, double y1, double x2, double y2) {
+    TrcChartItem item;
+    item.ItemKind = TrcItem::tkLine;
+    item.x = x1;
+    item.y = y1;
+    item.x2 = x2;
+    item.y2 = y2;
+    item.LWid = lineWidth_;
+    addItem(std::move(item));
+}
+
+void TRChart::Arrow(double x1, double y1, double x2, double y2, int headSize) {
+    TrcChartItem item;
+    item.ItemKind = TrcItem::tkArrow;
+    item.x = x1;
+    item.y = y1;
+    item.x2 = x2;
+    item.y2 = y2;
+    item.LWid = lineWidth_;
+    item.Param1 = headSize;
+    addItem(std::move(item));
+}
+
+void TRChart::Text(double x, double y, int size, const QString& text) {
+    TrcChartItem item;
+    item.ItemKind = TrcItem::tkText;
+    item.x = x;
+    item.y = y;
+    item.Param1 = size;
+    item.Param2 = static_cast<int32_t>(textBk_);
+    item.Param3 = static_cast<int32_t>(textAlign_);
+    StoreItemText(data_, item, text.toLatin1().toStdString());
+    addItem(std::move(item));
+}
+
+void TRChart::MarkAt(double x, double y, int mark) {
+    TrcChartItem item;
+    item.ItemKind = TrcItem::tkMarkAt;
+    item.x = x;
+    item.y = y;
+    item.LWid = lineWidth_;
+    item.Param1 = mark;
+    addItem(std::move(item));
+}
+
+void TRChart::ClearGraf() {
+    data_.DataContainer.clear();
+    data_.LongTextsData.clear();
+    rebuildIndex();
+    changed();
+}
+
+void TRChart::ReplaceData(TrcChartData data) {
+    data_ = std::move(data);
+    if (data_.NumLongTextsData() > MaxLongTexts) data_.LongTextsData.resize(MaxLongTexts);
+    rebuildIndex();
+    changed();
+}
+
+void TRChart::AppendData(const TrcChartData& data) {
+    for (const TrcChartItem& item : data.DataContainer) {
+        data_.DataContainer.push_back(item);
+        indexItem(static_cast<uint32_t>(data_.DataContainer.size() - 1));
+    }
+    for (const std::string& text : data.LongTextsData) {
+        if (data_.NumLongTextsData() >= MaxLongTexts) break;
+        data_.LongTextsData.push_back(text);
+    }
+    changed();
+}
+
+// ---------------------------------------------------------------- settings
+
+void TRChart::setActiveLayer(int layer) {
+    if (layer >= 1 && layer <= MaxLayers) activeLayer_ = layer;
+}
+void TRChart::setDataColor(int32_t color) { dataColor_ = color; }
+void TRChart::setLineWidth(int width) { lineWidth_ = width; }
+void TRChart::setTextAlignment(TTextAlign align) { textAlign_ = align; }
+void TRChart::setTextBkStyle(TTextBkStyle style) { textBk_ = style; }
+
+bool TRChart::LayerVisible(int layer) const {
+    return layer >= 1 && layer <= MaxLayers && layers_[layer - 1].visible;
+}
+
+void TRChart::setLayerVisible(int layer, bool on) {
+    if (layer < 1 || layer > MaxLayers) return;
+    layers_[layer - 1].visible = on;
+    changed();
+}
+
+void TRChart::setJointLayer(int layer, int controllingLayer) {
+    if (layer < 1 || layer > MaxLayers) return;
+    if (controllingLayer < 0 || controllingLayer > MaxLayers || controllingLayer == layer) controllingLayer = 0;
+    layers_[layer - 1].joint = controllingLayer;
+    changed();
+}
+
+int TRChart::JointLayer(int layer) const {
+    return (layer >= 1 && layer <= MaxLayers) ? layers_[layer - 1].joint : 0;
+}
+
+int TRChart::controller(int layer) const {
+    // Follow joints, a chain at most MaxLayers long; a loop keeps the layer's own.
+    int l = layer;
+    for (int step = 0; step < MaxLayers; ++step) {
+        int j = layers_[l - 1].joint;
+        if (j == 0) return l;
+        l = j;
+    }
+    return layer;
+}
+
+static int clampLayer(int n) { return std::clamp(n, 1, TRChart::MaxLayers); }
+
+TRChartScale& TRChart::ScaleX(int n) { return scaleX_[clampLayer(n) - 1]; }
+TRChartScale& TRChart::ScaleY(int n) { return scaleY_[clampLayer(n) - 1]; }
+const TRChartScale& TRChart::ScaleX(int n) const { return scaleX_[clampLayer(n) - 1]; }
+const TRChartScale& TRChart::ScaleY(int n) const { return scaleY_[clampLayer(n) - 1]; }
+
+void TRChart::SetRange(int layer, double xLow, double yLow, double xHigh, double yHigh) {
+    ScaleX(layer).setRange(xLow, xHigh);
+    ScaleY(layer).setRange(yLow, yHigh);
+}
+
+bool TRChart::itemBounds(int layer, double& x0, double& x1, double& y0, double& y1) const {
+    x0 = y0 = Inf;
+    x1 = y1 = -Inf;
+    auto add = [&](double x, double y) {
+        if (!std::isfinite(x) || !std::isfinite(y)) return;
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    };
+    for (const TrcChartItem& item : data_.DataContainer) {
+        if (item.Layer < 1 || item.Layer > MaxLayers || (layer != 0 && item.Layer != layer)) continue;
+        switch (item.ItemKind) {
+        case TrcItem::tkMoveTo:
+        case TrcItem::tkLineto:
+        case TrcItem::tkText:
+        case TrcItem::tkMarkAt:
+            add(item.x, item.y);
+            break;
+        case TrcItem::tkLine:
+        case TrcItem::tkArrow:
+            add(item.x, item.y);
+            add(item.x2, item.y2);
+            break;
+        default:
+            break;
+        }
+    }
+    return x0 <= x1;
+}
+
+void TRChart::autoRange(int layer, double marginPercent, bool withY) {
+    if (layer < 0 || layer > MaxLayers) return;
+    double x0, x1, y0, y1;
+    if (!itemBounds(layer, x0, x1, y0, y1)) return;
+    auto widen = [&](double& lo, double& hi) {
+        double span = hi - lo;
+        if (span == 0) {
+            lo -= 1;
+            hi += 1;
+            return;
+        }
+        double m = span * marginPercent / 100.0;
+        lo -= m;
+        hi += m;
+    };
+    widen(x0, x1);
+    widen(y0, y1);
+    auto apply = [&](int n) {
+        ScaleX(n).setRange(x0, x1);
+        if (withY) ScaleY(n).setRange(y0, y1);
+    };
+    if (layer == 0)
+        for (int n = 1; n <= MaxLayers; ++n) apply(n);
+    else
+        apply(controller(layer));
+}
+
+void TRChart::AutoRange(int layer, double marginPercent) { autoRange(layer, marginPercent, true); }
+void TRChart::AutoRangeXOnly(int layer, double marginPercent) { autoRange(layer, marginPercent, false); }
+
+void TRChart::setCaption(const QString& caption) {
+    caption_ = caption;
+    changed();
+}
+void TRChart::setCaptionPosX(int px) {
+    captionPosX_ = px;
+    changed();
+}
+void TRChart::setCaptionPosY(int px) {
+    captionPosY_ = px;
+    changed();
+}
+void TRChart::setCaptionAnchorHoriz(TCaptionAnchorHoriz anchor) {
+    captionAnchor_ = anchor;
+    changed();
+}
+void TRChart::setCaptionAlignment(TTextAlign align) {
+    captionAlign_ = align;
+    changed();
+}
+void TRChart::setRimLeft(int px) {
+    rims_[0] = px;
+    changed();
+}
+void TRChart::setRimRight(int px) {
+    rims_[1] = px;
+    changed();
+}
+void TRChart::setRimTop(int px) {
+    rims_[2] = px;
+    changed();
+}
+void TRChart::setRimBottom(int px) {
+    rims_[3] = px;
+    changed();
+}
+int TRChart::FontSize() const { return font().pixelSize(); }
+void TRChart::setFontSize(int px) {
+    QFont f = font();
+    f.setPixelSize(std::max(1, px));
+    setFont(f); // the font-change event marks the chart changed
+}
+void TRChart::setChartColor(int32_t color) {
+    chartColor_ = color;
+    changed();
+}
+void TRChart::setBackColor(int32_t color) {
+    backColor_ = color;
+    changed();
+}
+
+// ---------------------------------------------------------------- painting
+
+void TRChart::setSuppressPaint(bool on) {
+    suppress_ = on;
+    if (!on) ShowGraf();
+}
+
+void TRChart::setAutoRedraw(bool on) {
+    autoRedraw_ = on;
+    if (on && dirty_ && !suppress_) update();
+}
+
+void TRChart::ShowGraf() {
+    if (suppress_) return;
+    if (dirty_ || picture_.size() != size() * devicePixelRatioF()) paintPicture();
+    update();
+}
+
+void TRChart::paintPicture() {
+    QSize s = size();
+    if (s.isEmpty()) return;
+    qreal dpr = devicePixelRatioF();
+    QSize px = s * dpr;
+    if (picture_.size() != px) picture_ = QImage(px, QImage::Format_RGB32);
+    picture_.setDevicePixelRatio(dpr);
+    QPainter p(&picture_);
+    Render(p, s);
+    dirty_ = false;
+    ++paintCount_;
+}
+
+void TRChart::paintEvent(QPaintEvent*) {
+    if (picture_.isNull() || picture_.size() != size() * devicePixelRatioF() || (dirty_ && !suppress_))
+        paintPicture();
+    QPainter p(this);
+    if (picture_.isNull())
+        p.fillRect(rect(), toQColor(backColor_));
+    else
+        p.drawImage(0, 0, picture_);
+}
+
+void TRChart::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    dirty_ = true;
+}
+
+void TRChart::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) changed();
+}
+
+QRect TRChart::areaFor(QSize size) const {
+    return QRect(rims_[0], rims_[2], std::max(1, size.width() - rims_[0] - rims_[1]),
+                 std::max(1, size.height() - rims_[2] - rims_[3]));
+}
+
+QRect TRChart::ChartArea() const { return areaFor(size()); }
+
+TRChart::Mapping TRChart::mapping(int layer, const QRect& area) const {
+    int c = controller(clampLayer(layer));
+    const TRChartScale& sx = scaleX_[c - 1];
+    const TRChartScale& sy = scaleY_[c - 1];
+    Mapping m;
+    m.xlo = sx.low_;
+    m.xhi = sx.high_;
+    m.ylo = sy.low_;
+    m.yhi = sy.high_;
+    // An empty range is drawn as a span of 1.
+    double spanX = m.xhi != m.xlo ? m.xhi - m.xlo : 1;
+    double spanY = m.yhi != m.ylo ? m.yhi - m.ylo : 1;
+    m.left = area.left();
+    m.bottom = area.top() + area.height();
+    m.sx = area.width() / spanX;
+    m.sy = area.height() / spanY;
+    return m;
+}
+
+QPointF TRChart::WorldToPixel(double x, double y, int layer) const { return mapping(layer, ChartArea()).map(x, y); }
+
+QPointF TRChart::PixelToWorld(QPointF pixel, int layer) const {
+    Mapping m = mapping(layer, ChartArea());
+    return {m.xlo + (pixel.x() - m.left) / m.sx, m.ylo + (m.bottom - pixel.y()) / m.sy};
+}
+
+void TRChart::Render(QPainter& p, QSize size, bool blackWhite) {
+    QRect area = areaFor(size);
+    p.save();
+    p.fillRect(QRect(QPoint(0, 0), size), blackWhite ? QColor(Qt::white) : toQColor(backColor_));
+    if (!blackWhite) p.fillRect(area.translated(ShadowOffset, ShadowOffset), toQColor(ShadowColor));
+    p.fillRect(area, blackWhite ? QColor(Qt::white) : toQColor(chartColor_));
+
+    p.save();
+    p.setClipRect(area);
+    for (int layer = 1; layer <= MaxLayers; ++layer)
+        if (layers_[layer - 1].visible) drawLayer(p, layer, area, blackWhite);
+    p.restore();
+
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(area).adjusted(-0.5, -0.5, 0.5, 0.5));
+    drawScales(p, size, area, blackWhite);
+    drawCaption(p, size, area, blackWhite);
+    p.restore();
+}
+
+void TRChart::drawLayer(QPainter& p, int layer, const QRect& area, bool blackWhite) {
+    chart::LayerIndex& li = index_[layer - 1];
+    if (li.lines.empty() && li.points.empty()) return;
+    const Mapping m = mapping(layer, area);
+    const TrcChartItemList& items = data_.DataContainer;
+    const QRectF guard = QRectF(area).adjusted(-GuardPx, -GuardPx, GuardPx, GuardPx);
+    double xa = std::min(m.xlo, m.xhi), xb = std::max(m.xlo, m.xhi);
+    double perPx = 1 / std::abs(m.sx); // world X per pixel
+    if (!std::isfinite(perPx)) perPx = Inf;
+
+    auto penFor = [&](int32_t color, int32_t width, TPenStyle style) {
+        QPen pen(blackWhite ? QColor(Qt::black) : toQColor(color));
+        pen.setWidth(std::max(1, width));
+        pen.setStyle(toQtPenStyle(style));
+        return pen;
+    };
+
+    // Connected draw-tos in one pen go out as one polyline.
+    Trace poly;
+    struct Key {
+        int32_t color, width;
+        TPenStyle style;
+        bool operator==(const Key&) const = default;
+    } polyKey{};
+    auto flush = [&] {
+        const QPolygonF& points = poly.finish();
+        if (points.size() >= 2) {
+            p.setPen(penFor(polyKey.color, polyKey.width, polyKey.style));
+            p.drawPolyline(points);
+        }
+        poly.clear();
+    };
+
+    p.setBrush(Qt::NoBrush);
+    double pad = LinePadPx * perPx;
+    li.lines.visit(items, xa - pad, xb + pad, [&](uint32_t i, const chart::Pen& pen) {
+        const TrcChartItem& item = items[i];
+        QPointF a, b;
+        if (item.ItemKind == TrcItem::tkLineto) {
+            a = m.map(pen.x, pen.y);
+            b = m.map(item.x, item.y);
+        } else {
+            a = m.map(item.x, item.y);
+            b = m.map(item.x2, item.y2);
+        }
+        if (!finitePoint(a) || !finitePoint(b)) return;
+        QPointF ca = a, cb = b;
+        if (!clipSegment(ca, cb, guard)) {
+            flush();
+            return;
+        }
+        if (item.ItemKind == TrcItem::tkLineto) {
+            Key key{item.Color, item.LWid, item.PenStyle};
+            if (!poly.empty() && key == polyKey && ca == a && poly.last() == a) {
+                poly.add(cb);
+            } else {
+                flush();
+                polyKey = key;
+                poly.add(ca);
+                poly.add(cb);
+            }
+            if (cb != b) flush();
+            return;
+        }
+        flush();
+        p.setPen(penFor(item.Color, item.LWid, item.PenStyle));
+        p.drawLine(ca, cb);
+        if (item.ItemKind == TrcItem::tkArrow && cb == b) {
+            double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+            if (len > 0) {
+                double ux = (a.x() - b.x()) / len, uy = (a.y() - b.y()) / len;
+                double side = 2.0 * std::max(0, item.Param1);
+                const double c = std::cos(0.45), s = std::sin(0.45);
+                QPointF h1(b.x() + side * (ux * c - uy * s), b.y() + side * (uy * c + ux * s));
+                QPointF h2(b.x() + side * (ux * c + uy * s), b.y() + side * (uy * c - ux * s));
+                p.drawLine(b, h1);
+                p.drawLine(b, h2);
+            }
+        }
+    });
+    flush();
+
+    // Texts and marks reach at most an area width beside their point.
+    double tpad = area.width() * perPx;
+    QFont base = font();
+    li.points.visit(items, xa - tpad, xb + tpad, [&](uint32_t i, const chart::Pen&) {
+        const TrcChartItem& item = items[i];
+        QPointF pt = m.map(item.x, item.y);
+        if (!finitePoint(pt) || !guard.contains(pt)) return;
+        QColor color = blackWhite ? QColor(Qt::black) : toQColor(item.Color);
+        if (item.ItemKind == TrcItem::tkMarkAt) {
+            QPen pen(color);
+            pen.setWidth(std::max(1, item.LWid));
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            const double r = 3;
+            switch (item.Param1) {
+            case 1:
+                p.drawLine(pt + QPointF(-r, -r), pt + QPointF(r, r));
+                p.drawLine(pt + QPointF(-r, r), pt + QPointF(r, -r));
+                break;
+            case 2: p.drawRect(QRectF(pt.x() - r, pt.y() - r, 2 * r, 2 * r)); break;
+            case 3: p.drawEllipse(pt, r, r); break;
+            case 4:
+                p.setBrush(color);
+                p.drawEllipse(pt, 1.5, 1.5);
+                p.setBrush(Qt::NoBrush);
+                break;
+            default:
+                p.drawLine(pt + QPointF(-r, 0), pt + QPointF(r, 0));
+                p.drawLine(pt + QPointF(0, -r), pt + QPointF(0, r));
+                break;
+            }
+            return;
+        }
+        QFont f = base;
+        if (item.Param1 > 0) f.setPixelSize(item.Param1);
+        p.setFont(f);
+        QString text = QString::fromLatin1(FullItemText(data_, item));
+        QFontMetricsF fm(f, p.device());
+        double w = fm.horizontalAdvance(text), h = fm.height();
+        double left = pt.x() - w / 2;
+        if (item.Param3 == static_cast<int32_t>(TTextAlign::taLeftJustify)) left = pt.x();
+        if (item.Param3 == static_cast<int32_t>(TTextAlign::taRightJustify)) left = pt.x() - w;
+        QRectF box(left, pt.y() - h / 2, w, h);
+        if (item.Param2 == static_cast<int32_t>(TTextBkStyle::tbOpaque))
+            p.fillRect(box, blackWhite ? QColor(Qt::white) : toQColor(item.FillColor));
+        p.setPen(color);
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text);
+    });
+}
+
+void TRChart::drawScales(QPainter& p, QSize size, const QRect& area, bool blackWhite) {
+    const double left = area.left(), top = area.top();
+    const double right = left + area.width(), bottom = top + area.height();
+    p.setFont(font());
+    QFontMetricsF fm(font(), p.device());
+    const double th = fm.height();
+    auto colorOf = [&](int32_t c) { return blackWhite ? QColor(Qt::black) : toQColor(c); };
+
+    for (int n = 0; n < MaxLayers; ++n) {
+        const TRChartScale& sy = scaleY_[n];
+        if (sy.visible_) {
+            bool onRight = sy.location_ == TScaleLocation::slRight;
+            double x = onRight ? right : left;
+            double dir = onRight ? 1 : -1;
+            p.setPen(colorOf(sy.colorScale_));
+            p.drawLine(QPointF(x, top), QPointF(x, bottom));
+            double step;
+            std::vector<double> ticks = tickValues(sy.low_, sy.high_, sy.minTicks_, step);
+            double span = sy.high_ != sy.low_ ? sy.high_ - sy.low_ : 1;
+            for (double v : ticks) {
+                double y = bottom - (v - sy.low_) / span * area.height();
+                p.setPen(colorOf(sy.colorScale_));
+                p.drawLine(QPointF(x, y), QPointF(x + dir * TickLength, y));
+                QString label = tickLabel(v, sy.decPlaces_, step);
+                double w = fm.horizontalAdvance(label);
+                double lx = onRight ? x + TickLength + 2 : x - TickLength - 2 - w;
+                p.setPen(colorOf(sy.colorLabels_));
+                p.drawText(QRectF(lx, y - th / 2, w + 1, th), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                           label);
+            }
+            if (!sy.caption_.isEmpty()) {
+                p.setPen(colorOf(sy.colorLabels_));
+                double w = fm.horizontalAdvance(sy.caption_);
+                double cx = onRight ? size.width() - 2 - w : 2;
+                p.drawText(QRectF(cx, top - th - 2, w + 1, th), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                           sy.caption_);
+            }
+        }
+        const TRChartScale& sx = scaleX_[n];
+        if (sx.visible_) {
+            bool onTop = sx.location_ == TScaleLocation::slTop;
+            double y = onTop ? top : bottom;
+            double dir = onTop ? -1 : 1;
+            p.setPen(colorOf(sx.colorScale_));
+            p.drawLine(QPointF(left, y), QPointF(right, y));
+            double step;
+            std::vector<double> ticks = tickValues(sx.low_, sx.high_, sx.minTicks_, step);
+            double span = sx.high_ != sx.low_ ? sx.high_ - sx.low_ : 1;
+            for (double v : ticks) {
+                double x = left + (v - sx.low_) / span * area.width();
+                p.setPen(colorOf(sx.colorScale_));
+                p.drawLine(QPointF(x, y), QPointF(x, y + dir * TickLength));
+                QString label = tickLabel(v, sx.decPlaces_, step);
+                double w = fm.horizontalAdvance(label);
+                double ly = onTop ? y - TickLength - 1 - th : y + TickLength + 1;
+                p.setPen(colorOf(sx.colorLabels_));
+                p.drawText(QRectF(x - w / 2, ly, w + 1, th), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                           label);
+            }
+            if (!sx.caption_.isEmpty()) {
+                p.setPen(colorOf(sx.colorLabels_));
+                double w = fm.horizontalAdvance(sx.caption_);
+                double ly = onTop ? y - TickLength - 2 - 2 * th : y + TickLength + 1 + th;
+                p.drawText(QRectF(left + area.width() / 2.0 - w / 2, ly, w + 1, th),
+                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, sx.caption_);
+            }
+        }
+    }
+}
+
+void TRChart::drawCaption(QPainter& p, QSize size, const QRect& area, bool blackWhite) {
+    if (caption_.isEmpty()) return;
+    double ax = 0;
+    switch (captionAnchor_) {
+    case TCaptionAnchorHoriz::cahLeft: ax = 0; break;
+    case TCaptionAnchorHoriz::cahChartLeft: ax = area.left(); break;
+    case TCaptionAnchorHoriz::cahChartCenter: ax = area.left() + area.width() / 2.0; break;
+    case TCaptionAnchorHoriz::cahChartRight: ax = area.left() + area.width(); break;
+    case TCaptionAnchorHoriz::cahRight: ax = size.width(); break;
+    }
+    ax += captionPosX_;
+    p.setFont(font());
+    QFontMetricsF fm(font(), p.device());
+    double w = fm.horizontalAdvance(caption_), h = fm.height();
+    double x = ax - w / 2;
+    if (captionAlign_ == TTextAlign::taLeftJustify) x = ax;
+    if (captionAlign_ == TTextAlign::taRightJustify) x = ax - w;
+    p.setPen(Qt::black);
+    p.drawText(QRectF(x, area.top() + captionPosY_, w + 1, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+               caption_);
+}
+
+// ---------------------------------------------------------------- printing
+
+void TRChart::PrintIt(QPrinter& printer, double scaleFactor, bool blackWhite) {
+    QSize s = size();
+    if (s.isEmpty()) s = QSize(472, 583);
+    QPainter p;
+    if (!p.begin(&printer)) throw EInOutError("The printer could not be opened");
+    QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    double f = std::min(page.width() / s.width(), page.height() / s.height()) * scaleFactor;
+    p.scale(f, f);
+    Render(p, s, blackWhite);
+    if (!p.end()) throw EInOutError("The printer could not finish the page");
+}
+
+// ---------------------------------------------------------------- mouse
+
+void TRChart::mouseMoveEvent(QMouseEvent* event) {
+    QWidget::mouseMoveEvent(event);
+    if (!OnMouseMoveInChart) return;
+    QPointF pos = event->position();
+    bool inChart = ChartArea().contains(pos.toPoint());
+    QPointF w = PixelToWorld(pos, 1);
+    guarded([&] { OnMouseMoveInChart(inChart, w.x(), w.y()); });
+}
+
+} // namespace platform

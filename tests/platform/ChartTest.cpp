@@ -1,0 +1,318 @@
+// The chart: mapping, layers, items, long texts, auto-range, suppressed
+// painting, a painted line, printing to PDF. Pixel values are worked out by
+// hand for a 530 x 445 chart with the default rims (left 30, right 20, top 20,
+// bottom 25): the chart area is 480 x 400 pixels at (30, 20), so world X maps
+// to 30 + (x - xlo) * 480 / (xhi - xlo) and world Y to 420 - (y - ylo) * 400 / (yhi - ylo).
+#include "platform/gui/Chart.h"
+#include "platform/gui/Dialogs.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace platform;
+
+namespace {
+
+struct ChartTest : ::testing::Test {
+    TRChart chart;
+    ChartTest() { chart.resize(530, 445); }
+
+    bool darkNear(int x, int y) const {
+        const QImage& img = chart.Picture();
+        for (int dy = -1; dy <= 1; ++dy)
+            if (qGray(img.pixel(x, y + dy)) < 64) return true;
+        return false;
+    }
+    QRgb at(int x, int y) const { return chart.Picture().pixel(x, y); }
+};
+
+} // namespace
+
+TEST_F(ChartTest, WorldAndPixelMapping) {
+    EXPECT_EQ(chart.ChartArea(), QRect(30, 20, 480, 400));
+    chart.SetRange(1, 0, -5, 500, 45);
+    chart.SetRange(2, 100, 0, 200, 10);
+    chart.setJointLayer(3, 1);
+    struct Case {
+        int layer;
+        double x, y, px, py;
+    } cases[] = {
+        {1, 0, -5, 30, 420},   {1, 500, 45, 510, 20},  {1, 250, 20, 270, 220},
+        {2, 150, 5, 270, 220}, {2, 100, 10, 30, 20},   {3, 250, 20, 270, 220}, // layer 3 follows layer 1
+    };
+    for (const Case& c : cases) {
+        QPointF p = chart.WorldToPixel(c.x, c.y, c.layer);
+        EXPECT_DOUBLE_EQ(p.x(), c.px) << c.layer << " " << c.x;
+        EXPECT_DOUBLE_EQ(p.y(), c.py) << c.layer << " " << c.y;
+        QPointF w = chart.PixelToWorld(QPointF(c.px, c.py), c.layer);
+        EXPECT_NEAR(w.x(), c.x, 1e-9);
+        EXPECT_NEAR(w.y(), c.y, 1e-9);
+    }
+    chart.setJointLayer(3, 0); // back to its own scales (0..10 both)
+    EXPECT_DOUBLE_EQ(chart.WorldToPixel(5, 5, 3).x(), 270);
+    EXPECT_DOUBLE_EQ(chart.WorldToPixel(5, 5, 3).y(), 220);
+}
+
+TEST_F(ChartTest, MouseMoveReportsWorldPosition) {
+    chart.SetRange(1, 0, -10, 960, 90); // 0.5 px per bin, 4 px per dB
+    bool inside = false;
+    double x = -1, y = -1;
+    chart.OnMouseMoveInChart = [&](bool in, double wx, double wy) {
+        inside = in;
+        x = wx;
+        y = wy;
+    };
+    QMouseEvent move(QEvent::MouseMove, QPointF(130, 220), chart.mapToGlobal(QPointF(130, 220)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&chart, &move);
+    EXPECT_TRUE(inside);
+    EXPECT_DOUBLE_EQ(x, 200); // (130 - 30) / 0.5
+    EXPECT_DOUBLE_EQ(y, 40);  // -10 + (420 - 220) / 4
+    QMouseEvent outside(QEvent::MouseMove, QPointF(10, 430), chart.mapToGlobal(QPointF(10, 430)), Qt::NoButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&chart, &outside);
+    EXPECT_FALSE(inside);
+    EXPECT_DOUBLE_EQ(x, -40);
+    EXPECT_DOUBLE_EQ(y, -12.5);
+}
+
+TEST_F(ChartTest, DrawingCallsRecordItems) {
+    chart.setActiveLayer(2);
+    chart.setDataColor(clRed);
+    chart.MoveTo(9, 21.5);
+    chart.DrawTo(10, 22.25);
+    chart.setActiveLayer(3);
+    chart.setDataColor(clBlue);
+    chart.Text(10, -4, 10, "14:05");
+    chart.Arrow(10, -3, 10, 5, 5);
+    chart.setActiveLayer(0); // ignored
+    EXPECT_EQ(chart.ActiveLayer(), 3);
+
+    const TrcChartItemList& items = chart.DataContainer();
+    ASSERT_EQ(chart.NumChartItems(), 4);
+    struct Want {
+        TrcItem kind;
+        int layer;
+        int32_t color;
+        double x, y, x2, y2;
+        int32_t lwid, param1;
+    } want[] = {
+        {TrcItem::tkMoveTo, 2, 0x0000FF, 9, 21.5, 0, 0, 1, 0},
+        {TrcItem::tkLineto, 2, 0x0000FF, 10, 22.25, 0, 0, 1, 0},
+        {TrcItem::tkText, 3, 0xFF0000, 10, -4, 0, 0, 0, 10},
+        {TrcItem::tkArrow, 3, 0xFF0000, 10, -3, 10, 5, 1, 5},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const TrcChartItem& it = items[i];
+        EXPECT_EQ(it.ItemKind, want[i].kind) << i;
+        EXPECT_EQ(it.Layer, want[i].layer) << i;
+        EXPECT_EQ(it.Color, want[i].color) << i;
+        EXPECT_EQ(it.x, want[i].x) << i;
+        EXPECT_EQ(it.y, want[i].y) << i;
+        EXPECT_EQ(it.x2, want[i].x2) << i;
+        EXPECT_EQ(it.y2, want[i].y2) << i;
+        EXPECT_EQ(it.LWid, want[i].lwid) << i;
+        EXPECT_EQ(it.Param1, want[i].param1) << i;
+        EXPECT_EQ(it.CoordMode, TCoordMode::cmAllWorld) << i;
+        EXPECT_EQ(it.PenStyle, TPenStyle::psSolid) << i;
+        EXPECT_EQ(it.ItemClass, 0) << i;
+        EXPECT_EQ(it.FillColor, clWhite) << i;
+    }
+    EXPECT_EQ(items[2].Text, "14:05");
+    EXPECT_EQ(items[2].Param3, 2); // centred
+
+    chart.ClearGraf();
+    EXPECT_EQ(chart.NumChartItems(), 0);
+}
+
+TEST_F(ChartTest, LongTextsTakeSlotsUpToFifty) {
+    chart.Text(0, 0, 0, "exactly 15 char");     // 15: stays in the item
+    chart.Text(0, 0, 0, "sixteen chars!!!");    // 16: slot 1
+    for (int i = 2; i <= 51; ++i) chart.Text(0, 0, 0, QString("long text number %1").arg(i));
+    const TrcChartItemList& items = chart.DataContainer();
+    ASSERT_EQ(chart.NumChartItems(), 52);
+    EXPECT_EQ(items[0].Text, "exactly 15 char");
+    EXPECT_EQ(items[0].LWid, 0);
+    EXPECT_EQ(items[1].Text, "sixteen chars!!");
+    EXPECT_EQ(items[1].LWid, 1);
+    EXPECT_EQ(items[2].LWid, 2);
+    EXPECT_EQ(items[50].LWid, 50);
+    EXPECT_EQ(chart.Data().LongTextsData[49], "long text number 50");
+    // The table is full: the 51st long text is only cut.
+    EXPECT_EQ(items[51].Text, "long text numbe");
+    EXPECT_EQ(items[51].LWid, 0);
+    EXPECT_EQ(chart.NumLongTextsData(), 50);
+    EXPECT_EQ(chart.Data().LongTextsData[0], "sixteen chars!!!");
+
+    chart.ClearGraf();
+    EXPECT_EQ(chart.NumLongTextsData(), 0);
+    chart.Text(0, 0, 0, "sixteen chars!!!");
+    EXPECT_EQ(chart.DataContainer()[0].LWid, 1);
+}
+
+TEST_F(ChartTest, ReplaceAndAppendData) {
+    TrcChartData data;
+    for (int i = 0; i < 3; ++i) {
+        TrcChartItem item;
+        item.ItemKind = TrcItem::tkText;
+        item.Text = "t";
+        item.LWid = i + 1;
+        data.DataContainer.push_back(item);
+    }
+    data.LongTextsData.assign(49, "x");
+    chart.ReplaceData(data);
+    EXPECT_EQ(chart.NumChartItems(), 3);
+    EXPECT_EQ(chart.NumLongTextsData(), 49);
+    chart.AppendData(data); // only one more slot is free
+    EXPECT_EQ(chart.NumChartItems(), 6);
+    EXPECT_EQ(chart.NumLongTextsData(), 50);
+
+    // Replaced items are drawn like drawn ones (a loaded measurement).
+    TrcChartData trace;
+    TrcChartItem move, line;
+    move.ItemKind = TrcItem::tkMoveTo;
+    move.x = 0;
+    move.y = 100;
+    line.ItemKind = TrcItem::tkLineto;
+    line.x = 480;
+    line.y = 100;
+    trace.DataContainer.push_back(move);
+    trace.DataContainer.push_back(line);
+    chart.SetRange(1, 0, 0, 480, 400);
+    chart.ReplaceData(trace);
+    chart.ShowGraf();
+    EXPECT_EQ(chart.NumChartItems(), 2);
+    EXPECT_TRUE(darkNear(270, 320));
+}
+
+TEST_F(ChartTest, AutoRangeAddsMargin) {
+    chart.setActiveLayer(1);
+    chart.MoveTo(0, 10);
+    chart.DrawTo(100, 30);
+    chart.setActiveLayer(2);
+    chart.MoveTo(20, -10);
+    chart.Line(40, 0, 60, 5);
+    chart.SetRange(3, 1, 2, 3, 4);
+
+    chart.AutoRange(2, 10); // x 20..60, y -10..5
+    EXPECT_DOUBLE_EQ(chart.ScaleX(2).RangeLow(), 16);
+    EXPECT_DOUBLE_EQ(chart.ScaleX(2).RangeHigh(), 64);
+    EXPECT_DOUBLE_EQ(chart.ScaleY(2).RangeLow(), -11.5);
+    EXPECT_DOUBLE_EQ(chart.ScaleY(2).RangeHigh(), 6.5);
+    EXPECT_DOUBLE_EQ(chart.ScaleX(1).RangeHigh(), 10); // untouched
+
+    chart.AutoRange(0, 5); // all layers: x 0..100, y -10..30
+    for (int n : {1, 2, 3}) {
+        EXPECT_DOUBLE_EQ(chart.ScaleX(n).RangeLow(), -5) << n;
+        EXPECT_DOUBLE_EQ(chart.ScaleX(n).RangeHigh(), 105) << n;
+        EXPECT_DOUBLE_EQ(chart.ScaleY(n).RangeLow(), -12) << n;
+        EXPECT_DOUBLE_EQ(chart.ScaleY(n).RangeHigh(), 32) << n;
+    }
+
+    chart.setActiveLayer(4);
+    chart.MarkAt(7, 3, 0);
+    chart.SetRange(4, 0, 0, 1, 1);
+    chart.AutoRangeXOnly(4, 5); // one point: a span of 2 around it, Y kept
+    EXPECT_DOUBLE_EQ(chart.ScaleX(4).RangeLow(), 6);
+    EXPECT_DOUBLE_EQ(chart.ScaleX(4).RangeHigh(), 8);
+    EXPECT_DOUBLE_EQ(chart.ScaleY(4).RangeHigh(), 1);
+
+    chart.SetRange(5, 1, 2, 3, 4);
+    chart.AutoRange(5, 5); // empty layer: unchanged
+    EXPECT_DOUBLE_EQ(chart.ScaleX(5).RangeLow(), 1);
+    EXPECT_DOUBLE_EQ(chart.ScaleY(5).RangeHigh(), 4);
+}
+
+TEST_F(ChartTest, SuppressedChartDoesNotPaint) {
+    chart.show();
+    chart.SetRange(1, 0, 0, 480, 400);
+    chart.ShowGraf();
+    const int painted = chart.PaintCount();
+    EXPECT_FALSE(darkNear(270, 320));
+
+    chart.setSuppressPaint(true);
+    chart.setAutoRedraw(false);
+    chart.MoveTo(0, 100);
+    chart.DrawTo(480, 100);
+    chart.setCaption("Parameters changed");
+    chart.ShowGraf();
+    chart.repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(chart.PaintCount(), painted);
+    EXPECT_FALSE(darkNear(270, 320));
+
+    chart.setSuppressPaint(false); // paints at once
+    EXPECT_EQ(chart.PaintCount(), painted + 1);
+    EXPECT_TRUE(darkNear(270, 320));
+    chart.ShowGraf(); // nothing new: the picture stays
+    EXPECT_EQ(chart.PaintCount(), painted + 1);
+}
+
+TEST_F(ChartTest, PaintedLinesStandWhereTheyBelong) {
+    // A long trace in increasing X, viewed in the middle; 1 px per unit.
+    chart.SetRange(1, 5000, 0, 5480, 400);
+    chart.SetRange(2, 5000, 0, 5480, 400);
+    chart.setDataColor(clBlack);
+    for (int x = 0; x < 20000; ++x) {
+        chart.MoveTo(x - 1, 100);
+        chart.DrawTo(x, 100);
+    }
+    chart.setActiveLayer(2);
+    chart.setDataColor(clRed);
+    chart.MoveTo(-1000, 300); // one segment spanning far beyond the view
+    chart.DrawTo(100000, 300);
+    chart.setActiveLayer(3);
+    chart.setJointLayer(3, 1);
+    chart.setDataColor(clBlack);
+    chart.Line(5240, 0, 5240, 50); // vertical at pixel column 270
+    chart.ShowGraf();
+
+    EXPECT_TRUE(darkNear(40, 320));  // y 100 -> row 320
+    EXPECT_TRUE(darkNear(500, 320));
+    EXPECT_FALSE(darkNear(270, 250));
+    bool redNear = false; // y 300 -> row 120
+    for (int dy = -1; dy <= 1; ++dy) {
+        QRgb c = at(270, 120 + dy);
+        if (qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60) redNear = true;
+    }
+    EXPECT_TRUE(redNear);
+    bool vertical = false;
+    for (int dx = -1; dx <= 1; ++dx)
+        if (qGray(at(270 + dx, 400)) < 64) vertical = true; // y 20 -> row 400
+    EXPECT_TRUE(vertical);
+
+    chart.setLayerVisible(1, false);
+    chart.ShowGraf();
+    EXPECT_FALSE(darkNear(40, 320));
+}
+
+TEST_F(ChartTest, PrintsToPdfFile) {
+    QTemporaryDir dir;
+    auto recording = std::make_shared<RecordingDialogs>();
+    recording->printFile = dir.filePath("chart.pdf");
+    setDialogs(recording);
+    chart.SetRange(1, 0, -5, 500, 45);
+    chart.MoveTo(0, 0);
+    chart.DrawTo(500, 40);
+    chart.setCaption("SARVEN HOLT");
+
+    std::unique_ptr<QPrinter> printer = dialogs().choosePrinter("Plot.pdf");
+    ASSERT_TRUE(printer);
+    chart.PrintIt(*printer, 1, true);
+    printer.reset();
+    QFile pdf(recording->printFile);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_GT(pdf.size(), 500);
+
+    recording->printFile.clear(); // the user cancels
+    EXPECT_FALSE(dialogs().choosePrinter("Plot.pdf"));
+    setDialogs(nullptr);
+}
