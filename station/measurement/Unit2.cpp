@@ -94,9 +94,13 @@ void TForm2::buildControls() {
     Button17 = button(QStringLiteral("-"), 387, 8, 38, 27);
     ComboBox1 = combo(341, 40, 84, 23);
     {
+        // A 15-pixel character cell: 13 pixels of letter height.
         QFont f = ComboBox1->font();
-        f.setPixelSize(15);
+        f.setPixelSize(13);
         ComboBox1->setFont(f);
+        // Narrow margins, so that "Scale 10dB" fits the designed width.
+        ComboBox1->setStyleSheet(QStringLiteral("QComboBox { padding-left: 2px; padding-right: 0px; }"
+                                                "QComboBox::drop-down { width: 14px; }"));
     }
     Button10 = button(QStringLiteral("Noise \"up\""), 341, 67, 84, 32);
     Button11 = button(QStringLiteral("Noise \"down\""), 341, 104, 84, 32);
