@@ -37,7 +37,7 @@ public:
         int rc = snd_pcm_open(&pcm_, device_.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
         if (rc < 0) {
             pcm_ = nullptr;
-            error = "no audio output device (" + describe(device_.c_str(), rc) + ")";
+            error = "sound device \"" + device_ + "\": " + snd_strerror(rc);
             return false;
         }
         if (!configure(sampleRate, blockSamples, slots, error)) {
@@ -109,7 +109,7 @@ private:
         if (rc >= 0) rc = snd_pcm_hw_params_set_channels(pcm_, hw, 1);
         if (rc >= 0) rc = snd_pcm_hw_params_set_rate(pcm_, hw, static_cast<unsigned>(sampleRate), 0);
         if (rc < 0) {
-            error = "the audio output cannot play 44.1 kHz mono 16-bit sound (" + describe(device_.c_str(), rc) + ")";
+            error = "sound device \"" + device_ + "\" cannot play 44.1 kHz mono 16-bit sound: " + snd_strerror(rc);
             return false;
         }
         // Room for every slot; the device may round these.

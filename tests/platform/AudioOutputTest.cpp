@@ -17,8 +17,7 @@ TEST(AlsaAudioOutput, MissingDeviceFailsWithAReason) {
     std::string error;
     EXPECT_FALSE(out->open(44100, 4096, 4, error));
     EXPECT_FALSE(out->isOpen());
-    EXPECT_NE(error.find("no audio output device"), std::string::npos) << error;
-    EXPECT_NE(error.find("sarvenholt_no_such_device"), std::string::npos) << error;
+    EXPECT_EQ(error.rfind("sound device \"sarvenholt_no_such_device\": ", 0), 0u) << error;
     out->close(); // closing a closed output does nothing
 }
 

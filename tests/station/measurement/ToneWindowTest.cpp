@@ -126,7 +126,7 @@ TEST_F(ToneWindow, StopWithoutToneChangesNothing) {
 TEST_F(ToneWindow, NoAudioDeviceIsReportedAndTheStationRunsOn) {
     create();
     Form100->PrepareToneLists();
-    audio->failOpen("no audio output device (default: No such file or directory)");
+    audio->failOpen("sound device \"default\": No such file or directory");
     Form100->BtnStart->click();
     ASSERT_EQ(dialogs->entries.size(), 1u);
     EXPECT_TRUE(dialogs->entries[0].text.startsWith("No sound: the audio output could not be opened"));
