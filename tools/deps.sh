@@ -3,8 +3,8 @@
 set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
-  qt6-base-dev qt6-multimedia-dev
-  librtlsdr-dev libfftw3-dev libcurl4-openssl-dev
+  qt6-base-dev
+  librtlsdr-dev libfftw3-dev libcurl4-openssl-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   python3

@@ -18,6 +18,9 @@ StationFixture::StationFixture() {
     platform::setDialogs(dialogs);
     receiver = std::make_shared<platform::SyntheticReceiver>();
     platform::setReceiverDriver(receiver);
+    audio = std::make_shared<platform::AudioRecording>();
+    platform::setAudioOutputFactory(
+        [rec = audio] { return std::make_unique<platform::RecordingAudioOutput>(rec); });
     platform::setInternetProbe([this](const std::string&) { return internet_; });
     platform::setProgramTerminator([](int code) { throw platform::ExitRequest{code}; });
     console_ = std::tmpfile();
@@ -34,6 +37,7 @@ StationFixture::~StationFixture() {
     platform::setInternetProbe(nullptr);
     platform::setProgramTerminator(nullptr);
     platform::setReceiverDriver(nullptr);
+    platform::setAudioOutputFactory(nullptr);
     platform::setDialogs(nullptr);
 }
 

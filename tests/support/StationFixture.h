@@ -1,8 +1,9 @@
 #pragma once
 // A station without hardware or network: recorded dialogs, a synthetic
-// receiver, a fixed Internet probe, standard output captured to a file, a
-// fresh program folder as the current folder, and an end of program that
-// throws ExitRequest instead of leaving the test.
+// receiver, a recording audio output, a fixed Internet probe, standard output
+// captured to a file, a fresh program folder as the current folder, and an
+// end of program that throws ExitRequest instead of leaving the test.
+#include "platform/core/RecordingAudioOutput.h"
 #include "platform/core/SyntheticReceiver.h"
 #include "platform/gui/Dialogs.h"
 
@@ -40,6 +41,8 @@ protected:
 
     std::shared_ptr<platform::RecordingDialogs> dialogs;
     std::shared_ptr<platform::SyntheticReceiver> receiver;
+    // Everything the station plays; nothing plays until audio->play(n).
+    std::shared_ptr<platform::AudioRecording> audio;
 
 private:
     QTemporaryDir programDir_;
