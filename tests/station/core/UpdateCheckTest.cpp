@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"after_other_lines", "# Sarvenholt\r\nDATE=2026\r\nVERSION=14.0.0\r\n", "14.0.0"},
                       EntryCase{"cr_only", "X=1\rVERSION=13.1.0\r", "13.1.0"},
                       EntryCase{"utf8_bom", "\xEF\xBB\xBFVERSION=13.0.1\r\n", "13.0.1"},
-                      EntryCase{"utf16le_bom", QByteArray("\xFF\xFEV\0E\0R\0S\0I\0O\0N\0=\0" "9\0", 22), "9"},
+                      EntryCase{"utf16le_bom", QByteArray("\xFF\xFEV\0E\0R\0S\0I\0O\0N\0=\0" "9\0", 20), "9"},
                       EntryCase{"no_entry", "<html>Not here</html>", std::nullopt},
                       EntryCase{"empty_file", "", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
