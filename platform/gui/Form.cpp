@@ -94,7 +94,13 @@ void TForm::centreOnScreen() {
     move(avail.center() - QPoint(width() / 2, height() / 2));
 }
 
-void TForm::Close() { close(); }
+// Runs the handlers itself: QWidget::close() skips the close event of a window
+// that was shown once and is hidden now.
+void TForm::Close() {
+    if (!FormCloseQuery()) return;
+    FormClose();
+    hide();
+}
 
 void TForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

@@ -1,12 +1,21 @@
 #pragma once
-// The revision history window.
+// The revision history window: the releases and their changes, newest first.
 #include "platform/gui/Form.h"
+
+class QTreeWidget;
 
 class TForm13 : public platform::TForm {
     Q_OBJECT
 public:
     explicit TForm13(QWidget* owner);
     ~TForm13() override;
+
+    QTreeWidget* ListView1;
+
+    void setVisible(bool visible) override;
+
+private:
+    bool placed_ = false;
 };
 
 extern TForm13* Form13;

@@ -1,14 +1,233 @@
 // Window launchers, EXIT and the update check of the main window.
 #include "Unit1.h"
 
+#include "platform/core/BusyDelay.h"
 #include "platform/core/ExitRequest.h"
+#include "platform/core/NumberFormat.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/FileControls.h"
+#include "platform/gui/Launcher.h"
+#include "platform/gui/RadioGroup.h"
+#include "station/core/UpdateCheck.h"
+#include "station/core/Unit13.h"
+#include "station/core/Version.h"
+#include "station/mapping/Unit23.h"
+#include "station/measurement/Unit100.h"
+#include "station/measurement/Unit6.h"
+#include "station/measurement/Unit14.h"
+#include "station/sky/RotatorProtocol.h"
+#include "station/sky/Unit19.h"
+#include "station/sky/Unit28.h"
 
-void TForm1::Button2Click() { platform::endProgram(0); }
-void TForm1::Button10Click() {}
-void TForm1::Button12Click() {}
-void TForm1::Button14Click() {}
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QMetaObject>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <functional>
+#include <thread>
+
+namespace {
+
+#ifdef Q_OS_WIN
+constexpr const char* ViewerProgram = "Terrazoom.exe";
+#else
+constexpr const char* ViewerProgram = "Terrazoom";
+#endif
+constexpr const char* ManualFile = "SarvenholtManual.pdf";
+
+// The update check's worker; joined before the next check and at the end.
+struct UpdateWorker {
+    std::thread thread;
+    ~UpdateWorker() {
+        if (thread.joinable()) thread.join();
+    }
+} updateWorker;
+
+} // namespace
+
+void TForm1::Button2Click() {
+    StopRequest = 1;
+    // Each flag gets a moment for the thread that polls it.
+    for (station::Flag* flag : {&StopCapture, &AbortScan, &StopPlot, &StopTimeMarker, &StopFft}) {
+        *flag = 1;
+        platform::BusyDelay(10);
+    }
+    Timer1->setInterval(0);
+    HorizonWindowOpen = 0;
+    platform::switchLink(*Form23->IdUDPClientHorizon, *Form23->IdUDPServerHorizon, false);
+    Form23->IdUDPClientHorizon->send(station::rotator::StopCommand());
+    Form23->IdUDPClientHorizon->send(station::rotator::StopCommand());
+    StopCapture = 1;
+    StopHorizon = 1;
+    StopFlashRead = 1;
+    Form23->Close();
+    platform::switchLink(*Form19->IdUDPClientSKY, *Form19->IdUDPServerSKY, false);
+    Form19->Button4Click();
+    platform::endProgram(0);
+}
+
+void TForm1::Button10Click() { Form13->show(); }
+
 void TForm1::Button13Click() {}
-void TForm1::Button18Click() {}
-void TForm1::Button21Click() {}
-void TForm1::Button22Click() {}
-void TForm1::Button11Click() {}
+
+namespace {
+
+// Runs `start` with the program folder current, as the viewer and the manual
+// expect, and makes the data folder current again afterwards. Returns the
+// message to show, empty when all went well.
+QString fromProgramFolder(TForm1& form, const QString& fileName, const std::function<QString(const QString&)>& start) {
+    const QString programDir = QString::fromStdString(form.ProgramDir);
+    const QString path = QDir(programDir).absoluteFilePath(fileName);
+    form.FileListBox1->setDirectory(programDir);
+    const QString problem = start(path);
+    form.FileListBox1->setDirectory(QString::fromStdString(form.DataDir));
+    return problem;
+}
+
+} // namespace
+
+void TForm1::Button12Click() {
+    Button9Click();
+    const QString problem = fromProgramFolder(*this, QString::fromLatin1(ViewerProgram), [](const QString& path) {
+        if (!QFileInfo(path).isFile())
+            return QStringLiteral("The 3D data analyzer (Terrazoom) could not be started:\n%1 was not found.")
+                .arg(QDir::toNativeSeparators(path));
+        if (!platform::launcher().startProgram(path))
+            return QStringLiteral("The 3D data analyzer (Terrazoom) could not be started:\n%1").arg(QDir::toNativeSeparators(path));
+        return QString();
+    });
+    if (!problem.isEmpty()) platform::dialogs().message(problem);
+}
+
+void TForm1::Button14Click() {
+    const QString problem = fromProgramFolder(*this, QString::fromLatin1(ManualFile), [](const QString& path) {
+        if (!QFileInfo(path).isFile())
+            return QStringLiteral("The manual could not be opened:\n%1 was not found.")
+                .arg(QDir::toNativeSeparators(path));
+        if (!platform::launcher().openDocument(path))
+            return QStringLiteral("The manual could not be opened: no program is set up to show PDF files.\n"
+                                  "The manual is %1")
+                .arg(QDir::toNativeSeparators(path));
+        return QString();
+    });
+    if (!problem.isEmpty()) platform::dialogs().message(problem);
+}
+
+void TForm1::Button18Click() {
+    SkyExplorerOpen = 1;
+    for (QPushButton* b : {Button21, Button18, Button19}) b->setEnabled(false);
+    try {
+        platform::switchLink(*Form23->IdUDPClientHorizon, *Form23->IdUDPServerHorizon, false);
+        platform::switchLink(*Form19->IdUDPClientSKY, *Form19->IdUDPServerSKY, true);
+    } catch (...) {
+        // The sky explorer cannot open without its link: give the buttons
+        // back rather than leave them disabled for the rest of the run.
+        platform::switchLink(*Form19->IdUDPClientSKY, *Form19->IdUDPServerSKY, false);
+        SkyExplorerOpen = 0;
+        for (QPushButton* b : {Button21, Button18, Button19}) b->setEnabled(true);
+        throw;
+    }
+    Form6->Button18->setEnabled(false);
+    SkyExplorerUnopened = 0;
+    Form19->Button9Click();
+    Form19->Button5Click();
+    Form19->Timer1->setInterval(0);
+    Form19->RadioGroup1->setItemIndex(-1);
+    Form19->Label19->setText(QStringLiteral("Tracking target"));
+    Form19->Label19->raise();
+    for (platform::TEdit* e : {Form19->Edit11, Form19->Edit12, Form19->Edit9, Form19->Edit14, Form19->Edit13,
+                               Form19->Edit10})
+        e->clear();
+    Form19->Label26->setText(QStringLiteral("Manual"));
+    platform::setPanelColor(Form19->Shape1, platform::LampGreen);
+    for (QPushButton* b : {Form19->Button3, Form19->Button4, Form19->Button13, Form19->Button14, Form19->Button15,
+                           Form19->Button16})
+        b->setEnabled(false);
+    // The process number format is "." for the whole run: nothing to switch.
+    Form19->show();
+}
+
+void TForm1::Button21Click() {
+    platform::dialogs().message(
+        QStringLiteral("Please be sure to read the information on this function \nreported on the visual manual."));
+    const bool rotatorActive = Form19->PstRotatorActive != 0;
+    Form23->Label18->setVisible(rotatorActive);
+    Form23->Label17->setVisible(!rotatorActive);
+    if (!rotatorActive) {
+        Form23->Button9->setEnabled(false);
+        Form23->Button8->setEnabled(false);
+    }
+    Form6->Close();
+    Form100->Close();
+    Form14->Button3Click();
+    Form23->ProgressBar1->setValue(0);
+    platform::switchLink(*Form23->IdUDPClientHorizon, *Form23->IdUDPServerHorizon, true);
+    StopCapture = 0;
+    StopRequest = 0;
+    HorizonWindowOpen = 1;
+    for (QPushButton* b : {Button1, Button18, Button19, Button13}) b->setEnabled(false);
+    const float step = HorizonStep;
+    const std::pair<float, QRadioButton*> steps[] = {{1.0f, Form23->RadioButton1}, {2.0f, Form23->RadioButton2},
+                                                     {3.0f, Form23->RadioButton3}, {4.0f, Form23->RadioButton4},
+                                                     {5.0f, Form23->RadioButton5}, {10.0f, Form23->RadioButton6}};
+    for (const auto& [value, radio] : steps)
+        if (step == value) radio->setChecked(true);
+    Form23->Edit7->setText(QStringLiteral("Ready"));
+    // The process number format is "." for the whole run: nothing to switch.
+    Button21->setEnabled(false);
+    Form23->show();
+}
+
+void TForm1::Button22Click() {
+    const double values[] = {DishDiameter, DishEfficiency, RxFrequency, LossBeforeLna, LnaNoiseFigure, LnaGain,
+                             LossAfterLna, ReceiverNoiseFigure, TSky, TSpillover, Bandwidth};
+    platform::TEdit* inputs[] = {Form28->Edit1, Form28->Edit2, Form28->Edit3, Form28->Edit4,
+                                 Form28->Edit5, Form28->Edit6, Form28->Edit7, Form28->Edit8,
+                                 Form28->Edit9, Form28->Edit10, Form28->Edit11};
+    for (size_t i = 0; i < std::size(values); ++i)
+        inputs[i]->setText(QString::fromStdString(platform::FloatToStr(values[i])));
+    Form28->Button3->setEnabled(false);
+    Form28->show();
+}
+
+// The check runs on a worker so that a slow or silent web site never freezes
+// the station; its one message is shown on the UI thread when it ends. The
+// button stays disabled meanwhile, so two checks never share the copy.
+void TForm1::Button11Click() {
+    if (updateWorker.thread.joinable()) updateWorker.thread.join();
+    Button11->setEnabled(false);
+    const station::UpdateCheckPlace place = station::updateCheckPlace();
+    auto finish = [](const std::string& message) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [message] {
+                platform::guarded([&] {
+                    if (Form1) Form1->Button11->setEnabled(true);
+                    platform::dialogs().message(QString::fromStdString(message));
+                });
+            },
+            Qt::QueuedConnection);
+    };
+    try {
+        updateWorker.thread = std::thread([place, finish] {
+            std::string message;
+            try {
+                message = station::checkForUpdate(place, station::InstalledVersion, station::downloadVersionFile)
+                              .message;
+            } catch (const std::exception& e) {
+                message = std::string("The update check failed:\n") + e.what();
+            }
+            finish(message);
+        });
+    } catch (const std::system_error& e) {
+        Button11->setEnabled(true);
+        platform::dialogs().message(QStringLiteral("The update check could not be started:\n") +
+                                    QString::fromUtf8(e.what()));
+    }
+}

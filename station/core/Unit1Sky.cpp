@@ -1,6 +1,8 @@
 // Sky clock and trackers of the main window, and "Enter location".
 #include "Unit1.h"
 
+#include "station/sky/Unit21.h"
+
 void TForm1::Timer3Timer() {}
 
 // The Sun and Moon trackers compute once after start-up and then stop their
@@ -28,4 +30,7 @@ void TForm1::Timer11Timer() {}
 void TForm1::Timer12Timer() {}
 void TForm1::Timer13Timer() {}
 void TForm1::Timer14Timer() {}
-void TForm1::Button19Click() {}
+void TForm1::Button19Click() {
+    Button3Click();
+    Form21->show();
+}

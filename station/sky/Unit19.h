@@ -1,12 +1,69 @@
 #pragma once
-// The sky explorer window.
+// The sky explorer window: target choice and rotator read-back, with its
+// rotator link to PstRotator.
+#include "platform/core/UdpLink.h"
 #include "platform/gui/Form.h"
+#include "station/core/StationState.h"
+
+#include <memory>
+
+class QPushButton;
+class QFrame;
+
+namespace platform {
+class TEdit;
+class TLabel;
+class TRadioGroup;
+class TTimer;
+} // namespace platform
 
 class TForm19 : public platform::TForm {
     Q_OBJECT
 public:
     explicit TForm19(QWidget* owner);
     ~TForm19() override;
+
+    // 1 when the last presence check found PstRotator running; read by the
+    // horizon window's listener thread too.
+    station::Flag PstRotatorActive{0};
+
+    // Rotator link: commands to PstRotator, its answers back.
+    std::unique_ptr<platform::UdpClient> IdUDPClientSKY;
+    std::unique_ptr<platform::UdpServer> IdUDPServerSKY;
+
+    platform::TTimer* Timer1; // automatic tracking
+
+    platform::TRadioGroup* RadioGroup1; // "Targets"
+    platform::TLabel* Label19;          // target name
+    platform::TEdit* Edit11;            // target azimuth
+    platform::TEdit* Edit12;            // target elevation
+    platform::TEdit* Edit9;             // target declination
+    platform::TEdit* Edit14;            // target right ascension
+    platform::TEdit* Edit13;            // rotator azimuth read back
+    platform::TEdit* Edit10;            // rotator elevation read back
+    platform::TLabel* Label26;          // rotator state
+    QFrame* Shape1;                     // state lamp
+    QPushButton* Button3;               // "Track"
+    QPushButton* Button4;               // "Stop"
+    QPushButton* Button13;              // azimuth "+1"
+    QPushButton* Button14;              // azimuth "-1"
+    QPushButton* Button16;              // elevation "+1"
+    QPushButton* Button15;              // elevation "-1"
+    QPushButton* Button5;               // "Carica oggetti" (outside the visible area)
+    QPushButton* Button9;               // "Pstrotatorcheck" (outside the visible area)
+
+    void Button4Click(); // "Stop"
+    void Button5Click(); // object placement
+    void Button9Click(); // PstRotator presence check
+    // Runs on the link's listener thread.
+    void IdUDPServerSKYUDPRead(const QByteArray& payload);
+
+protected:
+    void FormShow() override;
+    void FormClose() override;
 };
+
+// Result of the last presence check.
+extern uint8_t RotatorProgramFound;
 
 extern TForm19* Form19;

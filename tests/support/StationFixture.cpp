@@ -3,11 +3,17 @@
 #include "platform/core/Console.h"
 #include "platform/core/ExitRequest.h"
 #include "platform/core/NetProbe.h"
+#include "platform/core/ProcessList.h"
 #include "platform/core/Receiver.h"
+#include "platform/core/UdpLink.h"
 #include "station/StationWindows.h"
 #include "station/core/Unit1.h"
+#include "station/core/UpdateCheck.h"
+#include "station/sky/RotatorProtocol.h"
 
 #include <QDir>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
 
 #include <cstring>
 
@@ -27,6 +33,20 @@ StationFixture::StationFixture() {
     platform::setConsoleStream(console_);
     previousDir_ = QDir::currentPath();
     QDir::setCurrent(programDir_.path());
+    launcher = std::make_shared<platform::RecordingLauncher>();
+    platform::setLauncher(launcher);
+    platform::setProcessLister([] { return std::vector<std::string>{}; });
+    // The simulated PstRotator listens on a free port; the station's answer
+    // port goes to another free one, so suites side by side never meet.
+    rotatorPeer_ = std::make_unique<QUdpSocket>();
+    rotatorPeer_->bind(QHostAddress(QHostAddress::LocalHost), 0);
+    platform::remapUdpPort(station::rotator::CommandPort, rotatorPeer_->localPort());
+    {
+        QUdpSocket probe;
+        probe.bind(QHostAddress(QHostAddress::LocalHost), 0);
+        answerPort_ = probe.localPort();
+    }
+    platform::remapUdpPort(station::rotator::AnswerPort, answerPort_);
 }
 
 StationFixture::~StationFixture() {
@@ -39,6 +59,27 @@ StationFixture::~StationFixture() {
     platform::setReceiverDriver(nullptr);
     platform::setAudioOutputFactory(nullptr);
     platform::setDialogs(nullptr);
+    platform::setLauncher(nullptr);
+    platform::setProcessLister(nullptr);
+    platform::clearUdpPortRemaps();
+    station::setUpdateCheckPlace(std::nullopt);
+}
+
+void StationFixture::setRunningProcesses(std::vector<std::string> names) {
+    platform::setProcessLister([names] { return names; });
+}
+
+std::vector<QByteArray> StationFixture::rotatorCommands() {
+    // Loopback delivery is all but immediate; a short quiet spell ends the list.
+    std::vector<QByteArray> out;
+    do {
+        while (rotatorPeer_->hasPendingDatagrams()) out.push_back(rotatorPeer_->receiveDatagram().data());
+    } while (rotatorPeer_->waitForReadyRead(100));
+    return out;
+}
+
+void StationFixture::sendRotatorAnswer(const QByteArray& payload) {
+    rotatorPeer_->writeDatagram(payload, QHostAddress(QHostAddress::LocalHost), answerPort_);
 }
 
 platform::SyntheticDeviceInfo StationFixture::goodDongle() {

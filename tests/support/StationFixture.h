@@ -2,11 +2,16 @@
 // A station without hardware or network: recorded dialogs, a synthetic
 // receiver, a recording audio output, a fixed Internet probe, standard output
 // captured to a file, a fresh program folder as the current folder, and an
-// end of program that throws ExitRequest instead of leaving the test.
+// end of program that throws ExitRequest instead of leaving the test. Started
+// programs and opened documents are recorded, the process list holds no
+// PstRotator unless a test says so, and the rotator ports are moved to free
+// loopback ports where a simulated PstRotator receives the commands.
 #include "platform/core/RecordingAudioOutput.h"
 #include "platform/core/SyntheticReceiver.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/Launcher.h"
 
+#include <QByteArray>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,6 +20,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class QUdpSocket;
 
 namespace testsupport {
 
@@ -39,12 +46,25 @@ protected:
 
     QString programDir() const { return programDir_.path(); }
 
+    // The names the PstRotator presence check sees.
+    void setRunningProcesses(std::vector<std::string> names);
+
+    // Datagrams that reached the simulated PstRotator since the last call, in
+    // order.
+    std::vector<QByteArray> rotatorCommands();
+    // Sends an answer from the simulated PstRotator to the station's answer
+    // port.
+    void sendRotatorAnswer(const QByteArray& payload);
+
     std::shared_ptr<platform::RecordingDialogs> dialogs;
     std::shared_ptr<platform::SyntheticReceiver> receiver;
     // Everything the station plays; nothing plays until audio->play(n).
     std::shared_ptr<platform::AudioRecording> audio;
+    std::shared_ptr<platform::RecordingLauncher> launcher;
 
 private:
+    std::unique_ptr<QUdpSocket> rotatorPeer_;
+    uint16_t answerPort_ = 0;
     QTemporaryDir programDir_;
     QString previousDir_;
     std::FILE* console_ = nullptr;

@@ -1,0 +1,19 @@
+#pragma once
+// Names of the running processes, read from /proc: each process's command
+// name and the file name of its first argument (a Windows program run under
+// Wine shows its ".exe" name there, whatever its folder).
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Every name found under `procRoot`; an unreadable folder gives none.
+std::vector<std::string> processNamesUnder(const std::string& procRoot);
+
+// The names the station looks at; tests install a fixed list.
+using ProcessLister = std::function<std::vector<std::string>()>;
+void setProcessLister(ProcessLister lister);
+std::vector<std::string> runningProcessNames();
+
+} // namespace platform

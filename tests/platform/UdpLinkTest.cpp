@@ -1,0 +1,170 @@
+#include "platform/core/Errors.h"
+#include "platform/core/UdpLink.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QThread>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+uint16_t freePort() {
+    QUdpSocket probe;
+    probe.bind(QHostAddress(QHostAddress::LocalHost), 0);
+    return probe.localPort();
+}
+
+// Processes events until `done` holds or a generous bound passes.
+template <typename Pred>
+bool waitFor(Pred done) {
+    QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    return done();
+}
+
+std::vector<QByteArray> drain(QUdpSocket& s) {
+    std::vector<QByteArray> out;
+    do {
+        while (s.hasPendingDatagrams()) out.push_back(s.receiveDatagram().data());
+    } while (s.waitForReadyRead(100));
+    return out;
+}
+
+struct Received {
+    std::mutex mutex;
+    std::vector<QByteArray> payloads;
+    size_t size() {
+        std::lock_guard lock(mutex);
+        return payloads.size();
+    }
+};
+
+} // namespace
+
+TEST(UdpLink, ClientSendsOneDatagramPerMessageWhetherOnOrOff) {
+    QUdpSocket peer;
+    ASSERT_TRUE(peer.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    platform::UdpClient client(peer.localPort());
+    client.send("<PST><STOP>1</STOP></PST>");
+    client.setActive(true);
+    client.send("<PST>AZ?</PST>");
+    client.setActive(false);
+    client.send("<PST>EL?</PST>");
+    EXPECT_EQ(drain(peer), (std::vector<QByteArray>{"<PST><STOP>1</STOP></PST>", "<PST>AZ?</PST>", "<PST>EL?</PST>"}));
+}
+
+TEST(UdpLink, RemappedPortCarriesTheSends) {
+    QUdpSocket peer;
+    ASSERT_TRUE(peer.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    platform::remapUdpPort(12000, peer.localPort());
+    platform::UdpClient(12000).send("x");
+    platform::clearUdpPortRemaps();
+    EXPECT_EQ(drain(peer), std::vector<QByteArray>{"x"});
+    EXPECT_EQ(platform::mappedUdpPort(12000), 12000);
+}
+
+TEST(UdpLink, ServerReadsDatagramsOfTheLocalHostOnly) {
+    const uint16_t port = freePort();
+    platform::UdpServer server(port);
+    Received got;
+    server.OnRead = [&](const QByteArray& p) {
+        std::lock_guard lock(got.mutex);
+        got.payloads.push_back(p);
+    };
+    server.setActive(true);
+    ASSERT_TRUE(server.Active());
+
+    // Another loopback address is not this host's rotator program.
+    QUdpSocket stranger;
+    ASSERT_TRUE(stranger.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+    stranger.writeDatagram("AZ:1.0\r", QHostAddress(QHostAddress::LocalHost), port);
+    QUdpSocket local;
+    local.writeDatagram("AZ:123.40\r", QHostAddress(QHostAddress::LocalHost), port);
+
+    ASSERT_TRUE(waitFor([&] { return got.size() >= 1; }));
+    server.setActive(false);
+    std::lock_guard lock(got.mutex);
+    EXPECT_EQ(got.payloads, std::vector<QByteArray>{"AZ:123.40\r"});
+}
+
+TEST(UdpLink, OnlyOneServerHoldsThePortAndSwitchingOffFreesIt) {
+    const uint16_t port = freePort();
+    platform::UdpServer first(port), second(port);
+    first.setActive(true);
+    try {
+        second.setActive(true);
+        FAIL() << "the second server switched on";
+    } catch (const platform::Exception& e) {
+        EXPECT_STREQ(e.what(), "Could not bind socket. Address and port are already in use.");
+    }
+    EXPECT_FALSE(second.Active());
+    EXPECT_TRUE(first.Active());
+    first.setActive(false);
+    EXPECT_FALSE(first.Active());
+    second.setActive(true);
+    EXPECT_TRUE(second.Active());
+}
+
+TEST(UdpLink, SwitchingALinkSetsClientAndServerTogether) {
+    platform::UdpClient client(freePort());
+    platform::UdpServer server(freePort());
+    platform::switchLink(client, server, true);
+    EXPECT_TRUE(client.Active() && client.BroadcastEnabled() && server.Active() && server.BroadcastEnabled());
+    platform::switchLink(client, server, false);
+    EXPECT_FALSE(client.Active() || client.BroadcastEnabled() || server.Active() || server.BroadcastEnabled());
+}
+
+TEST(UdpLink, ReadHandlerUpdatesRunOnTheContextThread) {
+    const uint16_t port = freePort();
+    platform::UdpServer server(port);
+    QObject context;
+    std::atomic<bool> ranOnMain{false};
+    std::atomic<bool> returned{false};
+    std::atomic<bool> result{false};
+    QThread* main = QThread::currentThread();
+    server.OnRead = [&](const QByteArray&) {
+        result = server.synchronize(&context, [&] { ranOnMain = QThread::currentThread() == main; });
+        returned = true;
+    };
+    server.setActive(true);
+    QUdpSocket().writeDatagram("E", QHostAddress(QHostAddress::LocalHost), port);
+    ASSERT_TRUE(waitFor([&] { return returned.load(); }));
+    EXPECT_TRUE(result);
+    EXPECT_TRUE(ranOnMain);
+    server.setActive(false);
+}
+
+// The context thread switches the server off while the listener waits for
+// it: the wait is abandoned, nothing deadlocks and the update never runs.
+TEST(UdpLink, SwitchingOffWhileTheListenerWaitsOnTheContextThread) {
+    const uint16_t port = freePort();
+    platform::UdpServer server(port);
+    QObject context;
+    std::atomic<bool> waiting{false};
+    std::atomic<bool> ran{false};
+    std::atomic<bool> result{true};
+    server.OnRead = [&](const QByteArray&) {
+        waiting = true;
+        result = server.synchronize(&context, [&] { ran = true; });
+    };
+    server.setActive(true);
+    QUdpSocket().writeDatagram("A", QHostAddress(QHostAddress::LocalHost), port);
+    QDeadlineTimer deadline(10000);
+    while (!waiting && !deadline.hasExpired()) QThread::msleep(2); // no event processing here
+    ASSERT_TRUE(waiting);
+    server.setActive(false);
+    EXPECT_FALSE(result);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);
+}
