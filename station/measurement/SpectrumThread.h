@@ -55,7 +55,8 @@ private:
 // a pass; the sink is called on the worker thread with passes 11, 21, 31, ...
 // and the loop goes on when it returns (a sink that waits for the UI thread
 // must give up once StopFft is raised: see SynchronousFrameSink). The owner
-// joins it with Wait() or the destructor.
+// raises StopFft and then joins it with Wait() or the destructor; a run whose
+// flag stays down never ends.
 class Thread_FFT {
 public:
     using FrameSink = std::function<void(SpectrumFrame)>;
@@ -81,7 +82,7 @@ private:
     std::atomic<int64_t> passes_{0};
 };
 
-// A sink that behaves like the original's synchronous call: it queues the
+// A sink that behaves like a blocking cross-thread call: it queues the
 // frame's drawing on the consumer (UI) thread through `post` and waits until
 // it has run, but stops waiting when `stop` is raised, so the UI thread can
 // raise the flag and then wait for the worker's end without a deadlock. A

@@ -106,8 +106,8 @@ TEST(ThreadFft, LengthOutsideTheChoicesEndsWithoutFrames) {
     }
 }
 
-// The synchronous hand-over waits for the consumer, like the original's
-// synchronous call; raising StopFft releases a worker whose consumer is busy
+// The synchronous hand-over waits for the consumer, like a blocking
+// cross-thread call; raising StopFft releases a worker whose consumer is busy
 // (here: waiting for the worker), and the frame is drawn later all the same.
 TEST(ThreadFft, SynchronousSinkWaitsForTheConsumerButNotPastTheStop) {
     StationState state;
