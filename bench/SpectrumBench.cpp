@@ -35,6 +35,7 @@ public:
     void ShowFrequencyEntryMode() override {}
     void EnableMainControls(unsigned) override {}
     void BusyDelay(int32_t) override {}
+    void WaitForThreads() override {}
     void StartThreads(const station::SpectrumSettings&) override {}
 };
 

@@ -87,6 +87,11 @@ void BandExplorer::Launch() {
 }
 
 void BandExplorer::Start() {
+    // Two capture threads would fight for the receiver and two workers for
+    // the frame state: a run that has not yet seen its stop ends first.
+    state_.StopCapture = 1;
+    state_.StopFft = 1;
+    host_.WaitForThreads();
     state_.StopCapture = 0;
     state_.AbortScan = 0;
     state_.StopPlot = 0;

@@ -52,8 +52,10 @@ public:
     virtual void ShowFrequencyEntryMode() = 0;
     virtual void EnableMainControls(unsigned controls) = 0;
     virtual void BusyDelay(int32_t milliseconds) = 0;
-    // Starts the capture thread and an FFT worker with these settings, once
-    // the previous pair has ended.
+    // Waits until the capture thread and FFT worker of an earlier run have
+    // ended; their stop flags are raised. Returns at once when none runs.
+    virtual void WaitForThreads() = 0;
+    // Starts the capture thread and an FFT worker with these settings.
     virtual void StartThreads(const SpectrumSettings& settings) = 0;
 };
 

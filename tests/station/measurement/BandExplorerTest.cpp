@@ -77,7 +77,12 @@ TEST_F(BandExplorerTest, LaunchStartsTheRunInRealTime) {
     state.StopCapture = state.AbortScan = state.StopPlot = state.StopTimeMarker = state.StopFft = 1;
     explorer.ChooseYMax(3);
     explorer.ChooseYMin(4);
+    state.StopCapture = state.StopFft = 0; // as if an earlier run had not yet ended
     explorer.Launch();
+    // The earlier run is stopped and waited for, then the flags go down.
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"wait", "start"}));
+    EXPECT_EQ(host.stopFftDuringWait, 1);
+    EXPECT_EQ(host.stopCaptureDuringWait, 1);
     EXPECT_EQ(state.StopCapture + state.AbortScan + state.StopPlot + state.StopTimeMarker + state.StopFft, 0);
     EXPECT_EQ(explorer.BinWidth, 73);
     EXPECT_EQ(explorer.Controls.BinWidthText, "73");

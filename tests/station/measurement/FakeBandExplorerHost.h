@@ -42,6 +42,11 @@ public:
         stopFftDuringDelay = state_.StopFft.load();
         calls.push_back("delay " + std::to_string(ms));
     }
+    void WaitForThreads() override {
+        stopFftDuringWait = state_.StopFft.load();
+        stopCaptureDuringWait = state_.StopCapture.load();
+        calls.push_back("wait");
+    }
     void StartThreads(const station::SpectrumSettings& s) override {
         started.push_back(s);
         calls.push_back("start");
@@ -53,6 +58,7 @@ public:
     std::string lo = "0";
     unsigned enabled = 0;
     int stopFftDuringDelay = -1;
+    int stopFftDuringWait = -1, stopCaptureDuringWait = -1;
     std::vector<std::string> calls;
     std::vector<station::SpectrumSettings> started;
 
