@@ -1,0 +1,373 @@
+#include "BandExplorer.h"
+
+#include "platform/core/NumberFormat.h"
+#include "station/core/StationState.h"
+
+#include <algorithm>
+
+namespace station {
+
+namespace {
+// The FFT length, taps and cutoff that the H-line overlays and reference
+// frequencies are made for.
+constexpr int32_t HLineFftLength = 32768;
+constexpr int32_t HLineFilterTaps = 50;
+constexpr double HLineFilterCutoff = 0.01;
+constexpr uint32_t HLineSampleRate = 2400000;
+constexpr int32_t HLineMhz = 1420;
+// The mean of fewer than one frame is no reference: "1" or less takes one frame.
+constexpr int32_t FewestReferenceFrames = 2;
+constexpr int32_t StopDelayMs = 200;
+} // namespace
+
+const char* linearizationCaptionText(LinearizationCaption caption) {
+    switch (caption) {
+    case LinearizationCaption::On: return "Linearization ON";
+    case LinearizationCaption::Referencing: return "Referencing";
+    case LinearizationCaption::Off: break;
+    }
+    return "Linearization OFF";
+}
+
+BandExplorer::BandExplorer(StationState& state, BandExplorerHost& host)
+    : PeakHold(MaxFftLength, 0.0f), FoldSum(MaxFftLength, 0.0f), FoldAverage(MaxFftLength, 0.0f),
+      Spectrum(MaxFftLength, 0.0f), LineReference(MaxFftLength, 0.0f), state_(state), host_(host) {
+    resetChoices();
+}
+
+bool BandExplorer::rateAllowsHLine() const { return state_.SampleRate.load() == HLineSampleRate; }
+
+bool BandExplorer::HLinePossible() const {
+    return FftLength == HLineFftLength && FilterTaps == HLineFilterTaps && FilterCutoff == HLineFilterCutoff &&
+           rateAllowsHLine();
+}
+
+void BandExplorer::setYMax(int index) {
+    Controls.YMaxIndex = index;
+    SpectrumYMax = YMaxValues[static_cast<size_t>(index)];
+}
+
+void BandExplorer::setYMin(int index) {
+    Controls.YMinIndex = index;
+    SpectrumYMin = YMinValues[static_cast<size_t>(index)];
+}
+
+void BandExplorer::resetChoices() {
+    setYMax(0);
+    setYMin(0);
+    ChooseFftLength(7);
+    ChooseFilterTaps(5);
+    ChooseFilterCutoff(2);
+}
+
+void BandExplorer::clearHLine() {
+    HLineMode = 0;
+    LinearizationOn = 0;
+    Controls.Linearization = LinearizationCaption::Off;
+    Controls.LinearizationItalic = false;
+    Controls.LinearizationEnabled = false;
+    Controls.HLineResetEnabled = false;
+    Controls.ReferencingOverlayVisible = false;
+    Controls.ShiftOverlaysVisible = false;
+    Controls.SpeedReadoutVisible = false;
+}
+
+void BandExplorer::zero(std::vector<float>& bins, float value) {
+    std::fill_n(bins.begin(), std::clamp(FftLength, 0, MaxFftLength), value);
+}
+
+int32_t BandExplorer::loMhz() const { return platform::TryStrToInt(host_.LoText()).value_or(0); }
+
+void BandExplorer::Launch() {
+    Controls.ReferencingOverlayVisible = false;
+    RealTimeMode = 1;
+    Controls.RealTimeEnabled = false;
+    HLineMode = 0;
+    Start();
+}
+
+void BandExplorer::Start() {
+    // Two capture threads would fight for the receiver and two workers for
+    // the frame state: a run that has not yet seen its stop ends first.
+    state_.StopCapture = 1;
+    state_.StopFft = 1;
+    host_.WaitForThreads();
+    state_.StopCapture = 0;
+    state_.AbortScan = 0;
+    state_.StopPlot = 0;
+    state_.StopTimeMarker = 0;
+    state_.StopFft = 0;
+    Controls.StartEnabled = false;
+    const uint32_t rate = state_.SampleRate.load();
+    BinWidth = static_cast<int32_t>(rate / static_cast<uint32_t>(FftLength));
+    Controls.BinWidthText = binWidthText(rate, FftLength);
+    RunLength = FftLength;
+    // A run starts without H-line: a reference, linearization or overlay
+    // left by an earlier run does not belong to this one.
+    clearHLine();
+    PeakHoldMode = 0;
+    RealTimeMode = 1;
+    FoldingMode = 0;
+    Controls.PeakHoldEnabled = true;
+    Controls.FoldingEnabled = true;
+    Controls.ResetEnabled = true;
+    Controls.RealTimeEnabled = false;
+    Controls.HLineEnabled = HLinePossible();
+    FoldCount = 1;
+    setYMax(0);
+    setYMin(0);
+    host_.StartThreads(SpectrumSettings{FftLength, FilterTaps, FilterCutoff, rate});
+}
+
+void BandExplorer::Stop() {
+    if (HLineMode == 1) {
+        host_.RestoreTuning(SavedTuning);
+        LinearizationOn = 0;
+    }
+    Controls.LinearizationEnabled = false;
+    Controls.HLineResetEnabled = false;
+    HLineMode = 0;
+    Controls.SpeedReadoutVisible = false;
+    Controls.ShiftOverlaysVisible = false;
+    host_.BusyDelay(StopDelayMs);
+    Controls.StartEnabled = true;
+    Controls.PeakHoldEnabled = false;
+    Controls.RealTimeEnabled = false;
+    Controls.FoldingEnabled = false;
+    Controls.HLineEnabled = false;
+    // Nothing runs to reset while stopped.
+    Controls.ResetEnabled = false;
+    PeakHoldMode = 0;
+    FoldingMode = 0;
+    RealTimeMode = 0;
+    state_.StopCapture = 1;
+    state_.StopFft = 1;
+    host_.EnableMainControls(MainBandExplorerButton);
+    host_.ShowFrequencyEntryMode();
+}
+
+void BandExplorer::CloseRequest() {
+    Controls.StartEnabled = true;
+    host_.EnableMainControls(MainSampleRateCombo | MainMovingAverageCombo | MainTimeStampCombo | MainNoisePlotButton |
+                             MainStopNoisePlotButton);
+    state_.StopCapture = 1;
+    state_.StopFft = 1;
+    host_.EnableMainControls(MainBandExplorerButton);
+}
+
+void BandExplorer::Closed() {
+    host_.EnableMainControls(MainLoEdit);
+    if (HLineMode == 1) host_.RestoreTuning(SavedTuning);
+    resetChoices();
+    clearHLine();
+    state_.BandExplorerOpen = 0;
+}
+
+void BandExplorer::ShowRealTime() {
+    PeakHoldMode = 0;
+    RealTimeMode = 1;
+    FoldingMode = 0;
+    HLineMode = 0;
+    Controls.PeakHoldEnabled = true;
+    Controls.FoldingEnabled = true;
+    Controls.RealTimeEnabled = false;
+}
+
+void BandExplorer::ShowPeakHold() {
+    zero(PeakHold, -100.0f);
+    PeakHoldMode = 1;
+    RealTimeMode = 0;
+    FoldingMode = 0;
+    HLineMode = 0;
+    Controls.RealTimeEnabled = true;
+    Controls.FoldingEnabled = true;
+    Controls.PeakHoldEnabled = false;
+    Controls.HLineEnabled = HLinePossible();
+    Controls.ShiftOverlaysVisible = false;
+}
+
+void BandExplorer::ShowFolding() {
+    zero(FoldSum, 0.0f);
+    FoldCount = 1;
+    PeakHoldMode = 0;
+    RealTimeMode = 0;
+    FoldingMode = 1;
+    HLineMode = 0;
+    Controls.PeakHoldEnabled = true;
+    Controls.RealTimeEnabled = true;
+    Controls.FoldingEnabled = false;
+    Controls.HLineEnabled = HLinePossible();
+    Controls.ShiftOverlaysVisible = false;
+}
+
+void BandExplorer::Reset() {
+    zero(FoldSum, 0.0f);
+    zero(PeakHold, -100.0f);
+    Controls.ShiftOverlaysVisible = false;
+    Controls.PeakHoldEnabled = PeakHoldMode != 1;
+    Controls.RealTimeEnabled = RealTimeMode != 1;
+    Controls.FoldingEnabled = FoldingMode != 1;
+    Controls.HLineEnabled = HLinePossible();
+    FoldCount = 1;
+}
+
+void BandExplorer::StartHLine(const std::string& referenceMhzText, const std::string& referenceFramesText) {
+    if (!HLinePossible()) return;
+    Controls.ReferencingOverlayVisible = false;
+    // Both entries are checked before anything is re-tuned or switched.
+    const int32_t frames = platform::StrToInt(referenceFramesText);
+    platform::StrToInt(referenceMhzText);
+    ReferenceFrames = std::max(frames, FewestReferenceFrames);
+    Controls.LinearizationEnabled = false;
+    Controls.LinearizationItalic = true;
+    Controls.Linearization = LinearizationCaption::Referencing;
+    Controls.HLineResetEnabled = true;
+    setYMin(1);
+    // The tuning to return to when H-line ends, taken before the re-tune.
+    if (HLineMode == 0)
+        SavedTuning = TuningSnapshot{host_.SliderPosition(), state_.CenterFrequency.load(),
+                                     state_.FrequencySliderMode.load(), host_.LoText()};
+    host_.TuneSlider(platform::StrToInt(referenceMhzText));
+    Controls.SpeedReadoutVisible = true;
+    host_.SetLoText("0");
+    host_.ShowFrequencyEntryMode();
+    zero(FoldSum, 0.0f);
+    zero(LineReference, 0.0f);
+    zero(FoldAverage, 0.0f);
+    Controls.PeakHoldEnabled = false;
+    Controls.RealTimeEnabled = false;
+    Controls.FoldingEnabled = false;
+    Controls.ResetEnabled = false;
+    Controls.HLineResetEnabled = true;
+    PeakHoldMode = 0;
+    RealTimeMode = 0;
+    FoldingMode = 1;
+    HLineMode = 1;
+    FoldCount = 1;
+    ResetHLine(referenceMhzText, referenceFramesText);
+    Controls.HLineEnabled = false;
+}
+
+void BandExplorer::ResetHLine(const std::string& referenceMhzText, const std::string& referenceFramesText) {
+    const int32_t mhz = platform::StrToInt(referenceMhzText);
+    const int32_t frames = platform::StrToInt(referenceFramesText);
+    host_.TuneSlider(mhz);
+    ReferenceFrames = std::max(frames, FewestReferenceFrames);
+    zero(FoldSum, 0.0f);
+    zero(LineReference, 0.0f);
+    zero(FoldAverage, 0.0f);
+    Controls.LinearizationEnabled = false;
+    Controls.LinearizationItalic = true;
+    Controls.Linearization = LinearizationCaption::Referencing;
+    FoldCount = 1;
+}
+
+void BandExplorer::ToggleLinearization() {
+    if (Controls.Linearization == LinearizationCaption::Off) {
+        LinearizationOn = 1;
+        SavedYMinIndex = Controls.YMinIndex;
+        SavedYMin = SpectrumYMin;
+        setYMin(1);
+        Controls.Linearization = LinearizationCaption::On;
+        Controls.HLineResetEnabled = false;
+    } else {
+        LinearizationOn = 0;
+        Controls.YMinIndex = SavedYMinIndex;
+        SpectrumYMin = SavedYMin;
+        Controls.Linearization = LinearizationCaption::Off;
+        Controls.HLineResetEnabled = true;
+    }
+}
+
+void BandExplorer::ChooseFftLength(int index) {
+    if (index < 0 || index >= static_cast<int>(FftLengthValues.size())) return;
+    Controls.FftLengthIndex = index;
+    FftLength = FftLengthValues[static_cast<size_t>(index)];
+}
+
+void BandExplorer::ChooseFilterTaps(int index) {
+    if (index < 0 || index >= static_cast<int>(FilterTapsValues.size())) return;
+    Controls.FilterTapsIndex = index;
+    FilterTaps = FilterTapsValues[static_cast<size_t>(index)];
+}
+
+void BandExplorer::ChooseFilterCutoff(int index) {
+    if (index < 0 || index >= static_cast<int>(FilterCutoffValues.size())) return;
+    Controls.FilterCutoffIndex = index;
+    FilterCutoff = FilterCutoffValues[static_cast<size_t>(index)];
+}
+
+void BandExplorer::ChooseYMax(int index) {
+    if (index < 0 || index >= static_cast<int>(YMaxValues.size())) return;
+    setYMax(index);
+}
+
+void BandExplorer::ChooseYMin(int index) {
+    if (index < 0 || index >= static_cast<int>(YMinValues.size())) return;
+    setYMin(index);
+    SavedYMinIndex = index;
+    SavedYMin = SpectrumYMin;
+}
+
+BandExplorerView BandExplorer::ProcessFrame(const SpectrumFrame& frame) {
+    BandExplorerView view;
+    const int n = static_cast<int>(std::min<size_t>(frame.Level.size(), MaxFftLength));
+    view.BinCount = n;
+    if (n == 0) return view;
+    // Bin 0 is never converted and keeps 0 dB.
+    std::copy(frame.Level.begin() + 1, frame.Level.begin() + n, Spectrum.begin() + 1);
+
+    const FrequencyAxis axis{state_.SampleRate.load(), state_.CenterFrequency.load(), loMhz(), n};
+    const Peak peak = findPeak(Spectrum.data(), n);
+    // Frozen while the H-line reference is taken.
+    if (HLineMode == 0 || FoldCount > ReferenceFrames) {
+        Controls.PeakBinText = platform::IntToStr(peak.Bin);
+        Controls.PeakFrequencyText = peakFrequencyText(axis, peak.Bin);
+    }
+    updatePeakHold(Spectrum.data(), PeakHold.data(), n);
+    if (FoldingMode == 1) foldFrame(Spectrum.data(), FoldSum.data(), FoldAverage.data(), n, FoldCount);
+
+    if (HLineMode == 1 && FoldCount == ReferenceFrames) {
+        Controls.LinearizationItalic = false;
+        host_.TuneSlider(HLineMhz);
+        Controls.LinearizationEnabled = true;
+        Controls.Linearization = LinearizationCaption::Off;
+        std::copy_n(FoldAverage.begin(), n, LineReference.begin());
+    }
+
+    if (RealTimeMode == 1) view.Traces.emplace_back(Spectrum.begin(), Spectrum.begin() + n);
+    if (PeakHoldMode == 1) view.Traces.emplace_back(PeakHold.begin(), PeakHold.begin() + n);
+    if (FoldingMode == 1) {
+        if (LinearizationOn == 1) {
+            std::vector<float> trace(static_cast<size_t>(n));
+            linearizedTrace(FoldAverage.data(), LineReference.data(), trace.data(), n);
+            view.Traces.push_back(std::move(trace));
+        } else {
+            view.Traces.emplace_back(FoldAverage.begin(), FoldAverage.begin() + n);
+        }
+    }
+
+    if (HLineMode == 1) {
+        if (FoldCount < ReferenceFrames) {
+            Controls.ReferencingOverlayVisible = true;
+        } else if (FoldCount > ReferenceFrames) {
+            Controls.ReferencingOverlayVisible = false;
+            view.ShowMarker = true;
+            view.MarkerBin = axis.binAtMhz(HydrogenLineMhz);
+            Controls.ShiftOverlaysVisible = true;
+        }
+    }
+
+    view.Caption = bandWidthCaption(axis.SampleRate);
+    view.YMin = SpectrumYMin;
+    view.YMax = SpectrumYMax;
+    view.Labels = axisLabels(axis);
+    return view;
+}
+
+MouseReadout BandExplorer::ReadMouse(double x, double y) const {
+    const FrequencyAxis axis{state_.SampleRate.load(), state_.CenterFrequency.load(), loMhz(), RunLength};
+    return mouseReadout(axis, x, y);
+}
+
+} // namespace station

@@ -1,0 +1,98 @@
+#include "SpectrumThread.h"
+
+#include "station/core/StationState.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <new>
+
+namespace station {
+
+SpectrumPipeline::SpectrumPipeline(const SpectrumSettings& settings)
+    : settings_(settings), fft_(settings.FftLength), shifted_(static_cast<size_t>(settings.FftLength)),
+      power_(static_cast<size_t>(settings.FftLength)), smoothed_(static_cast<size_t>(settings.FftLength)) {}
+
+void SpectrumPipeline::Transform(const uint8_t* block) {
+    const int n = settings_.FftLength;
+    packBlock(block, n, fft_.input());
+    fft_.execute();
+    swapHalves(fft_.output(), shifted_.data(), n);
+}
+
+void SpectrumPipeline::MakeFrame(SpectrumFrame& frame) {
+    const int n = settings_.FftLength;
+    frame.Level.assign(static_cast<size_t>(n), 0.0f);
+    smoothedLevels(shifted_.data(), n, settings_.FilterTaps, settings_.SampleRate, settings_.FilterCutoff,
+                   frame.Level.data(), power_.data(), smoothed_.data());
+}
+
+Thread_FFT::Thread_FFT(StationState& state, const SpectrumSettings& settings, FrameSink sink)
+    : state_(state), settings_(settings), sink_(std::move(sink)) {}
+
+Thread_FFT::~Thread_FFT() { Wait(); }
+
+void Thread_FFT::Start() {
+    if (!thread_.joinable()) thread_ = std::thread([this] { Execute(); });
+}
+
+void Thread_FFT::Wait() {
+    if (thread_.joinable()) thread_.join();
+}
+
+void Thread_FFT::Execute() {
+    // A length outside the choices, or no memory for the plan: the run ends
+    // without a frame, as a failed receiver does.
+    std::unique_ptr<SpectrumPipeline> pipeline;
+    const int n = settings_.FftLength;
+    if (n >= 2 && n <= MaxFftLength && (n & (n - 1)) == 0) {
+        try {
+            pipeline = std::make_unique<SpectrumPipeline>(settings_);
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    if (pipeline) {
+        std::vector<uint8_t> captureCopy(CaptureBufferBytes);
+        int32_t frameCounter = 0;
+        for (;;) {
+            state_.copyCaptureBuffer(captureCopy.data());
+            pipeline->Transform(captureCopy.data());
+            passes_.fetch_add(1);
+            if (frameCounter == 10) {
+                SpectrumFrame frame;
+                pipeline->MakeFrame(frame);
+                if (sink_) sink_(std::move(frame));
+                frameCounter = 0;
+            }
+            if (state_.StopFft.load() == 1) break;
+            ++frameCounter;
+        }
+    }
+    finished_.store(true);
+}
+
+Thread_FFT::FrameSink SynchronousFrameSink(PostToConsumer post, std::function<void(SpectrumFrame&)> draw,
+                                           const std::atomic<uint8_t>& stop) {
+    return [post = std::move(post), draw = std::move(draw), &stop](SpectrumFrame frame) {
+        struct Handoff {
+            std::mutex mutex;
+            std::condition_variable drawn;
+            bool done = false;
+            SpectrumFrame frame;
+        };
+        auto handoff = std::make_shared<Handoff>();
+        handoff->frame = std::move(frame);
+        post([handoff, draw] {
+            draw(handoff->frame);
+            std::lock_guard lock(handoff->mutex);
+            handoff->done = true;
+            handoff->drawn.notify_all();
+        });
+        std::unique_lock lock(handoff->mutex);
+        while (!handoff->done && stop.load() != 1)
+            handoff->drawn.wait_for(lock, std::chrono::milliseconds(2));
+    };
+}
+
+} // namespace station
