@@ -74,6 +74,9 @@ struct StationState {
     // consumer copies it into a buffer of its own with copyCaptureBuffer.
     std::array<uint8_t, CaptureBufferBytes> CaptureBuffer{};
     AtomicInt CaptureBytesRead{0};
+    // Blocks read since the program started; a reader that sees it unchanged
+    // knows the buffer holds no fresh samples.
+    std::atomic<uint64_t> CaptureBlockCount{0};
     platform::CountingSemaphore CaptureBufferSemaphore{1, 1};
     platform::CountingSemaphore HorizonUiSemaphore{1, 1};
     void copyCaptureBuffer(uint8_t* destination);

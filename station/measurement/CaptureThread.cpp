@@ -1,0 +1,104 @@
+#include "CaptureThread.h"
+
+#include <chrono>
+
+namespace station {
+
+std::string captureFailureMessage(const CaptureFailure& f) {
+    const std::string code = " (error " + std::to_string(f.code) + ")";
+    switch (f.kind) {
+    case CaptureFailure::Kind::Open:
+        return "ERROR : The RTL-SDR receiver could not be opened" + code +
+               ".\nOn Linux the usual causes are the kernel's DVB-T driver holding the device (unload "
+               "dvb_usb_rtl28xxu and blacklist it) or no access rights to the USB device (udev rules, plugdev "
+               "group). The measurement was stopped.";
+    case CaptureFailure::Kind::Configure:
+        return "ERROR : The RTL-SDR receiver could not be configured: " + f.step + " failed" + code +
+               ".\nThe measurement was stopped.";
+    case CaptureFailure::Kind::Read:
+        return "ERROR : Reading samples from the RTL-SDR receiver failed" + code +
+               ".\nThe receiver may have been unplugged. The measurement was stopped.";
+    }
+    return "ERROR : RTL-SDR receiver failure" + code;
+}
+
+MyCaptureThread::MyCaptureThread(StationState& state, std::shared_ptr<platform::ReceiverDriver> driver,
+                                 FailureHandler onFailure)
+    : state_(state), driver_(std::move(driver)), onFailure_(std::move(onFailure)) {}
+
+MyCaptureThread::~MyCaptureThread() {
+    if (thread_.joinable()) thread_.join();
+}
+
+void MyCaptureThread::Start() {
+    thread_ = std::thread([this] {
+        Execute();
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        ended_.notify_all();
+    });
+}
+
+bool MyCaptureThread::WaitFor(int timeoutMs) {
+    std::unique_lock lock(mutex_);
+    return ended_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return finished_.load(); });
+}
+
+void MyCaptureThread::Execute() {
+    const auto fail = [this](CaptureFailure::Kind kind, const char* step, int code) {
+        if (onFailure_) onFailure_(CaptureFailure{kind, step, code});
+    };
+    const uint32_t index = static_cast<uint32_t>(state_.DeviceIndex.load());
+    const uint32_t sampleRate = state_.SampleRate.load();
+    int openCode = 0;
+    std::unique_ptr<platform::ReceiverDevice> dev = driver_->open(index, &openCode);
+    if (!dev) {
+        fail(CaptureFailure::Kind::Open, "rtlsdr_open", openCode < 0 ? openCode : -1);
+        return;
+    }
+    struct Step {
+        const char* name;
+        std::function<int()> call;
+    };
+    const Step steps[] = {
+        {"rtlsdr_set_agc_mode", [&] { return dev->setAgcMode(0); }},
+        {"rtlsdr_set_sample_rate", [&] { return dev->setSampleRate(sampleRate); }},
+        {"rtlsdr_set_center_freq",
+         [&] { return dev->setCenterFreq(static_cast<uint32_t>(state_.CenterFrequency.load())); }},
+        {"rtlsdr_set_tuner_gain_mode", [&] { return dev->setTunerGainMode(1); }},
+        {"rtlsdr_set_tuner_gain", [&] { return dev->setTunerGain(state_.TunerGain.load()); }},
+        {"rtlsdr_reset_buffer", [&] { return dev->resetBuffer(); }},
+    };
+    for (const Step& s : steps) {
+        const int rc = s.call();
+        if (rc < 0) {
+            fail(CaptureFailure::Kind::Configure, s.name, rc);
+            return; // the device closes with dev
+        }
+    }
+    while (state_.StopRequest == 0 && state_.StopCapture == 0) {
+        if (!state_.CaptureBufferSemaphore.wait()) break;
+        dev->setCenterFreq(static_cast<uint32_t>(state_.CenterFrequency.load()));
+        dev->setTunerGain(state_.TunerGain.load());
+        int bytesRead = 0;
+        const int rc = dev->readSync(state_.CaptureBuffer.data(), CaptureBufferBytes, &bytesRead);
+        state_.CaptureBytesRead = bytesRead;
+        if (rc >= 0 && bytesRead > 0) {
+            ++blocks_;
+            ++state_.CaptureBlockCount;
+        }
+        state_.CaptureBufferSemaphore.release();
+        if (rc < 0) {
+            // Only a failure the user did not ask for is reported.
+            if (state_.StopRequest == 0 && state_.StopCapture == 0)
+                fail(CaptureFailure::Kind::Read, "rtlsdr_read_sync", rc);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(bytesRead > 0 ? 1 : 2));
+    }
+    dev->resetBuffer();
+}
+
+} // namespace station

@@ -1,0 +1,65 @@
+#pragma once
+// The capture thread: the only code that talks to the receiver while samples
+// flow. It opens and configures the receiver from the station state, then
+// reads 65,536-byte blocks into CaptureBuffer under CaptureBufferSemaphore,
+// re-applying frequency and gain before every read, until StopRequest or
+// StopCapture is raised or a read fails. Readers copy the buffer with
+// StationState::copyCaptureBuffer and compute on their own copy.
+#include "platform/core/Receiver.h"
+#include "station/core/StationState.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace station {
+
+struct CaptureFailure {
+    enum class Kind { Open, Configure, Read };
+    Kind kind;
+    std::string step; // the receiver call that failed
+    int code = 0;     // its return value
+};
+
+// The text for the user, "ERROR : ..." with the usual causes on Linux when
+// the receiver cannot be opened.
+std::string captureFailureMessage(const CaptureFailure& failure);
+
+class MyCaptureThread {
+public:
+    // Called on the capture thread when opening, configuring or reading fails;
+    // the owner passes it on to the UI thread (queued) to report and stop.
+    using FailureHandler = std::function<void(const CaptureFailure&)>;
+
+    MyCaptureThread(StationState& state, std::shared_ptr<platform::ReceiverDriver> driver,
+                    FailureHandler onFailure = {});
+    ~MyCaptureThread(); // raises nothing: owners stop it through the flags first
+    MyCaptureThread(const MyCaptureThread&) = delete;
+    MyCaptureThread& operator=(const MyCaptureThread&) = delete;
+
+    void Start();
+    // Waits at most timeoutMs for the work to end; true when it has ended.
+    bool WaitFor(int timeoutMs);
+    bool Finished() const { return finished_.load(); }
+
+    // Blocks read so far (successful reads with at least one byte).
+    uint64_t BlocksRead() const { return blocks_.load(); }
+
+private:
+    void Execute();
+
+    StationState& state_;
+    std::shared_ptr<platform::ReceiverDriver> driver_;
+    FailureHandler onFailure_;
+    std::thread thread_;
+    std::atomic<bool> finished_{false};
+    std::atomic<uint64_t> blocks_{0};
+    std::mutex mutex_;
+    std::condition_variable ended_;
+};
+
+} // namespace station
