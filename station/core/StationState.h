@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -110,9 +111,12 @@ struct StationState {
     AtomicSingle ToneFrequency{0}; // Hz
     AtomicInt ToneLowHz{0}, ToneHighHz{0}, ToneSteps{0}, ToneHzPerStep{0};
 
-    // Readings of the measurement (main-window vectors in the original).
+    // Readings of the measurement, numbered from 1. The measurement thread
+    // writes them (and grows them past their size) under ReadingsMutex;
+    // readers on other threads hold it while they read.
     platform::TVector<double> RT_array{200000};
     platform::TVector<double> MA_array{200000};
+    std::mutex ReadingsMutex;
     platform::TVector<double> MA_calculations{2000};
 
     // Saved window positions (pixels), applied by each window's constructor.

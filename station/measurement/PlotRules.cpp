@@ -1,0 +1,135 @@
+#include "PlotRules.h"
+
+#include "platform/core/NumberFormat.h"
+#include "station/measurement/MeasurementFiles.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace station {
+
+namespace {
+constexpr int32_t YMaxDb[] = {45, 40, 35, 30, 25, 20, 15, 10, 5};
+constexpr int32_t YMinDb[] = {-5, 0, 5, 10};
+constexpr int64_t MsPerDay = 86400000;
+const QDate DateTimeEpoch(1899, 12, 30);
+} // namespace
+
+std::vector<QString> YMaxChoiceTexts() {
+    std::vector<QString> out;
+    for (int32_t db : YMaxDb) out.push_back(QString::number(db) + QStringLiteral("dB"));
+    return out;
+}
+
+std::vector<QString> YMinChoiceTexts() {
+    std::vector<QString> out;
+    for (int32_t db : YMinDb) out.push_back(QString::number(db) + QStringLiteral("dB"));
+    return out;
+}
+
+std::optional<YChoice> YMaxChoiceAt(int index) {
+    if (index < 0 || index >= static_cast<int>(std::size(YMaxDb))) return std::nullopt;
+    return YChoice{YMaxDb[index], index >= 7};
+}
+
+std::optional<YChoice> YMinChoiceAt(int index) {
+    if (index < 0 || index >= static_cast<int>(std::size(YMinDb))) return std::nullopt;
+    return YChoice{YMinDb[index], index >= 2};
+}
+
+YRange ZoomRange(int32_t centreDb, int32_t zoomStep) {
+    return {centreDb + zoomStep - 5, centreDb - zoomStep + 5};
+}
+
+XRange XResetRange(int32_t xMaxStart, int32_t chartPointCount) {
+    const int32_t max = xMaxStart > chartPointCount ? xMaxStart : chartPointCount;
+    return {max - PlotXSpan, max};
+}
+
+std::optional<PlotPresetSize> PlotPresetSizeAt(PlotPreset preset, int level) {
+    static constexpr PlotPresetSize table[3][3] = {
+        {{1450, 600, 1178}, {1087, 450, 883}, {815, 337, 662}}, // Big
+        {{744, 600, 472}, {558, 450, 354}, {418, 337, 265}},    // Default
+        {{1099, 600, 825}, {824, 450, 618}, {618, 337, 464}},   // Medium
+    };
+    if (level < 0 || level > 2) return std::nullopt;
+    return table[static_cast<int>(preset)][level];
+}
+
+QString MeasurementChartCaption(const MeasurementSettings& s) {
+    const int32_t mhz = systemFrequencyMhz(s);
+    return QStringLiteral("SARVEN HOLT  ") + QStringLiteral("Freq=") + QString::number(mhz) + QStringLiteral("Mhz") +
+           QStringLiteral(", ") + QStringLiteral(" gain=") +
+           QString::fromStdString(platform::FloatToStr(s.gainPosition / 2.0)) + QStringLiteral("dB") +
+           QStringLiteral(", ") + QStringLiteral("MSPS=") +
+           QString::fromStdString(platform::FloatToStr(s.sampleRate / 1000000.0));
+}
+
+double DateTimeFromQt(const QDateTime& local) {
+    return static_cast<double>(DateTimeEpoch.daysTo(local.date())) +
+           static_cast<double>(local.time().msecsSinceStartOfDay()) / MsPerDay;
+}
+
+QDateTime QtFromDateTime(double dateTime) {
+    const int64_t ms = std::llround(dateTime * MsPerDay);
+    int64_t days = ms / MsPerDay;
+    int64_t rest = ms % MsPerDay;
+    if (rest < 0) {
+        rest += MsPerDay;
+        days -= 1;
+    }
+    return QDateTime(DateTimeEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(rest)));
+}
+
+double DateTimeNow() { return DateTimeFromQt(QDateTime::currentDateTime()); }
+
+QString LongTimeText(const QTime& time) {
+    // The locale's long time without its zone name.
+    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return QLocale::system().toString(time, format.trimmed());
+}
+
+QString DateTimeText(double dateTime) {
+    const QDateTime dt = QtFromDateTime(dateTime);
+    return QLocale::system().toString(dt.date(), QLocale::ShortFormat) + QLatin1Char(' ') + LongTimeText(dt.time());
+}
+
+ElapsedParts ElapsedBetween(double startTime, double currentTime) {
+    const double days = std::fabs(startTime - currentTime);
+    const int64_t ms = std::llround(days * MsPerDay) % MsPerDay;
+    const int64_t sec = ms / 1000;
+    return {static_cast<int>(sec / 3600), static_cast<int>(sec / 60 % 60), static_cast<int>(sec % 60)};
+}
+
+QString ElapsedText(const ElapsedParts& p) {
+    return QStringLiteral("%1:%2:%3")
+        .arg(p.hour, 2, 10, QLatin1Char('0'))
+        .arg(p.min, 2, 10, QLatin1Char('0'))
+        .arg(p.sec, 2, 10, QLatin1Char('0'));
+}
+
+TimeMarkerStep TimeMarkerStepFor(int32_t minutes, int32_t count, int32_t elapsedMin, int32_t chartPointCount) {
+    TimeMarkerStep step;
+    step.count = count;
+    if (minutes != 0 && minutes * count == elapsedMin) {
+        step.due = true;
+        step.count = count + 1;
+        step.draw = chartPointCount > 10;
+    }
+    if (minutes * step.count == 60) step.count = 0;
+    return step;
+}
+
+QString TimeMarkerLabel(const QString& longTimeText) {
+    QString label;
+    int colons = 0;
+    for (int k = 0; k < longTimeText.size() && k < 5; ++k) {
+        if (longTimeText[k] == QLatin1Char(':') && ++colons == 2) break;
+        label += longTimeText[k];
+    }
+    return label;
+}
+
+} // namespace station

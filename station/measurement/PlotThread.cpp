@@ -1,0 +1,276 @@
+#include "PlotThread.h"
+
+#include "platform/core/BusyDelay.h"
+#include "station/core/StationState.h"
+
+#include <chrono>
+#include <limits>
+
+namespace station {
+
+namespace {
+
+std::atomic<int> runningThreads{0};
+
+int32_t toInt32(int64_t v) {
+    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(v);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ UiCaller
+
+UiCaller::UiCaller(Post post, std::function<bool()> stopped) : shared_(std::make_shared<Shared>()) {
+    shared_->post = std::move(post);
+    shared_->stopped = std::move(stopped);
+}
+
+bool UiCaller::Call(std::function<void()> work) const {
+    if (shared_->stopping()) return false;
+    struct Handoff {
+        std::mutex mutex;
+        std::condition_variable changed;
+        enum class Step { Waiting, Running, Done, Skipped } step = Step::Waiting;
+        bool abandoned = false;
+    };
+    auto handoff = std::make_shared<Handoff>();
+    shared_->post([handoff, shared = shared_, work = std::move(work)] {
+        {
+            std::lock_guard lock(handoff->mutex);
+            if (handoff->abandoned || shared->stopping()) {
+                handoff->step = Handoff::Step::Skipped;
+                handoff->changed.notify_all();
+                return;
+            }
+            handoff->step = Handoff::Step::Running;
+        }
+        // The waiting worker learns the end even when the work throws.
+        struct Finish {
+            Handoff& h;
+            ~Finish() {
+                std::lock_guard lock(h.mutex);
+                h.step = Handoff::Step::Done;
+                h.changed.notify_all();
+            }
+        } finish{*handoff};
+        work();
+    });
+    std::unique_lock lock(handoff->mutex);
+    for (;;) {
+        if (handoff->step == Handoff::Step::Done) return true;
+        if (handoff->step == Handoff::Step::Skipped) return false;
+        if (handoff->step == Handoff::Step::Waiting && shared_->stopping()) {
+            handoff->abandoned = true;
+            return false;
+        }
+        handoff->changed.wait_for(lock, std::chrono::milliseconds(2));
+    }
+}
+
+void UiCaller::Queue(std::function<void()> work) const {
+    if (shared_->stopping()) return;
+    shared_->post([shared = shared_, work = std::move(work)] {
+        if (!shared->stopping()) work();
+    });
+}
+
+void UiCaller::Cancel() const { shared_->cancelled = true; }
+
+// ------------------------------------------------------ synchronized updaters
+
+void PlotRealTimePoint(StationState& s, PlotDisplay& d, const RealTimePoint& p) {
+    if (s.HoldOn == 1)
+        d.ShowHolds(p.holds.RealTimeHold, p.holds.RealTimeDeviation, p.holds.SmoothedHold,
+                    p.holds.SmoothedDeviation);
+    if (s.PlotEnabled == 1 && p.index > 2) {
+        const double x = s.ChartPointCount.load();
+        d.DrawRealTimeSegment(x - 1, p.previous, x, p.current);
+        const TonePitch pitch = TonePitchForReading(p.previous, s.ToneHzPerStep, s.ToneLowHz, s.ToneHighHz);
+        s.ToneFrequency = pitch.hz;
+        d.ShowTonePitch(pitch);
+        d.ShowMeterDeviations(p.holds.RealTimeDeviation, p.holds.SmoothedDeviation);
+        d.ShowCurrentNoiseReading(static_cast<float>(p.current));
+    }
+    if (s.PlotEnabled == 1) ++s.ChartPointCount;
+}
+
+void PlotSmoothedPoint(StationState& s, PlotDisplay& d, const SmoothedPoint& p) {
+    if (s.PlotEnabled != 1) return;
+    if (!SmoothedSegmentDrawable(p.cycleStartIndex, s.MovingAverageLength)) return;
+    const double x = s.ChartPointCount.load();
+    d.DrawSmoothedSegment(x - 1, p.previous, x, p.current);
+    s.ZoomCentre = ZoomCentreFor(p.previous);
+}
+
+void ScrollPlot(StationState& s, PlotDisplay& d) {
+    const int32_t xMax = ++s.PlotXMax;
+    const int32_t xMin = ++s.PlotXMin;
+    d.SetPlotRanges(xMin, xMax, s.PlotY1Min, s.PlotY1Max, s.PlotY2Min, s.PlotY2Max);
+}
+
+// --------------------------------------------------------------- the thread
+
+MyPlotThread::MyPlotThread(StationState& state, HoldValues& holds, PlotDisplay& display, UiCaller ui,
+                           Options options)
+    : state_(state), holds_(holds), display_(display), ui_(std::move(ui)), options_(std::move(options)) {
+    if (!options_.clockMs) options_.clockMs = [] { return platform::MillisecondClock(); };
+}
+
+MyPlotThread::~MyPlotThread() {
+    if (thread_.joinable()) thread_.join();
+}
+
+int MyPlotThread::Running() { return runningThreads.load(); }
+
+void MyPlotThread::Start() {
+    ++runningThreads;
+    thread_ = std::thread([this] { Execute(); });
+}
+
+bool MyPlotThread::WaitFor(int timeoutMs) {
+    std::unique_lock lock(mutex_);
+    return ended_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return finished_.load(); });
+}
+
+void MyPlotThread::Execute() {
+    Work();
+    --runningThreads;
+    {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+    }
+    ended_.notify_all();
+}
+
+void MyPlotThread::StoreReading(platform::TVector<double>& readings, int64_t index, double value) {
+    std::lock_guard lock(state_.ReadingsMutex);
+    storeReading(readings, index, value);
+}
+
+// Fresh means: a block was read since this run began, and the latest not
+// longer ago than staleAfterMs. Readings go on either way; only the plot
+// waits, so that it never runs on samples the receiver no longer delivers.
+bool MyPlotThread::SamplesFresh() {
+    const uint64_t count = state_.CaptureBlockCount.load();
+    const int64_t now = options_.clockMs();
+    if (count != lastBlockCount_) {
+        lastBlockCount_ = count;
+        lastBlockMs_ = now;
+        blockSeen_ = true;
+    }
+    return blockSeen_ && now - lastBlockMs_ < options_.staleAfterMs;
+}
+
+void MyPlotThread::Work() {
+    StationState& s = state_;
+    PlotDisplay& d = display_;
+    lastBlockCount_ = options_.blockCountAtStart;
+    lastBlockMs_ = options_.clockMs();
+
+    if (!ui_.Call([&d] { d.BeginMeasurementDisplay(); })) return;
+    holds_.RealTimeReference = holds_.RealTimeChange = holds_.RealTimeExtreme = 0;
+    s.ChartPointCount = 0;
+    int64_t pointIndex = 0;
+    int64_t cycle = 0;
+    int32_t lastInterval = -1;
+    bool waitingShown = false;
+
+    for (;;) {
+        s.RtPointIndex = toInt32(pointIndex);
+        if (s.StopRequest == 1) return;
+        const int64_t cycleStartIndex = pointIndex;
+        float total = 0.0f;
+        float blockMean = 0.0f;
+        for (int b = 0; b < BlocksPerReading; ++b) {
+            if (s.StopRequest == 1) return;
+            s.copyCaptureBuffer(copy_.data());
+            blockMean = BlockMeanDb(copy_.data());
+            total += blockMean;
+        }
+        StoreReading(s.RT_array, pointIndex, total / static_cast<float>(BlocksPerReading));
+
+        const bool fresh = SamplesFresh();
+        if (cycle == WarmUpCycles && fresh) {
+            const double x = s.ChartPointCount.load();
+            if (!ui_.Call([&d, x, blockMean] { d.PlaceStartPens(x, blockMean); })) return;
+        }
+        if (cycle > WarmUpCycles) {
+            if (fresh) {
+                waitingShown = false;
+                if (!RunningCycle(pointIndex, cycleStartIndex)) return;
+            } else if (!waitingShown) {
+                waitingShown = true;
+                if (!ui_.Call([&d] { d.ShowWaitingForSamples(); })) return;
+            }
+        }
+
+        const HoldMode mode{s.HoldReset.exchange(0) == 1, s.MinHold == 1, s.MaxHold == 1, s.HoldOn == 1};
+        UpdateHolds(holds_, mode, blockMean, static_cast<float>(readingAt(s.MA_array, cycleStartIndex)));
+
+        const int32_t interval = TickIntervalMs(s.PlotSpeedMax, s.PlotSpeedPosition);
+        if (interval != lastInterval) {
+            if (!ui_.Call([&d, interval] { d.SetTickInterval(interval); })) return;
+            lastInterval = interval;
+        }
+
+        if (s.TimeMarkerTick == 1) {
+            ui_.Queue([&d] { d.DrawPlotTimeMarker(); });
+            s.TimeMarkerTick = 0;
+        }
+
+        // The warm-up ends on fresh samples only.
+        if (cycle != WarmUpCycles || fresh) ++cycle;
+        ++cycles_;
+        if (!fresh) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (s.StopPlot == 1) return;
+    }
+}
+
+bool MyPlotThread::RunningCycle(int64_t& pointIndex, int64_t cycleStartIndex) {
+    StationState& s = state_;
+    PlotDisplay& d = display_;
+
+    const bool pointTick = s.NewPointTick == 1;
+    RealTimePoint point;
+    if (pointTick)
+        point = {pointIndex, readingAt(s.RT_array, pointIndex - 1), readingAt(s.RT_array, pointIndex), holds_};
+    const int64_t next = pointTick ? pointIndex + 1 : pointIndex;
+
+    const double startTime = s.StartTime;
+    const double currentTime = s.CurrentTime;
+    const ElapsedParts elapsed = ElapsedBetween(startTime, currentTime);
+    s.ElapsedTime = startTime - currentTime;
+    s.ElapsedHour = static_cast<uint16_t>(elapsed.hour);
+    s.ElapsedMin = static_cast<uint16_t>(elapsed.min);
+    s.ElapsedSec = static_cast<uint16_t>(elapsed.sec);
+
+    const int32_t length = s.MovingAverageLength;
+    bool smoothedTick = false;
+    SmoothedPoint smoothed;
+    if (MovingAverageFormed(next, length)) {
+        StoreReading(s.MA_array, next, MovingAverageDb(s.RT_array, next, length));
+        if (s.NewAverageTick == 1) {
+            smoothedTick = true;
+            smoothed = {cycleStartIndex, readingAt(s.MA_array, cycleStartIndex - 1),
+                        readingAt(s.MA_array, cycleStartIndex)};
+        }
+    }
+
+    const bool ran = ui_.Call([&s, &d, pointTick, point, startTime, currentTime, elapsed, smoothedTick, smoothed] {
+        d.ShowRunning();
+        if (pointTick) PlotRealTimePoint(s, d, point);
+        d.ShowTimes(startTime, currentTime, elapsed);
+        if (smoothedTick) PlotSmoothedPoint(s, d, smoothed);
+        if (s.ChartPointCount > s.PlotXMax) ScrollPlot(s, d);
+    });
+    if (!ran) return false;
+    if (pointTick) {
+        pointIndex = next;
+        s.NewPointTick = 0;
+    }
+    if (smoothedTick) s.NewAverageTick = 0;
+    return true;
+}
+
+} // namespace station

@@ -1,0 +1,154 @@
+#pragma once
+// The measurement thread: in an endless cycle it copies the capture buffer
+// four times, turns each copy into a block mean in dB, stores the mean of the
+// four as the real-time reading, keeps the moving average and the holds, and
+// hands each point to the UI thread to draw, at the pace of the tick flags
+// that the main window's tick timer raises.
+//
+// Everything it shows goes through PlotDisplay on the UI thread, by the
+// synchronous call of UiCaller: the thread waits until the UI thread has run
+// the update, and gives up waiting once a stop is raised, so that the UI
+// thread can raise the stop flags and then wait for the thread's end.
+#include "station/measurement/NoiseReading.h"
+#include "station/measurement/PlotRules.h"
+#include "station/measurement/ToneGenerator.h"
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace station {
+
+struct StationState;
+
+// What a measurement shows. Every call runs on the UI thread.
+class PlotDisplay {
+public:
+    virtual ~PlotDisplay() = default;
+    // Start of the thread: the hold read-outs emptied, chart painting held back.
+    virtual void BeginMeasurementDisplay() = 0;
+    // End of the warm-up: the pens of layers 2, 1 and 3 placed at (x, y).
+    virtual void PlaceStartPens(double x, double y) = 0;
+    // Every running cycle: the view buttons enabled, the status "Run".
+    virtual void ShowRunning() = 0;
+    // No fresh samples from the receiver: the status says so instead of "Run".
+    virtual void ShowWaitingForSamples() = 0;
+    virtual void ShowHolds(float realTimeHold, float realTimeDeviation, float smoothedHold,
+                           float smoothedDeviation) = 0;
+    // Layer 1 in black and layer 2 in red: a move-to and a draw-to each.
+    virtual void DrawRealTimeSegment(double x0, double y0, double x1, double y1) = 0;
+    virtual void DrawSmoothedSegment(double x0, double y0, double x1, double y1) = 0;
+    virtual void ShowTonePitch(const TonePitch& pitch) = 0;
+    virtual void ShowMeterDeviations(float realTimeDeviation, float smoothedDeviation) = 0;
+    virtual void ShowCurrentNoiseReading(float db) = 0;
+    virtual void ShowTimes(double startTime, double currentTime, const ElapsedParts& elapsed) = 0;
+    // Both layers' X and Y ranges (the time markers follow layer 1).
+    virtual void SetPlotRanges(int32_t xMin, int32_t xMax, int32_t y1Min, int32_t y1Max, int32_t y2Min,
+                               int32_t y2Max) = 0;
+    virtual void SetTickInterval(int32_t ms) = 0;
+    // The time-marker update of one tick: clock, marker, repaint.
+    virtual void DrawPlotTimeMarker() = 0;
+};
+
+// Calls from a worker thread to the UI thread. `post` queues a function on
+// the UI thread; `stopped` tells, on either thread, that the run is stopping.
+class UiCaller {
+public:
+    using Post = std::function<void(std::function<void()>)>;
+    UiCaller(Post post, std::function<bool()> stopped);
+
+    // The synchronous call: `work` runs on the UI thread while the caller
+    // waits. Once a stop is raised before the work has begun, the caller
+    // stops waiting and the work never runs. True when it ran.
+    bool Call(std::function<void()> work) const;
+    // The queued call: `work` runs later on the UI thread, unless the run is
+    // stopping or cancelled by then.
+    void Queue(std::function<void()> work) const;
+    // No call of this caller runs any more (UI thread; a new run begins).
+    void Cancel() const;
+
+private:
+    struct Shared {
+        Post post;
+        std::function<bool()> stopped;
+        std::atomic<bool> cancelled{false};
+        bool stopping() const { return cancelled.load() || stopped(); }
+    };
+    std::shared_ptr<Shared> shared_;
+};
+
+// One plotted point as the worker hands it over.
+struct RealTimePoint {
+    int64_t index = 0;     // PointIndex before the advance
+    double previous = 0;   // RT_array[index - 1]
+    double current = 0;    // RT_array[index]
+    HoldValues holds;
+};
+struct SmoothedPoint {
+    int64_t cycleStartIndex = 0;
+    double previous = 0;   // MA_array[c - 1]
+    double current = 0;    // MA_array[c]
+};
+
+// The synchronized updaters (UI thread).
+void PlotRealTimePoint(StationState& state, PlotDisplay& display, const RealTimePoint& point);
+void PlotSmoothedPoint(StationState& state, PlotDisplay& display, const SmoothedPoint& point);
+void ScrollPlot(StationState& state, PlotDisplay& display);
+
+class MyPlotThread {
+public:
+    struct Options {
+        // CaptureBlockCount before this run's capture thread started: the
+        // plot runs only on blocks read after it.
+        uint64_t blockCountAtStart = 0;
+        // Samples are stale when no block came for this long.
+        int staleAfterMs = 1000;
+        // Monotonic milliseconds.
+        std::function<int64_t()> clockMs;
+    };
+
+    // `holds` belongs to the owner: the hold values outlive a run.
+    MyPlotThread(StationState& state, HoldValues& holds, PlotDisplay& display, UiCaller ui, Options options);
+    ~MyPlotThread(); // joins: the owner raises StopPlot or StopRequest first
+    MyPlotThread(const MyPlotThread&) = delete;
+    MyPlotThread& operator=(const MyPlotThread&) = delete;
+
+    void Start();
+    // Waits at most timeoutMs for the work to end; true when it has ended.
+    bool WaitFor(int timeoutMs);
+    bool Finished() const { return finished_.load(); }
+    int64_t Cycles() const { return cycles_.load(); }
+
+    // Measurement threads whose work is under way in this process.
+    static int Running();
+
+private:
+    void Execute();
+    void Work();
+    bool SamplesFresh();
+    bool RunningCycle(int64_t& pointIndex, int64_t cycleStartIndex);
+    void StoreReading(platform::TVector<double>& readings, int64_t index, double value);
+
+    StationState& state_;
+    HoldValues& holds_;
+    PlotDisplay& display_;
+    UiCaller ui_;
+    Options options_;
+    std::array<uint8_t, 65536> copy_{}; // this consumer's own copy of the capture buffer
+    uint64_t lastBlockCount_ = 0;
+    int64_t lastBlockMs_ = 0;
+    bool blockSeen_ = false;
+
+    std::thread thread_;
+    std::atomic<bool> finished_{false};
+    std::atomic<int64_t> cycles_{0};
+    std::mutex mutex_;
+    std::condition_variable ended_;
+};
+
+} // namespace station

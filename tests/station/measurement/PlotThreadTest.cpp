@@ -1,0 +1,320 @@
+// The measurement thread with a recording display: warm-up, ticks, moving
+// average, suspend, growing arrays, stale samples, stop while it waits for
+// the UI thread, and a Gaussian block read through the capture thread.
+// The test thread is the UI thread: it runs the queued calls.
+#include "platform/core/SyntheticReceiver.h"
+#include "station/core/StationState.h"
+#include "station/measurement/CaptureThread.h"
+#include "station/measurement/PlotThread.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMetaObject>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+using namespace station;
+
+namespace {
+
+struct Segment {
+    double x0, y0, x1, y1;
+};
+
+class RecordingDisplay : public PlotDisplay {
+public:
+    int begun = 0, running = 0, waiting = 0, markers = 0, holdsShown = 0;
+    std::vector<std::pair<double, double>> pens;
+    std::vector<Segment> realTime, smoothed;
+    std::vector<int32_t> intervals;
+    std::vector<float> readings;
+    std::string status;
+
+    void BeginMeasurementDisplay() override { ++begun; }
+    void PlaceStartPens(double x, double y) override { pens.emplace_back(x, y); }
+    // Set by a test: the next running update raises the tick flags, as the
+    // tick timer does on the UI thread while the thread waits for it.
+    bool tickArmed = false;
+    StationState* state = nullptr;
+
+    void ShowRunning() override {
+        ++running;
+        status = "Run";
+        if (tickArmed) {
+            tickArmed = false;
+            state->NewAverageTick = 1;
+            state->NewPointTick = 1;
+        }
+    }
+    void ShowWaitingForSamples() override {
+        ++waiting;
+        status = "Loading";
+    }
+    void ShowHolds(float, float, float, float) override { ++holdsShown; }
+    void DrawRealTimeSegment(double x0, double y0, double x1, double y1) override { realTime.push_back({x0, y0, x1, y1}); }
+    void DrawSmoothedSegment(double x0, double y0, double x1, double y1) override { smoothed.push_back({x0, y0, x1, y1}); }
+    void ShowTonePitch(const TonePitch&) override {}
+    void ShowMeterDeviations(float, float) override {}
+    void ShowCurrentNoiseReading(float db) override { readings.push_back(db); }
+    void ShowTimes(double, double, const ElapsedParts&) override {}
+    void SetPlotRanges(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    void SetTickInterval(int32_t ms) override { intervals.push_back(ms); }
+    void DrawPlotTimeMarker() override { ++markers; }
+};
+
+class PlotThreadTest : public ::testing::Test {
+protected:
+    StationState state;
+    HoldValues holds;
+    RecordingDisplay display;
+    std::atomic<int64_t> fakeNow{0};
+    bool fakeClock = false;
+    uint64_t blocksBefore = 0; // blocks read before this run
+    std::unique_ptr<MyPlotThread> thread;
+
+    PlotThreadTest() {
+        display.state = &state;
+        state.MovingAverageLength = 51;
+        state.PlotEnabled = 1;
+        state.PlotSpeedMax = 300;
+        state.PlotSpeedPosition = 300;
+        state.PlotXMax = 500;
+        state.ToneLowHz = 100;
+        state.ToneHighHz = 5000;
+        state.ToneHzPerStep = 108;
+    }
+    ~PlotThreadTest() override {
+        state.StopPlot = 1;
+        if (thread) {
+            EXPECT_TRUE(thread->WaitFor(10000));
+        }
+    }
+
+    UiCaller caller() {
+        return UiCaller(
+            [](std::function<void()> work) {
+                QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+            },
+            [this] { return state.StopRequest == 1 || state.StopPlot == 1; });
+    }
+
+    void start() {
+        MyPlotThread::Options options;
+        options.blockCountAtStart = blocksBefore;
+        if (fakeClock) options.clockMs = [this] { return fakeNow.load(); };
+        thread = std::make_unique<MyPlotThread>(state, holds, display, caller(), options);
+        thread->Start();
+    }
+
+    template <typename F>
+    bool pumpUntil(F done, int timeoutMs = 20000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return true;
+    }
+
+    // A block of constant pairs, as the capture thread would leave it.
+    void deliver(uint8_t i, uint8_t q) {
+        state.CaptureBufferSemaphore.wait();
+        for (int k = 0; k < CaptureBufferBytes; k += 2) {
+            state.CaptureBuffer[k] = i;
+            state.CaptureBuffer[k + 1] = q;
+        }
+        ++state.CaptureBlockCount;
+        state.CaptureBufferSemaphore.release();
+    }
+
+    // One tick of the tick timer, served by the thread.
+    void tick() {
+        display.tickArmed = true;
+        ASSERT_TRUE(pumpUntil([&] { return !display.tickArmed && state.NewPointTick == 0; }));
+    }
+
+    void waitForRun() { ASSERT_TRUE(pumpUntil([&] { return display.running > 0; })); }
+};
+
+} // namespace
+
+TEST_F(PlotThreadTest, NoPlotBeforeFreshSamplesThenFirstSegmentAtTheFourthTick) {
+    state.CaptureBlockCount = 7; // blocks of an earlier run
+    blocksBefore = 7;
+    start();
+    ASSERT_TRUE(pumpUntil([&] { return thread->Cycles() > 60; }));
+    EXPECT_EQ(display.begun, 1);
+    EXPECT_TRUE(display.pens.empty());
+    EXPECT_EQ(display.running, 0);
+    EXPECT_EQ(display.intervals, std::vector<int32_t>{5});
+
+    deliver(0, 0);
+    waitForRun();
+    ASSERT_EQ(display.pens.size(), 1u);
+    EXPECT_EQ(display.pens[0].first, 0.0);
+    EXPECT_NEAR(display.pens[0].second, 45.127, 0.0005);
+    for (int t = 1; t <= 3; ++t) tick();
+    EXPECT_TRUE(display.realTime.empty());
+    EXPECT_EQ(state.ChartPointCount, 3);
+    tick();
+    ASSERT_EQ(display.realTime.size(), 1u);
+    EXPECT_EQ(display.realTime[0].x0, 2.0);
+    EXPECT_EQ(display.realTime[0].x1, 3.0);
+    EXPECT_NEAR(display.realTime[0].y1, 45.127, 0.0005);
+    EXPECT_EQ(state.ChartPointCount, 4);
+    EXPECT_TRUE(pumpUntil([&] { return state.RtPointIndex == 4; }));
+    ASSERT_EQ(display.readings.size(), 1u);
+    EXPECT_NEAR(display.readings[0], 45.127, 0.0005);
+    EXPECT_FLOAT_EQ(state.ToneFrequency, 5000); // (45.1 + 2) x 108 + 100, held at the top
+}
+
+TEST_F(PlotThreadTest, MovingAverageAndSmoothedTraceStartWhereTheLengthSays) {
+    deliver(127, 128);
+    start();
+    waitForRun();
+    for (int t = 1; t <= 81; ++t) tick();
+    {
+        std::lock_guard lock(state.ReadingsMutex);
+        EXPECT_EQ(state.MA_array[81], 0.0);
+    }
+    tick(); // PointIndex 82: the first moving average
+    ASSERT_TRUE(pumpUntil([&] {
+        std::lock_guard lock(state.ReadingsMutex);
+        return state.MA_array[82] != 0.0;
+    }));
+    {
+        std::lock_guard lock(state.ReadingsMutex);
+        EXPECT_NEAR(state.MA_array[82], -3.001, 0.0005);
+    }
+    tick();
+    tick(); // cycle start 83
+    EXPECT_TRUE(display.smoothed.empty());
+    tick(); // cycle start 84: one X step right of the real-time segment
+    ASSERT_EQ(display.smoothed.size(), 1u);
+    EXPECT_EQ(display.smoothed[0].x0, 84.0);
+    EXPECT_EQ(display.smoothed[0].x1, 85.0);
+    EXPECT_EQ(display.realTime.back().x1, 84.0);
+    EXPECT_EQ(state.ZoomCentre, -2); // -3.0 + 0.6 cut toward zero
+}
+
+TEST_F(PlotThreadTest, SuspendKeepsReadingButDrawsNothing) {
+    deliver(0, 0);
+    start();
+    waitForRun();
+    for (int t = 0; t < 5; ++t) tick();
+    const size_t drawn = display.realTime.size();
+    state.PlotEnabled = 0;
+    for (int t = 0; t < 5; ++t) tick();
+    EXPECT_EQ(display.realTime.size(), drawn);
+    EXPECT_EQ(state.ChartPointCount, 5);
+    EXPECT_TRUE(pumpUntil([&] { return state.RtPointIndex == 10; }));
+    state.PlotEnabled = 1;
+    tick();
+    EXPECT_EQ(display.realTime.size(), drawn + 1);
+    EXPECT_EQ(display.realTime.back().x1, 5.0);
+}
+
+TEST_F(PlotThreadTest, ReadingsPastTheArraySizeAreKept) {
+    state.RT_array.Resize(5);
+    state.MA_array.Resize(5);
+    deliver(127, 128);
+    start();
+    waitForRun();
+    for (int t = 0; t < 12; ++t) tick();
+    std::lock_guard lock(state.ReadingsMutex);
+    EXPECT_GE(state.RT_array.NrOfElem(), 12u);
+    for (int k = 1; k <= 11; ++k) EXPECT_NEAR(state.RT_array[k], -3.001, 0.0005) << k;
+}
+
+TEST_F(PlotThreadTest, StaleSamplesStopThePlotUntilBlocksComeAgain) {
+    fakeClock = true;
+    deliver(0, 0);
+    start();
+    waitForRun();
+    tick();
+    fakeNow = 1000; // a second without a block
+    ASSERT_TRUE(pumpUntil([&] { return display.waiting == 1; }));
+    EXPECT_EQ(display.status, "Loading");
+    const int64_t index = state.RtPointIndex;
+    state.NewPointTick = 1;
+    const int64_t cycles = thread->Cycles();
+    ASSERT_TRUE(pumpUntil([&] { return thread->Cycles() > cycles + 20; }));
+    EXPECT_EQ(state.RtPointIndex, index); // the tick waits
+    deliver(0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return state.NewPointTick == 0; }));
+    EXPECT_EQ(display.status, "Run");
+    EXPECT_EQ(display.waiting, 1);
+}
+
+TEST_F(PlotThreadTest, HoldResetIsTakenAndHoldsShownWithEachPoint) {
+    deliver(0, 0);
+    start();
+    waitForRun();
+    state.HoldOn = 1;
+    state.MaxHold = 1;
+    state.HoldReset = 1;
+    ASSERT_TRUE(pumpUntil([&] { return state.HoldReset == 0; }));
+    tick();
+    tick();
+    EXPECT_EQ(display.holdsShown, 2);
+    state.TimeMarkerTick = 1;
+    ASSERT_TRUE(pumpUntil([&] { return display.markers == 1; }));
+    state.PlotSpeedPosition = 150;
+    ASSERT_TRUE(pumpUntil([&] { return display.intervals.back() == 155; }));
+}
+
+TEST_F(PlotThreadTest, StopEndsTheThreadWhileItWaitsForTheUiThread) {
+    deliver(0, 0);
+    start();
+    waitForRun();
+    // The UI thread is busy (no events served): the thread waits in its call.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int running = display.running;
+    state.StopRequest = 1;
+    ASSERT_TRUE(thread->WaitFor(5000));
+    EXPECT_EQ(MyPlotThread::Running(), 0);
+    // The call it gave up never runs.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(display.running, running);
+}
+
+TEST_F(PlotThreadTest, GaussianBlockThroughTheCaptureThread) {
+    std::vector<uint8_t> block(CaptureBufferBytes);
+    {
+        std::ifstream in(NOISE_DATA_DIR "/noise_block.bin", std::ios::binary);
+        in.read(reinterpret_cast<char*>(block.data()), CaptureBufferBytes);
+        ASSERT_EQ(in.gcount(), CaptureBufferBytes);
+    }
+    auto rx = std::make_shared<platform::SyntheticReceiver>(
+        std::vector<platform::SyntheticDeviceInfo>{{"Generic RTL2832U OEM", "Realtek", "RTL2838UHIDIR", "1"}});
+    rx->setSampleSource([block](uint8_t* buffer, int length, const platform::SyntheticTuning&) {
+        std::memcpy(buffer, block.data(), static_cast<size_t>(length));
+    });
+    state.SampleRate = 2400000;
+    const uint64_t before = state.CaptureBlockCount;
+    MyCaptureThread capture(state, rx);
+    capture.Start();
+    MyPlotThread::Options options;
+    options.blockCountAtStart = before;
+    thread = std::make_unique<MyPlotThread>(state, holds, display, caller(), options);
+    thread->Start();
+    waitForRun();
+    tick();
+    tick();
+    // Numpy over the same bytes: 26.576075 dB.
+    ASSERT_EQ(display.readings.size(), 0u); // nothing drawn before the fourth tick
+    {
+        std::lock_guard lock(state.ReadingsMutex);
+        EXPECT_NEAR(state.RT_array[1], 26.576075, 0.05);
+    }
+    state.StopRequest = 1;
+    EXPECT_TRUE(capture.WaitFor(5000));
+    EXPECT_TRUE(thread->WaitFor(5000));
+}
