@@ -10,6 +10,8 @@
 #include "station/core/ReceiverIdentity.h"
 #include "station/core/SiteConfig.h"
 #include "station/core/Version.h"
+#include "station/measurement/CaptureThread.h"
+#include "station/measurement/PlotThread.h"
 
 #include <QDate>
 #include <QDir>
@@ -87,6 +89,7 @@ TForm1::TForm1(QWidget* owner) try : platform::TForm(QStringLiteral("TForm1"), o
 }
 
 TForm1::~TForm1() {
+    EndMeasurementThreads(5000);
     if (Form1 == this) Form1 = nullptr;
     if (platform::mainWindowWidget() == this) platform::setMainWindowWidget(nullptr);
 }

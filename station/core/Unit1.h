@@ -7,6 +7,7 @@
 #include "platform/gui/Form.h"
 #include "station/core/StationState.h"
 
+#include <memory>
 #include <string>
 
 #include <QString>
@@ -28,7 +29,12 @@ class TFileListBox;
 } // namespace platform
 namespace station {
 struct LoadedMeasurement;
-}
+struct CaptureFailure;
+struct HoldValues;
+class MyCaptureThread;
+class MyPlotThread;
+class UiCaller;
+} // namespace station
 
 class TForm1 : public platform::TForm, public station::StationState {
     Q_OBJECT
@@ -155,6 +161,10 @@ public:
     // --- measurement start and stop
     void Button1Click();
     void Button3Click();
+    // Ends the threads of the latest measurement: raises their stop flags
+    // when they still run and waits at most timeoutMs. True when none is
+    // left; otherwise they are kept and waited for again next time.
+    bool EndMeasurementThreads(int timeoutMs);
 
     // --- measurement files and data folder
     void Button6Click(); // Load file
@@ -206,6 +216,16 @@ private:
     void enterSliderMode();
     void showSystemFrequency(int64_t loFrequencyMhz);
     void markParametersChanged();
+
+    // Measurement: the threads of the latest run (a new start waits for
+    // them), the hold values that outlive a run, and the number of the run,
+    // so that late reports of an earlier run are recognised.
+    std::unique_ptr<station::MyCaptureThread> captureThread_;
+    std::unique_ptr<station::MyPlotThread> plotThread_;
+    std::unique_ptr<station::UiCaller> plotCaller_;
+    std::unique_ptr<station::HoldValues> holds_;
+    int measurementRun_ = 0;
+    void reportCaptureFailure(int run, const station::CaptureFailure& failure);
 };
 
 extern TForm1* Form1;

@@ -3,6 +3,7 @@
 
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Receiver.h"
+#include "platform/gui/Chart.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "station/core/ReceiverIdentity.h"
@@ -154,6 +155,8 @@ void TForm1::ShowFrequencyEntryMode() {
     platform::setPanelColor(Panel2, slider ? platform::LampRed : platform::LampGreen);
 }
 
-// While a measurement runs, a change of gain or frequency is flagged on the
-// plot's chart.
-void TForm1::markParametersChanged() {}
+// A change of gain or frequency is flagged on the plot's chart: the caption
+// no longer names what the receiver does.
+void TForm1::markParametersChanged() {
+    if (Form6) Form6->RChart1->setCaption(QStringLiteral("Parameters changed"));
+}

@@ -4,6 +4,7 @@
 #include "platform/core/UdpLink.h"
 #include "platform/gui/Form.h"
 
+#include <atomic>
 #include <memory>
 
 class QPushButton;
@@ -19,6 +20,10 @@ class TForm9 : public platform::TForm {
 public:
     explicit TForm9(QWidget* owner);
     ~TForm9() override;
+
+    // The latest real-time noise reading in dB: the measurement writes it at
+    // every plotted point, the scan worker reads it.
+    std::atomic<float> CurrentNoiseReading{0};
 
     std::unique_ptr<platform::UdpClient> IdUDPClient1;
     std::unique_ptr<platform::UdpServer> IdUDPServerRead;

@@ -80,10 +80,19 @@ void TForm22::ExportRealTimeSamples() {
     settings.gainPosition = Form1->ScrollBar2->Position();
     settings.sampleRate = Form1->SampleRate;
     const station::ElapsedTimeFields elapsed{Form1->ElapsedHour, Form1->ElapsedMin, Form1->ElapsedSec};
+    // A copy taken under the readings' lock: a running measurement may be
+    // writing or growing the array meanwhile.
+    platform::TVector<double> readings;
+    int32_t last = 0;
+    {
+        std::lock_guard lock(Form1->ReadingsMutex);
+        readings = Form1->RT_array;
+        last = Form1->RtPointIndex;
+    }
     QString name;
     try {
         name = station::exportRealTimeSamples(QDir::currentPath(), settings, elapsed, QDateTime::currentDateTime(),
-                                              Form1->RT_array, Form1->RtPointIndex);
+                                              readings, last);
     } catch (const platform::EFCreateError& e) {
         Edit2->clear();
         platform::dialogs().message(QStringLiteral("ERROR : The samples were not saved.\n") +

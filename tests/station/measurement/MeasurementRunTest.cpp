@@ -1,0 +1,207 @@
+// "Noise plot" and "Stop noise plot" with a synthetic receiver: the start's
+// order and controls, a live run, the stop, start-stop-start, a receiver
+// that fails, no receiver at all, and time stamps.
+#include "support/StationFixture.h"
+
+#include "platform/core/ExitRequest.h"
+#include "platform/gui/Chart.h"
+#include "platform/gui/Controls.h"
+#include "station/core/Unit1.h"
+#include "station/measurement/PlotThread.h"
+#include "station/measurement/Unit100.h"
+#include "station/measurement/Unit6.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+
+#include <chrono>
+#include <thread>
+
+using testsupport::StationFixture;
+
+namespace {
+
+class MeasurementRun : public StationFixture {
+protected:
+    void SetUp() override {
+        useReceivers({goodDongle()});
+        receiver->setSampleSource(platform::SyntheticReceiver::constantPair(0, 0));
+    }
+
+    template <typename F>
+    static bool pumpUntil(F done, int timeoutMs = 30000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return true;
+    }
+    bool threadsEnded() {
+        return pumpUntil([&] { return station::MyPlotThread::Running() == 0 && receiver->openDevices() == 0; });
+    }
+    static int itemsOnLayer(int layer) {
+        int n = 0;
+        for (const auto& item : Form6->RChart1->DataContainer())
+            if (item.Layer == layer) ++n;
+        return n;
+    }
+    bool hasMessageStartingWith(const QString& head) const {
+        for (const QString& t : dialogs->texts())
+            if (t.startsWith(head)) return true;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(MeasurementRun, StartRunsLiveAndStopEndsEveryThread) {
+    createAllWindows();
+    Form1->ScrollBar2->setPosition(49);
+    Form1->ScrollBar1->setPosition(1420);
+    Form1->Button1Click();
+
+    // What the start leaves, in its order: the receiver listed on standard
+    // output, the capture thread reading, the window showing "Initializing".
+    const auto lines = consoleLines();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[lines.size() - 5], "1");
+    EXPECT_EQ(lines[lines.size() - 4], "Generic RTL2832U OEM");
+    EXPECT_EQ(lines.back(), "00000001");
+    EXPECT_EQ(receiver->openDevices(), 1);
+    EXPECT_GT(Form1->CaptureBlockCount, 0u);
+    EXPECT_TRUE(Form6->isVisible());
+    EXPECT_EQ(Form6->Label2->text(), "Initializing");
+    EXPECT_EQ(Form1->Timer1->interval(), 5);
+    EXPECT_EQ(Form1->NoisePlotRunning, 1);
+    EXPECT_FALSE(Form1->Button1->isEnabled());
+    EXPECT_FALSE(Form1->Button13->isEnabled());
+    EXPECT_FALSE(Form1->Edit20->isEnabled());
+    EXPECT_FALSE(Form6->Button24->isEnabled());
+    EXPECT_FALSE(Form6->Button20->isEnabled());
+    EXPECT_FALSE(Form6->Button18->isEnabled()); // PstRotator not running
+    EXPECT_EQ(Form6->Button18->text(), "3DPlot OFF");
+    EXPECT_EQ(Form6->PlotFreshForScan, 1);
+    EXPECT_EQ(Form6->ScrollBar2->Position(), 300);
+    EXPECT_EQ(Form1->PlotSpeedPosition, 300);
+    EXPECT_FALSE(Form6->RChart1->LayerVisible(2)); // real-time trace alone
+    EXPECT_EQ(Form6->RChart1->Caption(), "SARVEN HOLT  Freq=1420Mhz,  gain=24.5dB, MSPS=2.4");
+    EXPECT_EQ(Form6->size(), QSize(744, 600));
+    EXPECT_EQ(Form100->ComboBox1->count(), 6);
+
+    // Live: "Run" after the warm-up, both traces grow at the tick rate.
+    const int length = Form1->MovingAverageLength;
+    ASSERT_TRUE(pumpUntil([&] { return Form1->ChartPointCount > length + 60; }));
+    EXPECT_EQ(Form6->Label2->text(), "Run");
+    EXPECT_TRUE(Form6->Button1->isEnabled());
+    Form6->Button8Click();
+    EXPECT_GT(itemsOnLayer(1), 2 * (length + 30));
+    EXPECT_GT(itemsOnLayer(2), 10);
+    EXPECT_FALSE(Form6->Edit2->text().isEmpty());
+    EXPECT_GT(Form1->CurrentTime, Form1->StartTime - 1.0 / 86400);
+
+    // Holds read out with each point.
+    Form1->HoldOn = 1;
+    Form1->MaxHold = 1;
+    Form1->HoldReset = 1;
+    const int count = Form1->ChartPointCount;
+    ASSERT_TRUE(pumpUntil([&] { return Form1->ChartPointCount > count + 5; }));
+    EXPECT_EQ(Form6->Edit9->text(), "00.00"); // constant samples: no deviation
+    EXPECT_EQ(Form6->Edit7->text(), "00.00");
+
+    // A slower plot speed: the tick interval follows the slider.
+    Form6->ScrollBar2->setPosition(200);
+    ASSERT_TRUE(pumpUntil([&] { return Form1->Timer1->interval() == 105; }));
+
+    Form6->Button23Click();
+    EXPECT_EQ(Form6->Label2->text(), "Stop");
+    EXPECT_EQ(Form1->Timer1->interval(), 0);
+    EXPECT_TRUE(threadsEnded());
+    EXPECT_EQ(Form1->NoisePlotRunning, 0);
+    EXPECT_TRUE(Form1->Button1->isEnabled());
+    EXPECT_TRUE(Form6->Button20->isEnabled());
+    EXPECT_TRUE(Form6->Button24->isEnabled());
+    EXPECT_TRUE(Form6->Button27->isEnabled());
+    EXPECT_FALSE(Form6->Button28->isEnabled());
+    EXPECT_FALSE(Form6->Button1->isEnabled());
+    // The chart stays for saving and printing.
+    EXPECT_GT(itemsOnLayer(1), 0);
+}
+
+TEST_F(MeasurementRun, StartStopStartLeavesOneSetOfThreads) {
+    createAllWindows();
+    Form1->Button1Click();
+    ASSERT_TRUE(pumpUntil([&] { return Form6->Label2->text() == "Run"; }));
+    Form6->Button7Click(); // a size chosen by the user stays
+    Form6->Button26Click();
+    const QSize chosen = Form6->size();
+    // The 3D scan's GO: stop and start at once, no events in between.
+    Form1->Button3Click();
+    Form1->Button1Click();
+    EXPECT_EQ(station::MyPlotThread::Running(), 1);
+    EXPECT_EQ(receiver->openDevices(), 1);
+    EXPECT_EQ(receiver->openCount(), 2);
+    EXPECT_LE(itemsOnLayer(1), 1); // the chart was cleared
+    EXPECT_EQ(Form6->size(), chosen);
+    EXPECT_EQ(Form100->ComboBox1->count(), 6); // filled afresh, not added to
+    ASSERT_TRUE(pumpUntil([&] { return Form1->ChartPointCount > 10; }));
+    EXPECT_EQ(station::MyPlotThread::Running(), 1);
+    EXPECT_EQ(receiver->openDevices(), 1);
+    Form6->Button23Click();
+    EXPECT_TRUE(threadsEnded());
+}
+
+TEST_F(MeasurementRun, ReadFailureStopsWithAnErrorBox) {
+    receiver->setReadsBeforeFailure(40);
+    createAllWindows();
+    Form1->Button1Click();
+    ASSERT_TRUE(pumpUntil([&] { return hasMessageStartingWith("ERROR : Reading samples"); }));
+    EXPECT_EQ(Form1->NoisePlotRunning, 0);
+    EXPECT_EQ(Form6->Label2->text(), "Stop");
+    EXPECT_TRUE(Form6->Button24->isEnabled());
+    EXPECT_TRUE(Form1->Button1->isEnabled());
+    EXPECT_TRUE(threadsEnded());
+}
+
+TEST_F(MeasurementRun, ReceiverThatCannotBeOpenedNeverShowsRun) {
+    receiver->setOpenError(-3);
+    createAllWindows();
+    Form1->Button1Click();
+    bool sawRun = false;
+    ASSERT_TRUE(pumpUntil([&] {
+        sawRun = sawRun || Form6->Label2->text() == "Run";
+        return hasMessageStartingWith("ERROR : The RTL-SDR receiver could not be opened");
+    }));
+    EXPECT_FALSE(sawRun);
+    EXPECT_EQ(Form6->Label2->text(), "Stop");
+    EXPECT_EQ(Form1->ChartPointCount, 0);
+    EXPECT_TRUE(threadsEnded());
+}
+
+TEST_F(MeasurementRun, NoReceiverEndsTheProgram) {
+    createAllWindows();
+    platform::setReceiverDriver(std::make_shared<platform::SyntheticReceiver>()); // unplugged since start-up
+    try {
+        Form1->Button1Click();
+        FAIL() << "the program went on";
+    } catch (const platform::ExitRequest& exit) {
+        EXPECT_EQ(exit.code, 0);
+    }
+    EXPECT_TRUE(dialogs->contains("Sarvenholt Error:\nRTL-SDR not connected - Terminating program "));
+    EXPECT_EQ(station::MyPlotThread::Running(), 0);
+    EXPECT_EQ(consoleLines().back(), "0");
+}
+
+TEST_F(MeasurementRun, TimeStampsHalveTheSpeedRange) {
+    createAllWindows();
+    Form1->ComboBox4->setItemIndex(1);
+    emit Form1->ComboBox4->activated(1); // "1min"
+    EXPECT_EQ(Form6->ScrollBar2->maximum(), 150);
+    Form1->Button1Click();
+    EXPECT_EQ(Form1->PlotSpeedMax, 150);
+    EXPECT_EQ(Form6->ScrollBar2->Position(), 150);
+    ASSERT_TRUE(pumpUntil([&] { return Form1->Timer1->interval() == 155; }));
+    Form6->Button23Click();
+    EXPECT_TRUE(threadsEnded());
+}
