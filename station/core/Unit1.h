@@ -195,7 +195,6 @@ private:
     // Settings file
     std::string settingsPath() const;
     void applySettings(const station::StationSettings& settings);
-    void applyScanAndChainSettings(const station::StationSettings& settings);
     void bindDataFolder(const std::string& folder);
     station::StationSettings collectSettings(int32_t loFrequencyMhz) const;
     // Moves a slider from code and runs its change handler even when the
