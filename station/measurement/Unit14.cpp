@@ -137,7 +137,9 @@ void TForm14::buildControls() {
         QFont f(QStringLiteral("Liberation Mono"));
         f.setStyleHint(QFont::TypeWriter);
         f.setFixedPitch(true);
-        f.setPixelSize(13);
+        // The advance of the designed 10 pt fixed-pitch font, so that the
+        // padded label texts keep their places under the chart.
+        f.setPixelSize(12);
         Label8->setFont(f);
     }
     Edit13 = edit(QStringLiteral("Taking reference for linearization"), 154, 261, 687, 60);

@@ -384,6 +384,8 @@ TEST_F(BandExplorerWindow, HLineOnlyAt2point4MSps) {
         EXPECT_EQ(Form1->CenterFrequency, c.hLine ? 1418000000 : 100000000);
         Form14->Button3Click();
         Form14->WaitForThreads();
+        EXPECT_EQ(Form1->CenterFrequency, 100000000);
+        EXPECT_EQ(Form1->ScrollBar1->Position(), 100);
     }
 }
 
