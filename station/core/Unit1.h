@@ -28,6 +28,7 @@ class TFileListBox;
 } // namespace platform
 namespace station {
 struct LoadedMeasurement;
+struct TuningSnapshot;
 }
 
 class TForm1 : public platform::TForm, public station::StationState {
@@ -182,6 +183,16 @@ public:
     void Timer12Timer();
     void Timer13Timer();
     void Timer14Timer();
+
+    // --- tuning moved and put back by the band explorer (Unit1BandExplorer.cpp)
+    // Moves the frequency slider to `mhz` (clamped to its range) and re-tunes
+    // from it, also when it already stands there.
+    void TuneFromSlider(int mhz);
+    // The LO converter edit from code, with the system frequency following.
+    void SetLoConverterText(const QString& text);
+    // Entry mode, LO text, slider and frequency as recorded, with the
+    // displays that follow them and the entry indicator.
+    void RestoreTuning(const station::TuningSnapshot& tuning);
 
 protected:
     bool FormCloseQuery() override;
