@@ -1,7 +1,7 @@
 #pragma once
 // The data of a chart: its item list and its long-text table. Plain data, so
-// that the chart data file codec reads and writes it without widgets; the
-// chart (platform/gui/Chart.h) keeps one and draws it.
+// that the chart data file codec (ChartDataFile.h) reads and writes it without
+// widgets; the chart (platform/gui/Chart.h) keeps one and draws it.
 #include "ChartItem.h"
 
 #include <cstddef>
@@ -43,6 +43,10 @@ public:
     void push_back(TrcChartItem&& item);
     // Empties the list (stale items in kept pages are overwritten on reuse).
     void clear();
+    // Drops the items from index `n` on (n <= size()); pages stay allocated.
+    void truncate(std::size_t n) {
+        if (n < size_) size_ = n;
+    }
 
     class const_iterator {
     public:

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -134,22 +135,21 @@ TrcChartItem chartDataHeader(int32_t itemCount, int32_t longTextCount) {
     return header;
 }
 
-std::string encodeChartData(const ChartData& data) {
-    if (data.longTexts.size() > static_cast<size_t>(MaxLongTexts))
+std::string encodeChartData(const TrcChartData& data) {
+    const TrcChartItemList& items = data.DataContainer;
+    if (data.LongTextsData.size() > static_cast<size_t>(MaxLongTexts))
         throw std::invalid_argument("more than 50 long texts");
-    if (data.items.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+    if (items.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
         throw std::invalid_argument("too many chart items");
     std::string out;
-    out.resize((data.items.size() + 1) * ChartRecordBytes);
+    out.resize((items.size() + 1) * ChartRecordBytes);
     auto* p = reinterpret_cast<uint8_t*>(out.data());
-    encodeChartRecord(chartDataHeader(static_cast<int32_t>(data.items.size()),
-                                      static_cast<int32_t>(data.longTexts.size())),
-                      p);
-    for (const TrcChartItem& item : data.items) {
+    encodeChartRecord(chartDataHeader(data.NumChartItems(), data.NumLongTextsData()), p);
+    for (const TrcChartItem& item : items) {
         p += ChartRecordBytes;
         encodeChartRecord(item, p);
     }
-    for (const std::string& text : data.longTexts) {
+    for (const std::string& text : data.LongTextsData) {
         if (text.find("\r\n") != std::string::npos) throw std::invalid_argument("long text holds a line end");
         out += text;
         out += "\r\n";
@@ -160,7 +160,7 @@ std::string encodeChartData(const ChartData& data) {
 int32_t ChartDataParse::loadDataResult() const {
     switch (status) {
     case ChartDataStatus::Ok:
-        return static_cast<int32_t>(data.items.size());
+        return data.NumChartItems();
     case ChartDataStatus::NotChartData:
         return -2;
     default:
@@ -190,8 +190,7 @@ ChartDataParse parseChartData(std::string_view bytes) {
         return malformed("the header announces " + std::to_string(n) + " items, the file holds " +
                          std::to_string(available));
 
-    ChartData data;
-    data.items.reserve(static_cast<size_t>(n));
+    TrcChartData data;
     int32_t textsWithSlot = 0;
     for (int64_t i = 0; i < n; ++i) {
         const uint8_t* r = base + ChartRecordBytes * (i + 1);
@@ -210,7 +209,7 @@ ChartDataParse parseChartData(std::string_view bytes) {
                 return malformed(itemWhere(i) + " needs long text " + std::to_string(textsWithSlot) +
                                  ", the file holds " + std::to_string(t));
         }
-        data.items.push_back(std::move(item));
+        data.DataContainer.push_back(std::move(item));
     }
 
     size_t pos = ChartRecordBytes * (static_cast<size_t>(n) + 1);
@@ -219,7 +218,7 @@ ChartDataParse parseChartData(std::string_view bytes) {
         if (end == std::string_view::npos)
             return malformed("long text " + std::to_string(j + 1) + " of " + std::to_string(t) +
                              " is missing or not ended");
-        data.longTexts.emplace_back(bytes.substr(pos, end - pos));
+        data.LongTextsData.emplace_back(bytes.substr(pos, end - pos));
         pos = end + 2;
     }
     if (pos != size)
@@ -244,34 +243,49 @@ ChartDataParse readChartDataFile(const std::string& path) {
     return parseChartData(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
-void writeChartDataFile(const std::string& path, const ChartData& data) {
+void writeChartDataFile(const std::string& path, const TrcChartData& data) {
     replaceFileContents(path, encodeChartData(data));
 }
 
-int32_t mergeChartData(ChartData& chart, ChartData file, bool appendIt) {
+int32_t mergeChartData(TrcChartData& chart, TrcChartData file, bool appendIt) {
+    TrcChartItemList& items = file.DataContainer;
     size_t needed = 0;
-    for (const TrcChartItem& item : file.items)
+    for (const TrcChartItem& item : items)
         if (isTextItem(item) && item.LWid != 0) ++needed;
-    if (needed > file.longTexts.size()) throw std::invalid_argument("text items without their long texts");
-    if (!appendIt) {
-        chart.items.clear();
-        chart.longTexts.clear();
-    }
-    size_t nextLine = 0;
-    for (TrcChartItem& item : file.items) {
+    if (needed > file.LongTextsData.size()) throw std::invalid_argument("text items without their long texts");
+
+    // The file's data is renumbered on its own first, so the chart is touched
+    // only by the final move or append.
+    const size_t base = appendIt ? chart.LongTextsData.size() : 0;
+    const size_t freeSlots = base < static_cast<size_t>(MaxLongTexts) ? MaxLongTexts - base : 0;
+    size_t used = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        TrcChartItem& item = items[i];
         if (!isTextItem(item) || item.LWid == 0) continue;
-        std::string& text = file.longTexts[nextLine++];
-        if (chart.longTexts.size() < static_cast<size_t>(MaxLongTexts)) {
-            chart.longTexts.push_back(std::move(text));
-            item.LWid = static_cast<int32_t>(chart.longTexts.size());
+        if (used < freeSlots) {
+            item.LWid = static_cast<int32_t>(base + ++used);
         } else {
             item.LWid = 0;
-            if (item.Text.size() > static_cast<size_t>(ShortTextChars)) item.Text.resize(ShortTextChars);
+            if (item.Text.size() > MaxShortText) item.Text.resize(MaxShortText);
         }
     }
-    const auto added = static_cast<int32_t>(file.items.size());
-    chart.items.reserve(chart.items.size() + file.items.size());
-    for (TrcChartItem& item : file.items) chart.items.push_back(std::move(item));
+    file.LongTextsData.resize(used);
+    const auto added = static_cast<int32_t>(items.size());
+
+    if (!appendIt) {
+        chart = std::move(file);
+        return added;
+    }
+    const size_t oldItems = chart.DataContainer.size();
+    try {
+        chart.LongTextsData.insert(chart.LongTextsData.end(), std::make_move_iterator(file.LongTextsData.begin()),
+                                   std::make_move_iterator(file.LongTextsData.end()));
+        for (size_t i = 0; i < items.size(); ++i) chart.DataContainer.push_back(std::move(items[i]));
+    } catch (...) {
+        chart.LongTextsData.resize(base);
+        chart.DataContainer.truncate(oldItems);
+        throw;
+    }
     return added;
 }
 

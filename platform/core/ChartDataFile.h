@@ -7,25 +7,16 @@
 //
 // Texts are byte strings, one byte per character (Latin-1), exactly as they
 // stand in the file.
-#include "ChartItem.h"
+#include "ChartData.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
 constexpr int ChartRecordBytes = 104;
-constexpr int MaxLongTexts = 50;      // slots 1..50 of the chart's long-text table
-constexpr int MaxItemTextBytes = 17;  // capacity of a record's Text
-constexpr int ShortTextChars = 15;    // texts longer than this use a long-text slot
-
-// A chart's data list and long-text table: longTexts[0] is slot 1.
-struct ChartData {
-    std::vector<TrcChartItem> items;
-    std::vector<std::string> longTexts;
-};
+constexpr int MaxItemTextBytes = 17; // capacity of a record's Text
 
 // One record, little-endian, zero bytes in padding and unused Text bytes.
 // Throws std::invalid_argument for a Text over 17 bytes.
@@ -40,7 +31,7 @@ TrcChartItem chartDataHeader(int32_t itemCount, int32_t longTextCount);
 // The whole file. Throws std::invalid_argument for what no file may hold:
 // more than 50 long texts, a long text with a CR LF in it, a Text over 17
 // bytes.
-std::string encodeChartData(const ChartData& data);
+std::string encodeChartData(const TrcChartData& data);
 
 enum class ChartDataStatus {
     Ok,
@@ -52,7 +43,7 @@ enum class ChartDataStatus {
 struct ChartDataParse {
     ChartDataStatus status = ChartDataStatus::Ok;
     std::string error; // why, for the user; empty when Ok
-    ChartData data;    // empty unless Ok
+    TrcChartData data; // empty unless Ok
     // The chart's LoadData result: the item count, -2 for NotChartData, -1
     // for any other failure.
     int32_t loadDataResult() const;
@@ -72,14 +63,17 @@ ChartDataParse readChartDataFile(const std::string& path);
 
 // Writes a file through a temporary file renamed over the old one. Throws
 // EFCreateError when it cannot be written.
-void writeChartDataFile(const std::string& path, const ChartData& data);
+void writeChartDataFile(const std::string& path, const TrcChartData& data);
 
-// The chart's load rules applied to a parsed file: the file's items follow the
+// The chart's load rule applied to a parsed file: the file's items follow the
 // chart's (appendIt) or replace them, and the long texts take the chart's next
-// free slots in file order, each text item's LWid renumbered to its slot.
-// When the 50 slots are full, a text item keeps only its first 15 characters
-// and LWid 0, as when a long text is added to a full chart. Returns the number
-// of items added.
-int32_t mergeChartData(ChartData& chart, ChartData file, bool appendIt);
+// free slots in file order, each text item's LWid renumbered to its slot; lines
+// that no text item uses are dropped. When the 50 slots are full, a text item
+// keeps only its first 15 characters and LWid 0, as when a long text is added
+// to a full chart. Returns the number of items added.
+// Throws std::invalid_argument, before touching the chart, when the file's
+// text items need more long texts than it holds (parseChartData never gives
+// such data). On any exception the chart stays as it was.
+int32_t mergeChartData(TrcChartData& chart, TrcChartData file, bool appendIt);
 
 } // namespace platform

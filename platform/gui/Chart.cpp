@@ -1,6 +1,7 @@
 #include "Chart.h"
 
 #include "Guard.h"
+#include "platform/core/ChartDataFile.h"
 #include "platform/core/Errors.h"
 
 #include <QEvent>
@@ -381,23 +382,30 @@ void TRChart::ClearGraf() {
     changed();
 }
 
-void TRChart::ReplaceData(TrcChartData data) {
-    data_ = std::move(data);
-    if (data_.NumLongTextsData() > MaxLongTexts) data_.LongTextsData.resize(MaxLongTexts);
-    rebuildIndex();
+int32_t TRChart::mergeData(TrcChartData data, bool appendIt) {
+    const std::size_t oldSize = data_.DataContainer.size();
+    const int32_t added = mergeChartData(data_, std::move(data), appendIt);
+    if (appendIt) {
+        for (std::size_t i = oldSize; i < data_.DataContainer.size(); ++i) indexItem(static_cast<uint32_t>(i));
+    } else {
+        rebuildIndex();
+    }
     changed();
+    return added;
 }
 
-void TRChart::AppendData(const TrcChartData& data) {
-    for (const TrcChartItem& item : data.DataContainer) {
-        data_.DataContainer.push_back(item);
-        indexItem(static_cast<uint32_t>(data_.DataContainer.size() - 1));
-    }
-    for (const std::string& text : data.LongTextsData) {
-        if (data_.NumLongTextsData() >= MaxLongTexts) break;
-        data_.LongTextsData.push_back(text);
-    }
-    changed();
+void TRChart::ReplaceData(TrcChartData data) { mergeData(std::move(data), false); }
+
+void TRChart::AppendData(TrcChartData data) { mergeData(std::move(data), true); }
+
+void TRChart::SaveData(const QString& fileName) const { writeChartDataFile(fileName.toStdString(), data_); }
+
+int32_t TRChart::LoadData(const QString& fileName, bool appendIt) {
+    ChartDataParse parsed = readChartDataFile(fileName.toStdString());
+    if (parsed.status != ChartDataStatus::Ok) return parsed.loadDataResult();
+    const int32_t added = mergeData(std::move(parsed.data), appendIt);
+    ShowGraf();
+    return added;
 }
 
 // ---------------------------------------------------------------- settings

@@ -225,17 +225,29 @@ public:
     // and the position in layer 1's world coordinates.
     std::function<void(bool inChart, double x, double y)> OnMouseMoveInChart;
 
-    // --- Data, for the chart data file.
+    // --- Data, and the chart data file (".noise").
     const TrcChartData& Data() const { return data_; }
     const TrcChartItemList& DataContainer() const { return data_.DataContainer; }
     int NumChartItems() const { return data_.NumChartItems(); }
     int NumLongTextsData() const { return data_.NumLongTextsData(); }
-    // Replaces items and long texts (as read from a file; a table over 50 is
-    // cut to 50). Pens are taken from the new items.
+    // Puts parsed file data into the chart by the load rule of LoadData: in
+    // place of the items and long texts, or after them; the long texts take
+    // the next free slots and their items' LWid follows. Pens are taken from
+    // the new items. Throws std::invalid_argument, with the chart unchanged,
+    // when text items need more long texts than `data` holds.
     void ReplaceData(TrcChartData data);
-    // Appends items as they are and long texts after the current ones (the
-    // slots beyond 50 are dropped).
-    void AppendData(const TrcChartData& data);
+    void AppendData(TrcChartData data);
+
+    // Writes the items and long texts to the chart data file `fileName`
+    // (relative to the current folder), replacing it whole. Throws
+    // EFCreateError when it cannot be written; the old file then stays.
+    void SaveData(const QString& fileName) const;
+    // Reads the chart data file `fileName` (relative to the current folder)
+    // into the chart, after its items (appendIt) or in place of them, and
+    // repaints. The whole file is checked first: on any failure the chart is
+    // left exactly as it was. Returns the number of items read, -2 when the
+    // file is not a chart data file, -1 on any other failure.
+    int32_t LoadData(const QString& fileName, bool appendIt);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -253,6 +265,7 @@ private:
 
     void changed();
     void addItem(TrcChartItem item);
+    int32_t mergeData(TrcChartData data, bool appendIt);
     void indexItem(uint32_t index);
     void rebuildIndex();
     void setDefaults();

@@ -29,6 +29,7 @@ class TFileListBox;
 } // namespace platform
 namespace station {
 struct LoadedMeasurement;
+struct TuningSnapshot;
 struct CaptureFailure;
 struct HoldValues;
 class MyCaptureThread;
@@ -193,6 +194,16 @@ public:
     void Timer13Timer();
     void Timer14Timer();
 
+    // --- tuning moved and put back by the band explorer (Unit1BandExplorer.cpp)
+    // Moves the frequency slider to `mhz` (clamped to its range) and re-tunes
+    // from it, also when it already stands there.
+    void TuneFromSlider(int mhz);
+    // The LO converter edit from code, with the system frequency following.
+    void SetLoConverterText(const QString& text);
+    // Entry mode, LO text, slider and frequency as recorded, with the
+    // displays that follow them and the entry indicator.
+    void RestoreTuning(const station::TuningSnapshot& tuning);
+
 protected:
     bool FormCloseQuery() override;
 
@@ -205,7 +216,6 @@ private:
     // Settings file
     std::string settingsPath() const;
     void applySettings(const station::StationSettings& settings);
-    void applyScanAndChainSettings(const station::StationSettings& settings);
     void bindDataFolder(const std::string& folder);
     station::StationSettings collectSettings(int32_t loFrequencyMhz) const;
     // Moves a slider from code and runs its change handler even when the

@@ -4,6 +4,7 @@
 #include "platform/core/BusyDelay.h"
 #include "platform/core/ExitRequest.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/gui/Chart.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/FileControls.h"
@@ -13,7 +14,10 @@
 #include "station/core/Unit13.h"
 #include "station/core/Version.h"
 #include "station/mapping/Unit23.h"
+#include "station/mapping/Unit9.h"
+#include "station/measurement/BandExplorer.h"
 #include "station/measurement/Unit100.h"
+#include "station/measurement/Unit2.h"
 #include "station/measurement/Unit6.h"
 #include "station/measurement/Unit14.h"
 #include "station/sky/RotatorProtocol.h"
@@ -21,6 +25,7 @@
 #include "station/sky/Unit28.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -30,6 +35,7 @@
 #include <QRadioButton>
 
 #include <functional>
+#include <initializer_list>
 #include <thread>
 
 namespace {
@@ -48,6 +54,13 @@ struct UpdateWorker {
         if (thread.joinable()) thread.join();
     }
 } updateWorker;
+
+// The moment as a date-time: days since 30 December 1899, local time.
+double dateTimeNow() {
+    const QDateTime now = QDateTime::currentDateTime();
+    return static_cast<double>(QDate(1899, 12, 30).daysTo(now.date())) +
+           now.time().msecsSinceStartOfDay() / 86400000.0;
+}
 
 } // namespace
 
@@ -74,7 +87,46 @@ void TForm1::Button2Click() {
 
 void TForm1::Button10Click() { Form13->show(); }
 
-void TForm1::Button13Click() {}
+void TForm1::Button13Click() {
+    Form14->Edit13->hide();
+    Form14->Edit13->repaint();
+    BandExplorerOpen = 1;
+    for (QWidget* w : std::initializer_list<QWidget*>{Edit20, Button13, ComboBox1, ComboBox3, ComboBox4})
+        w->setEnabled(false);
+    Form14->show();
+    Form6->hide();
+    Form13->hide();
+    Form2->hide();
+    platform::TRChart* chart = Form14->RChart1;
+    chart->setSuppressPaint(false);
+    chart->setAutoRedraw(true);
+    chart->ClearGraf();
+    chart->ShowGraf();
+    chart->setSuppressPaint(true);
+    chart->setAutoRedraw(false);
+    Button1->setEnabled(false);
+    Button3->setEnabled(false);
+    for (station::Flag* flag : {&StopCapture, &AbortScan, &StopPlot, &StopTimeMarker, &StopFft}) *flag = 0;
+    Button6->setEnabled(false);
+    PlotEnabled = 1;
+    Button4->setEnabled(false);
+    // Frequency and gain stay adjustable while the band explorer runs.
+    ShowFrequencyEntryMode();
+    ScrollBar2->setEnabled(true);
+    repaint();
+    StopRequest = 0;
+    StartTime = dateTimeNow();
+    NewPointTick = 0;
+    NewAverageTick = 0;
+    TimeMarkerTick = 0;
+    Form14->Explorer->RealTimeMode = 1;
+    Form14->Explorer->Controls.RealTimeEnabled = false;
+    Form14->Button6->setEnabled(false);
+    Form14->Explorer->HLineMode = 0;
+    Form9->Button7Click();
+    Form14->Button1Click();
+    if (ComboBox1->ItemIndex() != 0) Form14->Button9->setEnabled(false);
+}
 
 namespace {
 

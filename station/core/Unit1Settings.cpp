@@ -39,6 +39,103 @@ void positionOf(const Form* form, int32_t savedTop, int32_t savedLeft, int32_t& 
     left = form ? form->Left() : savedLeft;
 }
 
+// Copies a settings value into a state field or back, across the atomic and
+// single-precision fields of the state.
+template <typename T>
+auto plainValue(const T& v) {
+    if constexpr (requires { v.load(); }) return v.load();
+    else return v;
+}
+
+template <typename To, typename From>
+void assignField(To& to, const From& from) {
+    if constexpr (requires { to.load(); })
+        to.store(static_cast<decltype(to.load())>(plainValue(from)));
+    else
+        to = static_cast<To>(plainValue(from));
+}
+
+// The station location, kept under one name in the settings and the state;
+// `copy` is called with each settings field and its state field.
+template <typename Settings, typename State, typename Copy>
+void locationFields(Settings& s, State& st, Copy copy) {
+    copy(s.LocationName, st.LocationName);
+    copy(s.Latitude, st.Latitude);
+    copy(s.Longitude, st.Longitude);
+    copy(s.LatitudeDeg, st.LatitudeDeg);
+    copy(s.LatitudeMin, st.LatitudeMin);
+    copy(s.LatitudeSec, st.LatitudeSec);
+    copy(s.LatitudeHemisphere, st.LatitudeHemisphere);
+    copy(s.LongitudeDeg, st.LongitudeDeg);
+    copy(s.LongitudeMin, st.LongitudeMin);
+    copy(s.LongitudeSec, st.LongitudeSec);
+    copy(s.LongitudeHemisphere, st.LongitudeHemisphere);
+    copy(s.QraLocator, st.QraLocator);
+}
+
+// The other values kept under one name, whose settings defaults are the
+// values without a file.
+template <typename Settings, typename State, typename Copy>
+void valueFields(Settings& s, State& st, Copy copy) {
+    copy(s.SampleRate, st.SampleRate);
+    copy(s.CenterFrequency, st.CenterFrequency);
+    copy(s.MovingAverageLength, st.MovingAverageLength);
+    copy(s.PlotSpeedPosition, st.PlotSpeedPosition);
+    copy(s.YMaxIndex, st.YMaxIndex);
+    copy(s.YMinIndex, st.YMinIndex);
+    copy(s.MeterScaleIndex, st.MeterScaleIndex);
+    copy(s.ScanAzMinIndex, st.ScanAzMinIndex);
+    copy(s.ScanAzMaxIndex, st.ScanAzMaxIndex);
+    copy(s.ScanElMinIndex, st.ScanElMinIndex);
+    copy(s.ScanElMaxIndex, st.ScanElMaxIndex);
+    copy(s.HorizonAzMin, st.HorizonAzMin);
+    copy(s.HorizonAzMinIndex, st.HorizonAzMinIndex);
+    copy(s.HorizonAzMax, st.HorizonAzMax);
+    copy(s.HorizonAzMaxIndex, st.HorizonAzMaxIndex);
+    copy(s.HorizonElMin, st.HorizonElMin);
+    copy(s.HorizonElMinIndex, st.HorizonElMinIndex);
+    copy(s.HorizonElMax, st.HorizonElMax);
+    copy(s.HorizonElMaxIndex, st.HorizonElMaxIndex);
+    copy(s.HorizonDampingMs, st.HorizonDampingMs);
+    copy(s.HorizonDampingIndex, st.HorizonDampingIndex);
+    copy(s.HorizonStep, st.HorizonStep);
+    copy(s.HorizonAccuracyIndex, st.HorizonAccuracyIndex);
+    copy(s.HorizonAccuracy, st.HorizonAccuracy);
+    copy(s.ScanAccuracyIndex, st.ScanAccuracyIndex);
+    copy(s.ScanAccuracy, st.ScanAccuracy);
+    copy(s.ScanDampingIndex, st.ScanDampingIndex);
+    copy(s.ScanDampingMs, st.ScanDampingMs);
+    copy(s.ScanStepIndex, st.ScanStepIndex);
+    copy(s.ScanStep, st.ScanStep);
+    copy(s.Form1SizeSteps, st.Form1SizeSteps);
+    copy(s.Form2SizeSteps, st.Form2SizeSteps);
+    copy(s.Form6SizeSteps, st.Form6SizeSteps);
+    copy(s.Form9SizeSteps, st.Form9SizeSteps);
+    copy(s.Form14SizeSteps, st.Form14SizeSteps);
+    copy(s.Form21SizeSteps, st.Form21SizeSteps);
+    copy(s.Form19SizeSteps, st.Form19SizeSteps);
+    copy(s.Form23SizeSteps, st.Form23SizeSteps);
+    copy(s.SpareSizeSteps, st.SpareSizeSteps);
+    copy(s.Form30SizeSteps, st.Form30SizeSteps);
+    copy(s.DishDiameter, st.DishDiameter);
+    copy(s.DishEfficiency, st.DishEfficiency);
+    copy(s.RxFrequency, st.RxFrequency);
+    copy(s.LossBeforeLna, st.LossBeforeLna);
+    copy(s.LnaNoiseFigure, st.LnaNoiseFigure);
+    copy(s.LnaGain, st.LnaGain);
+    copy(s.LossAfterLna, st.LossAfterLna);
+    copy(s.ReceiverNoiseFigure, st.ReceiverNoiseFigure);
+    copy(s.TSky, st.TSky);
+    copy(s.TSpillover, st.TSpillover);
+    copy(s.Bandwidth, st.Bandwidth);
+}
+
+template <typename Settings, typename State, typename Copy>
+void keptFields(Settings& s, State& st, Copy copy) {
+    locationFields(s, st, copy);
+    valueFields(s, st, copy);
+}
+
 } // namespace
 
 std::string TForm1::settingsPath() const { return ProgramDir + "/" + station::SettingsFileName; }
@@ -66,13 +163,11 @@ void TForm1::LoadSettings() {
         const station::StationSettings defaults;
         ScrollBar2->setPosition(defaults.GainPosition);
         ScrollBar1->setPosition(defaults.FrequencyPosition);
-        SampleRate = defaults.SampleRate;
-        CenterFrequency = defaults.CenterFrequency;
-        MovingAverageLength = defaults.MovingAverageLength;
+        valueFields(defaults, static_cast<station::StationState&>(*this),
+                    [](const auto& from, auto& to) { assignField(to, from); });
         ComboBox1->setItemIndex(defaults.SampleRateIndex);
         ComboBox3->setItemIndex(defaults.MovingAverageIndex);
         ComboBox4->setItemIndex(defaults.TimeStampIndex);
-        applyScanAndChainSettings(defaults);
         bindDataFolder(ProgramDir);
         return;
     }
@@ -83,29 +178,16 @@ void TForm1::LoadSettings() {
 }
 
 void TForm1::applySettings(const station::StationSettings& s) {
-    LocationName = s.LocationName;
+    keptFields(s, static_cast<station::StationState&>(*this), [](const auto& from, auto& to) { assignField(to, from); });
     Label26->setText(QString::fromLatin1(s.LocationName));
-    Latitude = s.Latitude;
     Label28->setText(QString::fromStdString(platform::FormatFloat("00.0000", s.Latitude)));
-    Longitude = s.Longitude;
     Label30->setText(QString::fromStdString(platform::FormatFloat("00.0000", s.Longitude)));
-    LatitudeDeg = s.LatitudeDeg;
-    LatitudeMin = s.LatitudeMin;
-    LatitudeSec = s.LatitudeSec;
-    LatitudeHemisphere = s.LatitudeHemisphere;
-    LongitudeDeg = s.LongitudeDeg;
-    LongitudeMin = s.LongitudeMin;
-    LongitudeSec = s.LongitudeSec;
-    LongitudeHemisphere = s.LongitudeHemisphere;
-    QraLocator = s.QraLocator;
 
     // The sliders' handlers fill the gain and frequency displays; they run
-    // also when the saved position equals the designed one.
+    // also when the saved position equals the designed one. The frequency
+    // slider's position replaces the saved centre frequency, as in the file.
     moveSliderAndApply(ScrollBar2, s.GainPosition);
-    SampleRate = s.SampleRate;
-    CenterFrequency = s.CenterFrequency;
     moveSliderAndApply(ScrollBar1, s.FrequencyPosition);
-    MovingAverageLength = s.MovingAverageLength;
     ComboBox1->setItemIndex(s.SampleRateIndex);
     ComboBox3->setItemIndex(s.MovingAverageIndex);
     ComboBox4->setItemIndex(s.TimeStampIndex);
@@ -116,9 +198,6 @@ void TForm1::applySettings(const station::StationSettings& s) {
     move(s.MainLeft, s.MainTop);
     Form6Top = s.Form6Top;
     Form6Left = s.Form6Left;
-    PlotSpeedPosition = s.PlotSpeedPosition;
-    YMaxIndex = s.YMaxIndex;
-    YMinIndex = s.YMinIndex;
     Form9Top = s.Form9Top;
     Form9Left = s.Form9Left;
     Form13Top = s.Form13Top;
@@ -127,7 +206,6 @@ void TForm1::applySettings(const station::StationSettings& s) {
     Form14Left = s.Form14Left;
     Form2Top = s.Form2Top;
     Form2Left = s.Form2Left;
-    MeterScaleIndex = s.MeterScaleIndex;
     Form21Top = s.Form21Top;
     Form21Left = s.Form21Left;
     Form19Top = s.Form19Top;
@@ -144,61 +222,13 @@ void TForm1::applySettings(const station::StationSettings& s) {
         RotatorPresets[i].Azimuth = static_cast<float>(s.Presets[i].Azimuth);
         RotatorPresets[i].Elevation = static_cast<float>(s.Presets[i].Elevation);
     }
-    applyScanAndChainSettings(s);
     LoFrequencyMhz = s.LoFrequencyMhz;
-    Form1SizeSteps = s.Form1SizeSteps;
-    Form2SizeSteps = s.Form2SizeSteps;
-    Form6SizeSteps = s.Form6SizeSteps;
-    Form9SizeSteps = s.Form9SizeSteps;
-    Form14SizeSteps = s.Form14SizeSteps;
-    Form21SizeSteps = s.Form21SizeSteps;
-    Form19SizeSteps = s.Form19SizeSteps;
-    Form23SizeSteps = s.Form23SizeSteps;
-    SpareSizeSteps = s.SpareSizeSteps;
-    Form30SizeSteps = s.Form30SizeSteps;
 
     // Values that need the whole pass.
     Edit20->setText(QString::number(LoFrequencyMhz));
     Edit20->repaint();
     showSystemFrequency(LoFrequencyMhz);
     bindDataFolder(s.DataDir);
-}
-
-void TForm1::applyScanAndChainSettings(const station::StationSettings& s) {
-    ScanAzMinIndex = s.ScanAzMinIndex;
-    ScanAzMaxIndex = s.ScanAzMaxIndex;
-    ScanElMinIndex = s.ScanElMinIndex;
-    ScanElMaxIndex = s.ScanElMaxIndex;
-    HorizonAzMin = static_cast<float>(s.HorizonAzMin);
-    HorizonAzMinIndex = s.HorizonAzMinIndex;
-    HorizonAzMax = static_cast<float>(s.HorizonAzMax);
-    HorizonAzMaxIndex = s.HorizonAzMaxIndex;
-    HorizonElMin = static_cast<float>(s.HorizonElMin);
-    HorizonElMinIndex = s.HorizonElMinIndex;
-    HorizonElMax = static_cast<float>(s.HorizonElMax);
-    HorizonElMaxIndex = s.HorizonElMaxIndex;
-    HorizonDampingMs = s.HorizonDampingMs;
-    HorizonDampingIndex = s.HorizonDampingIndex;
-    HorizonStep = static_cast<float>(s.HorizonStep);
-    HorizonAccuracyIndex = s.HorizonAccuracyIndex;
-    HorizonAccuracy = static_cast<float>(s.HorizonAccuracy);
-    ScanAccuracyIndex = s.ScanAccuracyIndex;
-    ScanAccuracy = static_cast<float>(s.ScanAccuracy);
-    ScanDampingIndex = s.ScanDampingIndex;
-    ScanDampingMs = s.ScanDampingMs;
-    ScanStepIndex = s.ScanStepIndex;
-    ScanStep = static_cast<float>(s.ScanStep);
-    DishDiameter = s.DishDiameter;
-    DishEfficiency = s.DishEfficiency;
-    RxFrequency = s.RxFrequency;
-    LossBeforeLna = s.LossBeforeLna;
-    LnaNoiseFigure = s.LnaNoiseFigure;
-    LnaGain = s.LnaGain;
-    LossAfterLna = s.LossAfterLna;
-    ReceiverNoiseFigure = s.ReceiverNoiseFigure;
-    TSky = s.TSky;
-    TSpillover = s.TSpillover;
-    Bandwidth = s.Bandwidth;
 }
 
 void TForm1::moveSliderAndApply(platform::TScrollBar* bar, int position) {
@@ -229,23 +259,9 @@ void TForm1::bindDataFolder(const std::string& folder) {
 
 station::StationSettings TForm1::collectSettings(int32_t loFrequencyMhz) const {
     station::StationSettings s;
-    s.LocationName = LocationName;
-    s.Latitude = Latitude;
-    s.Longitude = Longitude;
-    s.LatitudeDeg = LatitudeDeg;
-    s.LatitudeMin = LatitudeMin;
-    s.LatitudeSec = LatitudeSec;
-    s.LatitudeHemisphere = LatitudeHemisphere;
-    s.LongitudeDeg = LongitudeDeg;
-    s.LongitudeMin = LongitudeMin;
-    s.LongitudeSec = LongitudeSec;
-    s.LongitudeHemisphere = LongitudeHemisphere;
-    s.QraLocator = QraLocator;
+    keptFields(s, static_cast<const station::StationState&>(*this), [](auto& to, const auto& from) { assignField(to, from); });
     s.GainPosition = ScrollBar2->Position();
-    s.SampleRate = SampleRate;
-    s.CenterFrequency = CenterFrequency;
     s.FrequencyPosition = ScrollBar1->Position();
-    s.MovingAverageLength = MovingAverageLength;
     s.SampleRateIndex = ComboBox1->ItemIndex();
     s.MovingAverageIndex = ComboBox3->ItemIndex();
     s.TimeStampIndex = ComboBox4->ItemIndex();
@@ -253,14 +269,10 @@ station::StationSettings TForm1::collectSettings(int32_t loFrequencyMhz) const {
     s.MainTop = Top();
     s.MainLeft = Left();
     positionOf(Form6, Form6Top, Form6Left, s.Form6Top, s.Form6Left);
-    s.PlotSpeedPosition = PlotSpeedPosition;
-    s.YMaxIndex = YMaxIndex;
-    s.YMinIndex = YMinIndex;
     positionOf(Form9, Form9Top, Form9Left, s.Form9Top, s.Form9Left);
     positionOf(Form13, Form13Top, Form13Left, s.Form13Top, s.Form13Left);
     positionOf(Form14, Form14Top, Form14Left, s.Form14Top, s.Form14Left);
     positionOf(Form2, Form2Top, Form2Left, s.Form2Top, s.Form2Left);
-    s.MeterScaleIndex = MeterScaleIndex;
     positionOf(Form21, Form21Top, Form21Left, s.Form21Top, s.Form21Left);
     positionOf(Form19, Form19Top, Form19Left, s.Form19Top, s.Form19Left);
     positionOf(Form23, Form23Top, Form23Left, s.Form23Top, s.Form23Left);
@@ -272,51 +284,7 @@ station::StationSettings TForm1::collectSettings(int32_t loFrequencyMhz) const {
         s.Presets[i].Azimuth = RotatorPresets[i].Azimuth;
         s.Presets[i].Elevation = RotatorPresets[i].Elevation;
     }
-    s.ScanAzMinIndex = ScanAzMinIndex;
-    s.ScanAzMaxIndex = ScanAzMaxIndex;
-    s.ScanElMinIndex = ScanElMinIndex;
-    s.ScanElMaxIndex = ScanElMaxIndex;
-    s.HorizonAzMin = HorizonAzMin;
-    s.HorizonAzMinIndex = HorizonAzMinIndex;
-    s.HorizonAzMax = HorizonAzMax;
-    s.HorizonAzMaxIndex = HorizonAzMaxIndex;
-    s.HorizonElMin = HorizonElMin;
-    s.HorizonElMinIndex = HorizonElMinIndex;
-    s.HorizonElMax = HorizonElMax;
-    s.HorizonElMaxIndex = HorizonElMaxIndex;
-    s.HorizonDampingMs = HorizonDampingMs;
-    s.HorizonDampingIndex = HorizonDampingIndex;
-    s.HorizonStep = HorizonStep;
-    s.HorizonAccuracyIndex = HorizonAccuracyIndex;
-    s.HorizonAccuracy = HorizonAccuracy;
-    s.ScanAccuracyIndex = ScanAccuracyIndex;
-    s.ScanAccuracy = ScanAccuracy;
-    s.ScanDampingIndex = ScanDampingIndex;
-    s.ScanDampingMs = ScanDampingMs;
-    s.ScanStepIndex = ScanStepIndex;
-    s.ScanStep = ScanStep;
     s.LoFrequencyMhz = loFrequencyMhz;
-    s.Form1SizeSteps = Form1SizeSteps;
-    s.Form2SizeSteps = Form2SizeSteps;
-    s.Form6SizeSteps = Form6SizeSteps;
-    s.Form9SizeSteps = Form9SizeSteps;
-    s.Form14SizeSteps = Form14SizeSteps;
-    s.Form21SizeSteps = Form21SizeSteps;
-    s.Form19SizeSteps = Form19SizeSteps;
-    s.Form23SizeSteps = Form23SizeSteps;
-    s.SpareSizeSteps = SpareSizeSteps;
-    s.Form30SizeSteps = Form30SizeSteps;
-    s.DishDiameter = DishDiameter;
-    s.DishEfficiency = DishEfficiency;
-    s.RxFrequency = RxFrequency;
-    s.LossBeforeLna = LossBeforeLna;
-    s.LnaNoiseFigure = LnaNoiseFigure;
-    s.LnaGain = LnaGain;
-    s.LossAfterLna = LossAfterLna;
-    s.ReceiverNoiseFigure = ReceiverNoiseFigure;
-    s.TSky = TSky;
-    s.TSpillover = TSpillover;
-    s.Bandwidth = Bandwidth;
     return s;
 }
 

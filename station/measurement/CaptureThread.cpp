@@ -11,13 +11,13 @@ std::string captureFailureMessage(const CaptureFailure& f) {
         return "ERROR : The RTL-SDR receiver could not be opened" + code +
                ".\nOn Linux the usual causes are the kernel's DVB-T driver holding the device (unload "
                "dvb_usb_rtl28xxu and blacklist it) or no access rights to the USB device (udev rules, plugdev "
-               "group). The measurement was stopped.";
+               "group). Capture was stopped.";
     case CaptureFailure::Kind::Configure:
         return "ERROR : The RTL-SDR receiver could not be configured: " + f.step + " failed" + code +
-               ".\nThe measurement was stopped.";
+               ".\nCapture was stopped.";
     case CaptureFailure::Kind::Read:
         return "ERROR : Reading samples from the RTL-SDR receiver failed" + code +
-               ".\nThe receiver may have been unplugged. The measurement was stopped.";
+               ".\nThe receiver may have been unplugged. Capture was stopped.";
     }
     return "ERROR : RTL-SDR receiver failure" + code;
 }

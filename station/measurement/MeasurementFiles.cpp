@@ -83,7 +83,7 @@ void commit(QSaveFile& file) {
 } // namespace
 
 void saveMeasurement(const QString& folder, const QString& name, const MeasurementSettings& settings,
-                     const platform::ChartData& chart) {
+                     const platform::TrcChartData& chart) {
     const std::string caption = buildCaptionLine(settings) + "\r\n";
     if (auto problem = saveNameProblem(name)) throw SaveNameError(problem->toStdString());
     if (!QFileInfo(folder).isDir()) throw platform::EInOutError("I/O error 3");

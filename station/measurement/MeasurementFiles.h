@@ -63,12 +63,14 @@ public:
 // the name is checked (SaveNameError), the folder must exist (EInOutError).
 // Both files are then written to temporary files and renamed over the old
 // ones only when both were written; EFCreateError names a file that could not
-// be written.
+// be written. `chart` is the plot window's chart data (TRChart::Data()).
 void saveMeasurement(const QString& folder, const QString& name, const MeasurementSettings& settings,
-                     const platform::ChartData& chart);
+                     const platform::TrcChartData& chart);
 
-// The file part of loading a listed file: its chart data, parsed strictly,
-// and the caption from its caption file (empty when there is none).
+// The file part of loading a listed file: its chart data, parsed strictly
+// (chart.data goes into the plot window's chart with TRChart::AppendData or
+// ReplaceData, which apply the load rule), and the caption from its caption
+// file (empty when there is none).
 struct LoadedMeasurement {
     platform::ChartDataParse chart;
     QString caption;

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -20,6 +22,13 @@ std::string readGolden(const char* name) {
     std::ifstream in(std::string(SV_TEST_DATA_DIR) + "/" + name, std::ios::binary);
     EXPECT_TRUE(in.good()) << name;
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TrcChartData dataOf(const std::vector<TrcChartItem>& items, std::vector<std::string> longTexts = {}) {
+    TrcChartData d;
+    for (const TrcChartItem& item : items) d.DataContainer.push_back(item);
+    d.LongTextsData = std::move(longTexts);
+    return d;
 }
 
 TrcChartItem make(TrcItem kind, int32_t layer, double x, double y, int32_t color, int32_t lwid) {
@@ -34,9 +43,8 @@ TrcChartItem make(TrcItem kind, int32_t layer, double x, double y, int32_t color
 }
 
 // The items of plot_measurement.noise.
-ChartData plotMeasurement() {
-    ChartData d;
-    d.items = {make(TrcItem::tkMoveTo, 2, 0, 0, clRed, 1),      make(TrcItem::tkMoveTo, 1, 0, 0, clBlack, 1),
+TrcChartData plotMeasurement() {
+    std::vector<TrcChartItem> items = {make(TrcItem::tkMoveTo, 2, 0, 0, clRed, 1),      make(TrcItem::tkMoveTo, 1, 0, 0, clBlack, 1),
                make(TrcItem::tkMoveTo, 3, 0, 0, clBlue, 1),     make(TrcItem::tkMoveTo, 1, 0, 12.34, clBlack, 1),
                make(TrcItem::tkLineto, 1, 1, 12.41, clBlack, 1), make(TrcItem::tkMoveTo, 2, 0, 12.3, clRed, 1),
                make(TrcItem::tkLineto, 2, 1, 12.35, clRed, 1)};
@@ -47,14 +55,13 @@ ChartData plotMeasurement() {
     arrow.x2 = 11;
     arrow.y2 = 5;
     arrow.Param1 = 5;
-    d.items.push_back(mark);
-    d.items.push_back(arrow);
-    return d;
+    items.push_back(mark);
+    items.push_back(arrow);
+    return dataOf(items);
 }
 
 // The items of long_texts.noise.
-ChartData longTexts() {
-    ChartData d;
+TrcChartData longTexts() {
     TrcChartItem a = make(TrcItem::tkText, 2, -1.5, 3.25e10, 0x123456, 1);
     a.x2 = -0.0;
     a.y2 = 1e-300;
@@ -84,9 +91,7 @@ ChartData longTexts() {
     e.Text = "second long tex";
     e.FrameStyle = TFrameStyle::fsEngraved;
     e.CoordMode = TCoordMode::cmXWorldYScreen;
-    d.items = {a, b, c, e};
-    d.longTexts = {"A long text label here", "second long text \xe9\xb5 bytes"};
-    return d;
+    return dataOf({a, b, c, e}, {"A long text label here", "second long text \xe9\xb5 bytes"});
 }
 
 void expectSameItem(const TrcChartItem& a, const TrcChartItem& b, size_t index) {
@@ -114,10 +119,10 @@ void expectSameItem(const TrcChartItem& a, const TrcChartItem& b, size_t index) 
     EXPECT_EQ(a.CoordMode, b.CoordMode);
 }
 
-void expectSame(const ChartData& a, const ChartData& b) {
-    ASSERT_EQ(a.items.size(), b.items.size());
-    for (size_t i = 0; i < a.items.size(); ++i) expectSameItem(a.items[i], b.items[i], i);
-    EXPECT_EQ(a.longTexts, b.longTexts);
+void expectSame(const TrcChartData& a, const TrcChartData& b) {
+    ASSERT_EQ(a.NumChartItems(), b.NumChartItems());
+    for (size_t i = 0; i < a.DataContainer.size(); ++i) expectSameItem(a.DataContainer[i], b.DataContainer[i], i);
+    EXPECT_EQ(a.LongTextsData, b.LongTextsData);
 }
 
 // Little-endian field writers for hand-made hostile files.
@@ -127,9 +132,9 @@ void put32(std::string& s, size_t at, int32_t v) {
 
 // A valid file of `n` records of default items (layer 1) and `t` lines.
 std::string fileOf(int n, int t) {
-    ChartData d;
-    d.items.resize(static_cast<size_t>(n));
-    for (int i = 0; i < t; ++i) d.longTexts.push_back("long text " + std::to_string(i + 1) + " of the table");
+    TrcChartData d;
+    for (int i = 0; i < n; ++i) d.DataContainer.push_back(TrcChartItem{});
+    for (int i = 0; i < t; ++i) d.LongTextsData.push_back("long text " + std::to_string(i + 1) + " of the table");
     return encodeChartData(d);
 }
 
@@ -146,7 +151,7 @@ TEST(ChartDataFile, ReadsTheGoldenFiles) {
         SCOPED_TRACE(name);
         const ChartDataParse p = parseChartData(readGolden(name));
         ASSERT_EQ(p.status, ChartDataStatus::Ok) << p.error;
-        EXPECT_EQ(p.loadDataResult(), static_cast<int32_t>(expected.items.size()));
+        EXPECT_EQ(p.loadDataResult(), expected.NumChartItems());
         expectSame(p.data, expected);
     }
 }
@@ -165,7 +170,7 @@ TEST(ChartDataFile, HeaderOnlyFileIsAnEmptyChart) {
     const ChartDataParse p = parseChartData(h);
     EXPECT_EQ(p.status, ChartDataStatus::Ok);
     EXPECT_EQ(p.loadDataResult(), 0);
-    EXPECT_TRUE(p.data.items.empty());
+    EXPECT_TRUE(p.data.DataContainer.empty());
 }
 
 TEST(ChartDataFile, ReaderIgnoresPaddingAndTextBeyondItsLength) {
@@ -231,79 +236,86 @@ TEST(ChartDataFile, HostileFilesAreRefusedWhole) {
         EXPECT_EQ(p.status, c.status);
         EXPECT_EQ(p.loadDataResult(), c.status == ChartDataStatus::NotChartData ? -2 : -1);
         EXPECT_FALSE(p.error.empty());
-        EXPECT_TRUE(p.data.items.empty());
-        EXPECT_TRUE(p.data.longTexts.empty());
+        EXPECT_TRUE(p.data.DataContainer.empty());
+        EXPECT_TRUE(p.data.LongTextsData.empty());
     }
 }
 
 TEST(ChartDataFile, LongTextLinesAreBytesUpToTheFirstCrLf) {
-    ChartData d;
     TrcChartItem t;
     t.ItemKind = TrcItem::tkText;
     t.LWid = 1;
     t.Text = "lone CR and LF ";
-    d.items = {t};
-    d.longTexts = {"lone CR \r and LF \n stay in the text"};
+    const TrcChartData d = dataOf({t}, {"lone CR \r and LF \n stay in the text"});
     const ChartDataParse p = parseChartData(encodeChartData(d));
     ASSERT_EQ(p.status, ChartDataStatus::Ok) << p.error;
-    EXPECT_EQ(p.data.longTexts, d.longTexts);
+    EXPECT_EQ(p.data.LongTextsData, d.LongTextsData);
 }
 
 TEST(ChartDataFile, EncoderRefusesWhatNoFileCanHold) {
-    ChartData longText;
-    longText.items.resize(1);
-    longText.items[0].Text = std::string(18, 'a');
-    EXPECT_THROW(encodeChartData(longText), std::invalid_argument);
-    ChartData lineEnd;
-    lineEnd.longTexts = {"two\r\nlines"};
-    EXPECT_THROW(encodeChartData(lineEnd), std::invalid_argument);
-    ChartData tooMany;
-    tooMany.longTexts.assign(51, "text");
+    TrcChartItem longText;
+    longText.Text = std::string(18, 'a');
+    EXPECT_THROW(encodeChartData(dataOf({longText})), std::invalid_argument);
+    EXPECT_THROW(encodeChartData(dataOf({}, {"two\r\nlines"})), std::invalid_argument);
+    TrcChartData tooMany;
+    tooMany.LongTextsData.assign(51, "text");
     EXPECT_THROW(encodeChartData(tooMany), std::invalid_argument);
 }
 
 TEST(ChartDataFile, ReplaceEmptiesTheChartFirst) {
-    ChartData chart = plotMeasurement();
-    chart.longTexts = {"an old long text of the chart"};
+    TrcChartData chart = plotMeasurement();
+    chart.LongTextsData = {"an old long text of the chart"};
     const ChartDataParse p = parseChartData(readGolden("long_texts.noise"));
     EXPECT_EQ(mergeChartData(chart, p.data, false), 4);
     expectSame(chart, longTexts());
 }
 
 TEST(ChartDataFile, AppendRenumbersLongTextsAfterTheChartsOwn) {
-    ChartData chart = plotMeasurement();
-    chart.longTexts = {"first long text of the chart", "second long text of the chart", "third one, long enough"};
+    TrcChartData chart = plotMeasurement();
+    chart.LongTextsData = {"first long text of the chart", "second long text of the chart", "third one, long enough"};
     const ChartDataParse p = parseChartData(readGolden("long_texts.noise"));
     EXPECT_EQ(mergeChartData(chart, p.data, true), 4);
-    ASSERT_EQ(chart.items.size(), 9u + 4u);
-    EXPECT_EQ(chart.items[9].LWid, 4);  // k + 1
-    EXPECT_EQ(chart.items[10].LWid, 2); // a line's width stays
-    EXPECT_EQ(chart.items[11].LWid, 0);
-    EXPECT_EQ(chart.items[12].LWid, 5); // k + 2
-    ASSERT_EQ(chart.longTexts.size(), 5u);
-    EXPECT_EQ(chart.longTexts[3], "A long text label here");
-    EXPECT_EQ(chart.longTexts[4], "second long text \xe9\xb5 bytes");
+    const TrcChartItemList& items = chart.DataContainer;
+    ASSERT_EQ(items.size(), 9u + 4u);
+    EXPECT_EQ(items[9].LWid, 4);  // k + 1
+    EXPECT_EQ(items[10].LWid, 2); // a line's width stays
+    EXPECT_EQ(items[11].LWid, 0);
+    EXPECT_EQ(items[12].LWid, 5); // k + 2
+    ASSERT_EQ(chart.LongTextsData.size(), 5u);
+    EXPECT_EQ(chart.LongTextsData[3], "A long text label here");
+    EXPECT_EQ(chart.LongTextsData[4], "second long text \xe9\xb5 bytes");
 }
 
 TEST(ChartDataFile, AppendBeyondFiftySlotsKeepsTheShortText) {
-    ChartData chart;
-    chart.longTexts.assign(49, "a long text already in the chart");
+    TrcChartData chart;
+    chart.LongTextsData.assign(49, "a long text already in the chart");
     const ChartDataParse p = parseChartData(readGolden("long_texts.noise"));
     EXPECT_EQ(mergeChartData(chart, p.data, true), 4);
-    EXPECT_EQ(chart.longTexts.size(), 50u);
-    EXPECT_EQ(chart.longTexts[49], "A long text label here");
-    EXPECT_EQ(chart.items[0].LWid, 50);
+    EXPECT_EQ(chart.LongTextsData.size(), 50u);
+    EXPECT_EQ(chart.LongTextsData[49], "A long text label here");
+    EXPECT_EQ(chart.DataContainer[0].LWid, 50);
     // No slot left: the item shows its first 15 characters and points nowhere.
-    EXPECT_EQ(chart.items[3].LWid, 0);
-    EXPECT_EQ(chart.items[3].Text, "second long tex");
+    EXPECT_EQ(chart.DataContainer[3].LWid, 0);
+    EXPECT_EQ(chart.DataContainer[3].Text, "second long tex");
+}
+
+TEST(ChartDataFile, TextItemsWithoutTheirLongTextsLeaveTheChartAsItWas) {
+    TrcChartItem t;
+    t.ItemKind = TrcItem::tkTextOfs;
+    t.LWid = 1;
+    for (bool appendIt : {true, false}) {
+        TrcChartData chart = plotMeasurement();
+        EXPECT_THROW(mergeChartData(chart, dataOf({t}), appendIt), std::invalid_argument);
+        expectSame(chart, plotMeasurement());
+    }
 }
 
 TEST(ChartDataFile, ExtraLinesWithoutTextItemsAreDropped) {
     const ChartDataParse p = parseChartData(fileOf(2, 3));
     ASSERT_EQ(p.status, ChartDataStatus::Ok) << p.error;
-    ChartData chart;
+    TrcChartData chart;
     EXPECT_EQ(mergeChartData(chart, p.data, true), 2);
-    EXPECT_TRUE(chart.longTexts.empty());
+    EXPECT_TRUE(chart.LongTextsData.empty());
 }
 
 TEST(ChartDataFile, FilesOnDisk) {

@@ -4,10 +4,13 @@
 // bottom 25): the chart area is 480 x 400 pixels at (30, 20), so world X maps
 // to 30 + (x - xlo) * 480 / (xhi - xlo) and world Y to 420 - (y - ylo) * 400 / (yhi - ylo).
 #include "platform/gui/Chart.h"
+#include "platform/core/Errors.h"
 #include "platform/gui/Dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -165,14 +169,21 @@ TEST_F(ChartTest, ReplaceAndAppendData) {
         item.Text = "t";
         item.LWid = i + 1;
         data.DataContainer.push_back(item);
+        data.LongTextsData.push_back("long text number " + std::to_string(i + 1));
     }
-    data.LongTextsData.assign(49, "x");
     chart.ReplaceData(data);
     EXPECT_EQ(chart.NumChartItems(), 3);
-    EXPECT_EQ(chart.NumLongTextsData(), 49);
-    chart.AppendData(data); // only one more slot is free
+    EXPECT_EQ(chart.NumLongTextsData(), 3);
+    chart.AppendData(data); // the appended texts take slots 4 to 6
+    ASSERT_EQ(chart.NumChartItems(), 6);
+    EXPECT_EQ(chart.NumLongTextsData(), 6);
+    EXPECT_EQ(chart.DataContainer()[3].LWid, 4);
+    EXPECT_EQ(chart.DataContainer()[5].LWid, 6);
+    EXPECT_EQ(FullItemText(chart.Data(), chart.DataContainer()[5]), "long text number 3");
+    // Text items without their long texts are refused whole.
+    data.LongTextsData.pop_back();
+    EXPECT_THROW(chart.AppendData(data), std::invalid_argument);
     EXPECT_EQ(chart.NumChartItems(), 6);
-    EXPECT_EQ(chart.NumLongTextsData(), 50);
 
     // Replaced items are drawn like drawn ones (a loaded measurement).
     TrcChartData trace;
@@ -190,6 +201,90 @@ TEST_F(ChartTest, ReplaceAndAppendData) {
     chart.ShowGraf();
     EXPECT_EQ(chart.NumChartItems(), 2);
     EXPECT_TRUE(darkNear(270, 320));
+}
+
+// SaveData and LoadData with names relative to the current folder.
+struct ChartFileTest : ChartTest {
+    QTemporaryDir dir;
+    QString oldFolder = QDir::currentPath();
+    ChartFileTest() { QDir::setCurrent(dir.path()); }
+    ~ChartFileTest() override { QDir::setCurrent(oldFolder); }
+
+    // A black trace along y = 100 over the whole chart and one long text.
+    static void drawTrace(TRChart& c) {
+        c.SetRange(1, 0, 0, 480, 400);
+        c.MoveTo(0, 100);
+        c.DrawTo(480, 100);
+        c.Text(240, 300, 0, "a text of 21 letters");
+    }
+};
+
+TEST_F(ChartFileTest, SavedChartLoadsBack) {
+    TRChart source;
+    drawTrace(source);
+    source.SaveData("Plot.noise");
+    // Header, three items, one line "a text of 21 letters" + CR LF.
+    EXPECT_EQ(QFileInfo("Plot.noise").size(), 4 * 104 + 20 + 2);
+
+    chart.SetRange(1, 0, 0, 480, 400);
+    chart.MoveTo(1, 1); // replaced
+    chart.Text(0, 0, 0, "a long text that goes");
+    const int painted = chart.PaintCount();
+    EXPECT_EQ(chart.LoadData("Plot.noise", false), 3);
+    EXPECT_GT(chart.PaintCount(), painted);
+    ASSERT_EQ(chart.NumChartItems(), 3);
+    EXPECT_EQ(chart.DataContainer()[1].ItemKind, TrcItem::tkLineto);
+    EXPECT_EQ(chart.DataContainer()[1].x, 480);
+    EXPECT_EQ(chart.DataContainer()[2].Text, "a text of 21 le");
+    EXPECT_EQ(chart.DataContainer()[2].LWid, 1);
+    EXPECT_EQ(chart.Data().LongTextsData, std::vector<std::string>{"a text of 21 letters"});
+    EXPECT_TRUE(darkNear(270, 320));
+
+    // Appended after a chart that holds two long texts: slot 3.
+    TRChart two;
+    two.Text(0, 0, 0, "the first long text");
+    two.Text(0, 0, 0, "the second long text");
+    EXPECT_EQ(two.LoadData("Plot.noise", true), 3);
+    ASSERT_EQ(two.NumChartItems(), 5);
+    EXPECT_EQ(two.DataContainer()[4].LWid, 3);
+    EXPECT_EQ(FullItemText(two.Data(), two.DataContainer()[4]), "a text of 21 letters");
+    EXPECT_EQ(FullItemText(two.Data(), two.DataContainer()[0]), "the first long text");
+}
+
+TEST_F(ChartFileTest, FilesThatDoNotLoadLeaveTheChartAsItWas) {
+    drawTrace(chart);
+    chart.SaveData("Plot.noise");
+    QFile good("Plot.noise");
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    auto write = [](const char* name, const QByteArray& content) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    };
+    write("map.nsm", "0.0\r\n1296\r\n1\r\n" + QByteArray("-97.25\r\n").repeated(25));
+    write("cut.noise", bytes.left(bytes.size() - 1)); // the long text's LF missing
+    write("short.noise", bytes.left(3 * 104));        // a record missing
+
+    TRChart target;
+    target.MoveTo(5, 5);
+    target.Text(0, 0, 0, "the chart's own long text");
+    const TrcChartData before = target.Data();
+    for (bool appendIt : {false, true}) {
+        EXPECT_EQ(target.LoadData("map.nsm", appendIt), -2);
+        EXPECT_EQ(target.LoadData("cut.noise", appendIt), -1);
+        EXPECT_EQ(target.LoadData("short.noise", appendIt), -1);
+        EXPECT_EQ(target.LoadData("missing.noise", appendIt), -1);
+    }
+    ASSERT_EQ(target.NumChartItems(), 2);
+    EXPECT_EQ(target.DataContainer()[0].x, 5);
+    EXPECT_EQ(target.DataContainer()[1].LWid, 1);
+    EXPECT_EQ(target.Data().LongTextsData, before.LongTextsData);
+
+    // A file that cannot be created: the class library's error.
+    EXPECT_THROW(chart.SaveData("no/such/folder/Plot.noise"), EFCreateError);
+    ASSERT_TRUE(QDir().mkdir("Taken.noise"));
+    EXPECT_THROW(chart.SaveData("Taken.noise"), EFCreateError);
 }
 
 TEST_F(ChartTest, AutoRangeAddsMargin) {

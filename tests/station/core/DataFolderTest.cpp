@@ -44,8 +44,8 @@ protected:
         useReceivers({goodDongle()});
         dataDir = QDir(programDir()).filePath("data");
         ASSERT_TRUE(QDir().mkpath(dataDir + "/Sub"));
-        platform::ChartData chart;
-        chart.items.resize(3);
+        platform::TrcChartData chart;
+        for (int i = 0; i < 3; ++i) chart.DataContainer.push_back(platform::TrcChartItem{});
         station::MeasurementSettings rx;
         rx.loText = "0";
         rx.centerFrequencyHz = 1420000000;
@@ -165,7 +165,7 @@ TEST_F(DataFolder, LoadReadsTheSelectedPairAndFreesTheStart) {
     Form1->Button3->setEnabled(true);
     const station::LoadedMeasurement m = Form1->readSelectedMeasurement();
     ASSERT_TRUE(m.ok());
-    EXPECT_EQ(m.chart.data.items.size(), 3u);
+    EXPECT_EQ(m.chart.data.NumChartItems(), 3);
     EXPECT_EQ(m.caption, "SARVEN HOLT    Freq=1420Mhz,  gain=20dB, MSPS=2.4");
     Form1->Button6->click();
     EXPECT_EQ(Form1->Timer1->interval(), 0);

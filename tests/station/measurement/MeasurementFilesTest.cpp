@@ -34,13 +34,15 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-platform::ChartData twoItems() {
-    platform::ChartData d;
-    d.items.resize(2);
-    d.items[0].ItemKind = platform::TrcItem::tkMoveTo;
-    d.items[1].ItemKind = platform::TrcItem::tkLineto;
-    d.items[1].x = 1;
-    d.items[1].y = 12.5;
+platform::TrcChartData twoItems() {
+    platform::TrcChartData d;
+    platform::TrcChartItem move, line;
+    move.ItemKind = platform::TrcItem::tkMoveTo;
+    line.ItemKind = platform::TrcItem::tkLineto;
+    line.x = 1;
+    line.y = 12.5;
+    d.DataContainer.push_back(move);
+    d.DataContainer.push_back(line);
     return d;
 }
 
@@ -173,8 +175,8 @@ TEST_F(MeasurementPair, ReadBackWithItsCaption) {
     writeFile(path("Sun.capt"), "another measurement\r\n");
     const LoadedMeasurement m = readMeasurement(dir.path(), "Sun.1420.noise");
     ASSERT_TRUE(m.ok()) << m.chart.error;
-    EXPECT_EQ(m.chart.data.items.size(), 2u);
-    EXPECT_EQ(m.chart.data.items[1].y, 12.5);
+    ASSERT_EQ(m.chart.data.NumChartItems(), 2);
+    EXPECT_EQ(m.chart.data.DataContainer[1].y, 12.5);
     EXPECT_EQ(m.caption, "SARVEN HOLT    Freq=1420Mhz,  gain=20dB, MSPS=2.4");
 }
 
