@@ -4,6 +4,7 @@
 #include "platform/core/NetProbe.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Receiver.h"
+#include "platform/core/UiMailbox.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/FileControls.h"

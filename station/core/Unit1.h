@@ -26,6 +26,7 @@ class TComboBox;
 class TScrollBar;
 class TDirectoryListBox;
 class TFileListBox;
+class UiMailbox;
 } // namespace platform
 namespace station {
 struct LoadedMeasurement;
@@ -230,6 +231,7 @@ private:
     // Measurement: the threads of the latest run (a new start waits for
     // them), the hold values that outlive a run, and the number of the run,
     // so that late reports of an earlier run are recognised.
+    std::unique_ptr<platform::UiMailbox> mailbox_; // the threads' calls to the UI thread; outlives them
     std::unique_ptr<station::MyCaptureThread> captureThread_;
     std::unique_ptr<station::MyPlotThread> plotThread_;
     std::unique_ptr<station::UiCaller> plotCaller_;

@@ -4,6 +4,7 @@
 #include "platform/core/BusyDelay.h"
 #include "platform/core/ExitRequest.h"
 #include "platform/core/Receiver.h"
+#include "platform/core/UiMailbox.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/FileControls.h"
@@ -18,7 +19,6 @@
 #include "station/measurement/Unit6.h"
 #include "station/sky/Unit19.h"
 
-#include <QMetaObject>
 #include <QPushButton>
 
 #include <chrono>
@@ -52,7 +52,7 @@ bool TForm1::EndMeasurementThreads(int timeoutMs) {
 }
 
 void TForm1::reportCaptureFailure(int run, const station::CaptureFailure& failure) {
-    if (run != measurementRun_) return;
+    if (run != measurementRun_ || !Form6) return;
     // The receiver delivers nothing more: the measurement ends as with "Stop ".
     if (NoisePlotRunning == 1) Form6->Button23Click();
     platform::dialogs().message(QString::fromStdString(station::captureFailureMessage(failure)));
@@ -68,6 +68,8 @@ void TForm1::Button1Click() {
     }
     const int run = ++measurementRun_;
     if (!holds_) holds_ = std::make_unique<station::HoldValues>();
+    if (!mailbox_) mailbox_ = std::make_unique<platform::UiMailbox>();
+    platform::UiMailbox* mailbox = mailbox_.get();
 
     // 1. Tone generator lists and mapping.
     Form100->PrepareToneLists();
@@ -165,10 +167,8 @@ void TForm1::Button1Click() {
     Form6->HoldChartPainting();
     const uint64_t blocksAtStart = CaptureBlockCount;
     captureThread_ = std::make_unique<station::MyCaptureThread>(
-        *this, driver, [this, run](const station::CaptureFailure& failure) {
-            QMetaObject::invokeMethod(
-                this, [this, run, failure] { platform::guarded([&] { reportCaptureFailure(run, failure); }); },
-                Qt::QueuedConnection);
+        *this, driver, [this, run, mailbox](const station::CaptureFailure& failure) {
+            mailbox->post([this, run, failure] { platform::guarded([&] { reportCaptureFailure(run, failure); }); });
         });
     captureThread_->Start();
     // 18.
@@ -187,11 +187,9 @@ void TForm1::Button1Click() {
     Form6->Label2->repaint();
     // 22. Measurement thread; its updates run on the UI thread.
     Form6->HoldChartPainting();
-    QObject* plotWindow = Form6;
     plotCaller_ = std::make_unique<station::UiCaller>(
-        [plotWindow](std::function<void()> work) {
-            QMetaObject::invokeMethod(
-                plotWindow, [work = std::move(work)] { platform::guarded(work); }, Qt::QueuedConnection);
+        [mailbox](std::function<void()> work) {
+            mailbox->post([work = std::move(work)] { platform::guarded(work); });
         },
         [this] { return StopRequest == 1 || StopPlot == 1; });
     station::MyPlotThread::Options options;

@@ -3,13 +3,13 @@
 // the UI thread, and a Gaussian block read through the capture thread.
 // The test thread is the UI thread: it runs the queued calls.
 #include "platform/core/SyntheticReceiver.h"
+#include "platform/core/UiMailbox.h"
 #include "station/core/StationState.h"
 #include "station/measurement/CaptureThread.h"
 #include "station/measurement/PlotThread.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QMetaObject>
 
 #include <gtest/gtest.h>
 
@@ -70,11 +70,13 @@ public:
 
 class PlotThreadTest : public ::testing::Test {
 protected:
+    platform::UiMailbox mailbox; // on the test thread, which plays the UI thread
     StationState state;
     HoldValues holds;
     RecordingDisplay display;
+    // A clock that stands still unless a test moves it: blocks delivered by
+    // hand never go stale however slowly the test runs.
     std::atomic<int64_t> fakeNow{0};
-    bool fakeClock = false;
     uint64_t blocksBefore = 0; // blocks read before this run
     std::unique_ptr<MyPlotThread> thread;
 
@@ -97,17 +99,14 @@ protected:
     }
 
     UiCaller caller() {
-        return UiCaller(
-            [](std::function<void()> work) {
-                QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
-            },
+        return UiCaller([this](std::function<void()> work) { mailbox.post(std::move(work)); },
             [this] { return state.StopRequest == 1 || state.StopPlot == 1; });
     }
 
     void start() {
         MyPlotThread::Options options;
         options.blockCountAtStart = blocksBefore;
-        if (fakeClock) options.clockMs = [this] { return fakeNow.load(); };
+        options.clockMs = [this] { return fakeNow.load(); };
         thread = std::make_unique<MyPlotThread>(state, holds, display, caller(), options);
         thread->Start();
     }
@@ -234,7 +233,6 @@ TEST_F(PlotThreadTest, ReadingsPastTheArraySizeAreKept) {
 }
 
 TEST_F(PlotThreadTest, StaleSamplesStopThePlotUntilBlocksComeAgain) {
-    fakeClock = true;
     deliver(0, 0);
     start();
     waitForRun();
