@@ -5,6 +5,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/FileControls.h"
 #include "station/measurement/MeasurementFiles.h"
+#include "station/measurement/Unit6.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -23,12 +24,13 @@ station::LoadedMeasurement TForm1::readSelectedMeasurement() {
 
 void TForm1::Button6Click() {
     Timer1->setInterval(0);
-    const station::LoadedMeasurement loaded = readSelectedMeasurement();
+    station::LoadedMeasurement loaded = readSelectedMeasurement();
     // A file that does not load leaves the plot as it was.
     if (!loaded.ok()) {
         platform::dialogs().message(station::loadFailureMessage(SelectedFileName, loaded.chart));
         return;
     }
+    Form6->ShowLoadedMeasurement(std::move(loaded.chart.data), loaded.caption);
     Button1->setEnabled(true);
     Button3->setEnabled(false);
     ComboBox1->setEnabled(false);

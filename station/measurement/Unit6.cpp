@@ -9,6 +9,7 @@
 #include "platform/gui/FileControls.h"
 #include "station/core/Unit1.h"
 #include "station/mapping/Unit9.h"
+#include "station/measurement/MeasurementFiles.h"
 #include "station/measurement/Unit100.h"
 #include "station/measurement/Unit2.h"
 #include "station/measurement/Unit22.h"
@@ -489,7 +490,24 @@ void TForm6::Button33Click() {
 
 void TForm6::Button27Click() { Form22->show(); }
 
-void TForm6::Button20Click() {}
+void TForm6::Button20Click() {
+    const QString folder = QString::fromStdString(Form1->DataDir);
+    // The data folder becomes current, with the main window's lists on it.
+    Form1->FileListBox1->setDirectory(folder);
+    station::MeasurementSettings settings;
+    settings.loText = Form1->Edit20->text().toStdString();
+    settings.centerFrequencyHz = Form1->CenterFrequency;
+    settings.gainPosition = Form1->ScrollBar2->Position();
+    settings.sampleRate = Form1->SampleRate;
+    try {
+        station::saveMeasurement(folder, Edit5->text(), settings, RChart1->Data());
+    } catch (const station::SaveNameError& e) {
+        platform::dialogs().message(QString::fromStdString(e.what()));
+        return;
+    }
+    Form1->DirectoryListBox1->Update();
+    Form1->FileListBox1->Update();
+}
 
 // ------------------------------------------------------- stop, close, pause
 
@@ -574,6 +592,54 @@ void TForm6::PrepareMeasurementChart(const QString& caption) {
     c.setCaption(caption);
     c.ClearGraf();
     c.MoveTo(0, 0);
+}
+
+// ------------------------------------------------------- loaded measurement
+
+void TForm6::ShowLoadedMeasurement(platform::TrcChartData data, const QString& caption) {
+    platform::TRChart& c = *RChart1;
+    // A fresh chart with the file's items.
+    c.Reset();
+    c.AppendData(std::move(data));
+    HoldChartPainting();
+    SetDefaultPlotSize();
+    platform::TRChartScale& y2 = c.ScaleY(2);
+    y2.setVisible(true);
+    y2.setLocation(platform::TScaleLocation::slRight);
+    y2.setDecPlaces(0);
+    y2.setColorScale(platform::clRed);
+    y2.setColorLabels(platform::clRed);
+    platform::TRChartScale& y1 = c.ScaleY(1);
+    y1.setVisible(true);
+    y1.setLocation(platform::TScaleLocation::slLeft);
+    y1.setColorScale(platform::clBlack);
+    y1.setColorLabels(platform::clBlack);
+    Label2->setText(QStringLiteral("Stop"));
+
+    for (QPushButton* b : {Button1, Button3, Button15, Button16}) b->setEnabled(false);
+    ApplyBigRule();
+    for (QPushButton* b : {Button7, Button11, Button8, Button9, Button10}) b->setEnabled(true);
+    Apply3DPlotRule();
+    ComboBox1->setEnabled(false);
+    ComboBox2->setEnabled(false);
+
+    c.setCaptionPosX(-10);
+    c.setCaptionPosY(-45);
+    c.setRimTop(50);
+    c.setRimRight(30);
+    c.setFontSize(11);
+    c.setCaptionAnchorHoriz(platform::TCaptionAnchorHoriz::cahChartCenter);
+    c.setCaptionAlignment(platform::TTextAlign::taCenter);
+    y1.setCaption(QStringLiteral("Real Time readings ( dB )                     Smoothed ( Moving average ) "
+                                 "readings ( dB ) "));
+    c.setCaption(caption);
+
+    for (QPushButton* b : {Button2, Button4, Button5}) b->setEnabled(false);
+    c.AutoRange(0, 5);
+    for (platform::TEdit* e : {Edit1, Edit2, Edit6}) e->clear();
+    c.setSuppressPaint(false);
+    HoldChartPainting();
+    show();
 }
 
 // ------------------------------------------------------------ PlotDisplay

@@ -17,6 +17,7 @@ class TEdit;
 class TComboBox;
 class TScrollBar;
 class TRChart;
+struct TrcChartData;
 } // namespace platform
 
 class TForm6 : public platform::TForm, public station::PlotDisplay {
@@ -124,8 +125,11 @@ public:
     void ShowSizeLevel(int level) { applySizeLevel(level); }
     // the chart set up for a new measurement under `caption`;
     void PrepareMeasurementChart(const QString& caption);
-    // chart painting held back (suppressed, no automatic redraw).
+    // chart painting held back (suppressed, no automatic redraw);
     void HoldChartPainting();
+    // a loaded measurement: a fresh chart with `data`, its caption, the view
+    // buttons of a finished measurement, ranges fitted to the items, shown.
+    void ShowLoadedMeasurement(platform::TrcChartData data, const QString& caption);
 
     // PlotDisplay: what the measurement thread shows (UI thread).
     void BeginMeasurementDisplay() override;

@@ -3,10 +3,12 @@
 #include "support/StationFixture.h"
 
 #include "platform/core/ChartDataFile.h"
+#include "platform/gui/Chart.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/FileControls.h"
 #include "station/core/Unit1.h"
 #include "station/measurement/MeasurementFiles.h"
+#include "station/measurement/Unit6.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,6 +59,7 @@ protected:
         writeFile(dataDir + "/Moon.nsm", "0.0\r\n");
         writeFile(dataDir + "/notes.txt", "x");
         createMainWindow();
+        new TForm6(Form1); // "Load file" shows the measurement there
         // What the settings reader does at start-up.
         Form1->DirectoryListBox1->setFileList(Form1->FileListBox1);
         Form1->FileListBox1->setFileEdit(Form1->Edit5);
@@ -175,6 +178,9 @@ TEST_F(DataFolder, LoadReadsTheSelectedPairAndFreesTheStart) {
     EXPECT_FALSE(Form1->ComboBox4->isEnabled());
     EXPECT_FALSE(Form1->ScrollBar2->isEnabled());
     EXPECT_EQ(dialogs->entries.size(), 1u); // only the file-list note
+    EXPECT_TRUE(Form6->isVisible());
+    EXPECT_EQ(Form6->RChart1->NumChartItems(), 3);
+    EXPECT_EQ(Form6->RChart1->Caption(), "SARVEN HOLT    Freq=1420Mhz,  gain=20dB, MSPS=2.4");
 }
 
 TEST_F(DataFolder, AFileThatDoesNotLoadIsReportedAndChangesNothing) {
@@ -188,5 +194,6 @@ TEST_F(DataFolder, AFileThatDoesNotLoadIsReportedAndChangesNothing) {
         EXPECT_TRUE(dialogs->entries[0].text.startsWith(QString("ERROR : \"%1\" ").arg(name)));
         EXPECT_FALSE(Form1->Button1->isEnabled());
         EXPECT_TRUE(Form1->ComboBox1->isEnabled());
+        EXPECT_FALSE(Form6->isVisible());
     }
 }

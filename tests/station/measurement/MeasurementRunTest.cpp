@@ -6,12 +6,17 @@
 #include "platform/core/ExitRequest.h"
 #include "platform/gui/Chart.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/FileControls.h"
 #include "station/core/Unit1.h"
 #include "station/measurement/PlotThread.h"
 #include "station/measurement/Unit100.h"
+#include "station/measurement/Unit22.h"
 #include "station/measurement/Unit6.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 
 #include <chrono>
@@ -204,4 +209,70 @@ TEST_F(MeasurementRun, TimeStampsHalveTheSpeedRange) {
     ASSERT_TRUE(pumpUntil([&] { return Form1->Timer1->interval() == 155; }));
     Form6->Button23Click();
     EXPECT_TRUE(threadsEnded());
+}
+
+TEST_F(MeasurementRun, SavedLoadedBackAndExported) {
+    receiver->setSampleSource(platform::SyntheticReceiver::constantPair(127, 128)); // -3.001 dB
+    createAllWindows();
+    const QString data = QDir(programDir()).filePath("data");
+    ASSERT_TRUE(QDir().mkpath(data));
+    Form1->DataDir = data.toStdString();
+    Form1->Button1Click();
+    ASSERT_TRUE(pumpUntil([&] { return Form1->ChartPointCount > 20; }));
+    Form6->Button23Click();
+    ASSERT_TRUE(threadsEnded());
+    const int items = Form6->RChart1->NumChartItems();
+    const int32_t readings = Form1->RtPointIndex;
+    ASSERT_GT(readings, 20);
+
+    // "Save data": both files in the data folder, which the lists now show.
+    Form6->Edit5->setText(QStringLiteral("Run1"));
+    Form6->Button20Click();
+    QFile caption(data + "/Run1.capt");
+    ASSERT_TRUE(caption.open(QIODevice::ReadOnly));
+    EXPECT_EQ(caption.readAll(), QByteArray("SARVEN HOLT    Freq=1300Mhz,  gain=30dB, MSPS=2.4\r\n"));
+    EXPECT_EQ(QFileInfo(data + "/Run1.noise").size(), 104 * (items + 1));
+    EXPECT_EQ(QDir::currentPath(), QDir::cleanPath(data));
+    const QListWidget* list = Form1->FileListBox1;
+    int row = -1;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().trimmed() == "Run1.noise") row = i;
+    ASSERT_GE(row, 0);
+
+    // "Load file" into a plot window that shows something else meanwhile.
+    Form6->RChart1->ClearGraf();
+    Form6->RChart1->setCaption(QStringLiteral("other"));
+    Form6->hide();
+    Form1->FileListBox1->setCurrentRow(row);
+    ASSERT_EQ(Form1->Edit5->text(), "Run1.noise");
+    Form1->Button6Click();
+    EXPECT_TRUE(Form6->isVisible());
+    EXPECT_EQ(Form6->RChart1->NumChartItems(), items);
+    EXPECT_EQ(Form6->RChart1->Caption(), "SARVEN HOLT    Freq=1300Mhz,  gain=30dB, MSPS=2.4");
+    EXPECT_EQ(Form6->Label2->text(), "Stop");
+    EXPECT_FALSE(Form6->Button1->isEnabled());
+    EXPECT_TRUE(Form6->Button8->isEnabled());
+    EXPECT_FALSE(Form6->ComboBox1->isEnabled());
+    int drawn = 0;
+    for (const auto& item : Form6->RChart1->DataContainer())
+        if (item.Layer == 1 && item.ItemKind == platform::TrcItem::tkLineto) {
+            ++drawn;
+            EXPECT_NEAR(item.y, -3.001, 0.0005);
+        }
+    EXPECT_GT(drawn, 10);
+    // The ranges fit the items with 5 % margins: the trace at -3.001 dB and
+    // the pen placed at 0 dB when the chart was set up.
+    EXPECT_NEAR(Form6->RChart1->ScaleY(1).RangeLow(), -3.001 - 0.05 * 3.001, 0.001);
+    EXPECT_NEAR(Form6->RChart1->ScaleY(1).RangeHigh(), 0.05 * 3.001, 0.001);
+
+    // "Save samples": the real-time readings as a vector value file.
+    Form22->ExportRealTimeSamples();
+    const QString name = Form22->Edit2->text();
+    ASSERT_TRUE(name.endsWith(".csv"));
+    QFile csv(data + "/" + name);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    ASSERT_EQ(lines.size(), readings + 2); // header, readings, empty tail
+    EXPECT_EQ(lines[0], QByteArray("1 ") + QByteArray::number(readings) + "\r");
+    for (int k = 1; k <= readings; ++k) EXPECT_EQ(lines[k], "-3.00\r") << k;
 }

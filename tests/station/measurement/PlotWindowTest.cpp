@@ -11,6 +11,7 @@
 #include "station/measurement/Unit2.h"
 #include "station/measurement/Unit6.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 
@@ -321,4 +322,14 @@ TEST_F(PlotWindow, GainOrFrequencyChangesMarkTheCaption) {
     Form1->Edit20->setText(QStringLiteral("9750"));
     Form1->Edit20KeyUp();
     EXPECT_EQ(Form6->RChart1->Caption(), "Parameters changed");
+}
+
+TEST_F(PlotWindow, SaveNameLeavingTheDataFolderIsRefused) {
+    Form1->DataDir = programDir().toStdString();
+    Form6->Edit5->setText(QStringLiteral("../Plot"));
+    Form6->Button20Click();
+    ASSERT_EQ(dialogs->entries.size(), 1u);
+    EXPECT_EQ(dialogs->entries[0].kind, platform::RecordingDialogs::Kind::Message);
+    EXPECT_FALSE(QFile::exists(programDir() + "/../Plot.noise"));
+    EXPECT_TRUE(QDir(programDir()).entryList({"*.capt", "*.noise"}, QDir::Files).isEmpty());
 }
