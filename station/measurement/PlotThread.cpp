@@ -174,7 +174,6 @@ void MyPlotThread::Work() {
     int64_t pointIndex = 0;
     int64_t cycle = 0;
     int32_t lastInterval = -1;
-    bool waitingShown = false;
 
     for (;;) {
         s.RtPointIndex = toInt32(pointIndex);
@@ -197,10 +196,9 @@ void MyPlotThread::Work() {
         }
         if (cycle > WarmUpCycles) {
             if (fresh) {
-                waitingShown = false;
                 if (!RunningCycle(pointIndex, cycleStartIndex)) return;
-            } else if (!waitingShown) {
-                waitingShown = true;
+            } else if (runningShown_) {
+                runningShown_ = false;
                 if (!ui_.Call([&d] { d.ShowWaitingForSamples(); })) return;
             }
         }
@@ -257,6 +255,9 @@ bool MyPlotThread::RunningCycle(int64_t& pointIndex, int64_t cycleStartIndex) {
         }
     }
 
+    // Between ticks nothing on the window changes: the readings go on, the
+    // UI thread is left alone until a tick (which also moves the clock).
+    if (!pointTick && !smoothedTick && runningShown_ && currentTime == shownCurrentTime_) return true;
     const bool ran = ui_.Call([&s, &d, pointTick, point, startTime, currentTime, elapsed, smoothedTick, smoothed] {
         d.ShowRunning();
         if (pointTick) PlotRealTimePoint(s, d, point);
@@ -265,6 +266,8 @@ bool MyPlotThread::RunningCycle(int64_t& pointIndex, int64_t cycleStartIndex) {
         if (s.ChartPointCount > s.PlotXMax) ScrollPlot(s, d);
     });
     if (!ran) return false;
+    runningShown_ = true;
+    shownCurrentTime_ = currentTime;
     if (pointTick) {
         pointIndex = next;
         s.NewPointTick = 0;

@@ -143,6 +143,8 @@ private:
     uint64_t lastBlockCount_ = 0;
     int64_t lastBlockMs_ = 0;
     bool blockSeen_ = false;
+    bool runningShown_ = false;      // "Run" is on the window
+    double shownCurrentTime_ = 0;   // the clock the window shows
 
     std::thread thread_;
     std::atomic<bool> finished_{false};

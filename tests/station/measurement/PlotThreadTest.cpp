@@ -133,9 +133,12 @@ protected:
         state.CaptureBufferSemaphore.release();
     }
 
-    // One tick of the tick timer, served by the thread.
+    // One tick of the tick timer, served by the thread. The tick moves the
+    // clock, as the tick's time-marker update does, so the thread calls the
+    // UI thread, and the flags go up while it waits there.
     void tick() {
         display.tickArmed = true;
+        state.CurrentTime = state.CurrentTime + 1.0 / 86400;
         ASSERT_TRUE(pumpUntil([&] { return !display.tickArmed && state.NewPointTick == 0; }));
     }
 
@@ -272,7 +275,9 @@ TEST_F(PlotThreadTest, StopEndsTheThreadWhileItWaitsForTheUiThread) {
     deliver(0, 0);
     start();
     waitForRun();
-    // The UI thread is busy (no events served): the thread waits in its call.
+    // A tick while the UI thread is busy (no events served): the thread
+    // waits in its call.
+    state.NewPointTick = 1;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const int running = display.running;
     state.StopRequest = 1;
