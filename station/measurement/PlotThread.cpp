@@ -176,7 +176,6 @@ void MyPlotThread::Work() {
     int32_t lastInterval = -1;
 
     for (;;) {
-        s.RtPointIndex = toInt32(pointIndex);
         if (s.StopRequest == 1) return;
         const int64_t cycleStartIndex = pointIndex;
         float total = 0.0f;
@@ -188,6 +187,9 @@ void MyPlotThread::Work() {
             total += blockMean;
         }
         StoreReading(s.RT_array, pointIndex, total / static_cast<float>(BlocksPerReading));
+        // The newest reading is the one just stored: a stop before it leaves
+        // the export without a reading that was never taken.
+        s.RtPointIndex = toInt32(pointIndex);
 
         const bool fresh = SamplesFresh();
         if (cycle == WarmUpCycles && fresh) {

@@ -223,7 +223,7 @@ TEST_F(MeasurementRun, SavedLoadedBackAndExported) {
     ASSERT_TRUE(threadsEnded());
     const int items = Form6->RChart1->NumChartItems();
     const int32_t readings = Form1->RtPointIndex;
-    ASSERT_GT(readings, 20);
+    ASSERT_GE(readings, 20);
 
     // "Save data": both files in the data folder, which the lists now show.
     Form6->Edit5->setText(QStringLiteral("Run1"));
