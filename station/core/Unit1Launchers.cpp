@@ -88,6 +88,8 @@ void TForm1::Button2Click() {
 void TForm1::Button10Click() { Form13->show(); }
 
 void TForm1::Button13Click() {
+    // A measurement stopped a moment ago may still hold the receiver.
+    EndMeasurementThreads(3000);
     Form14->Edit13->hide();
     Form14->Edit13->repaint();
     BandExplorerOpen = 1;
