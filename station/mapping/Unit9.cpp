@@ -108,3 +108,7 @@ void TForm9::Button7Click() {
 }
 
 void TForm9::FormClose() { returnToIdle(); }
+
+// Back to the initial state before a new scan; of the scan's own controls the
+// window has only "Manual" so far.
+void TForm9::Button8Click() { Button1->setEnabled(false); }

@@ -46,6 +46,7 @@ public:
     void Button3Click(); // "Azimuth ?"
     void Button4Click(); // "Elavation ?"
     void Button7Click(); // "Close"
+    void Button8Click(); // "Initialize"
     void RadioButton1Click();
     void RadioButton2Click();
 

@@ -477,6 +477,7 @@ void TForm6::Button18Click() {
     Form9->Label7->setText(QStringLiteral("Idle"));
     Form9->Label7->repaint();
     Button18->repaint();
+    Form9->Button8Click();
     Form9->show();
     Form9->RadioButton1Click();
 }
