@@ -14,6 +14,11 @@ void TLabel::setText(const QString& text) {
     if (autoSize_) adjustSize();
 }
 
+void TLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (autoSize_ && event->type() == QEvent::FontChange) adjustSize();
+}
+
 TScrollBar::TScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
     setPageStep(1);
     setSingleStep(1);

@@ -26,6 +26,9 @@ public:
     void setText(const QString& text); // resizes to the text when auto-sized
     void setAutoSize(bool on) { autoSize_ = on; }
 
+protected:
+    void changeEvent(QEvent* event) override; // a new font resizes it too
+
 private:
     bool autoSize_ = true;
 };

@@ -35,7 +35,6 @@ void heading(platform::TLabel* l) {
     f.setBold(true);
     l->setFont(f);
     l->setStyleSheet(QStringLiteral("color: rgb(0,128,0);"));
-    l->adjustSize();
 }
 
 } // namespace
