@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     pdf.setTitle(QStringLiteral("Sarvenholt user manual"));
     pdf.setCreator(QStringLiteral("Sarvenholt"));
     pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    // The document adds margins of 2 cm of its own when it paginates.
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     doc.print(&pdf);
     return 0;
 }
