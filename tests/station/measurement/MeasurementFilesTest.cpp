@@ -14,15 +14,6 @@ using namespace station;
 
 namespace {
 
-MeasurementSettings settings(const char* lo, int32_t centreHz, int gainPosition, uint32_t rate) {
-    MeasurementSettings s;
-    s.loText = lo;
-    s.centerFrequencyHz = centreHz;
-    s.gainPosition = gainPosition;
-    s.sampleRate = rate;
-    return s;
-}
-
 QByteArray contents(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -58,16 +49,16 @@ TEST(CaptionLine, PiecesInOrder) {
         const char* line;
     };
     const Case cases[] = {
-        {settings("0", 1420000000, 40, 2400000), "SARVEN HOLT    Freq=1420Mhz,  gain=20dB, MSPS=2.4"},
-        {settings("100", 1296500000, 41, 1000000), "SARVEN HOLT    Freq=1396Mhz,  gain=20dB, MSPS=1"},
-        {settings("-50", 24000000, 0, 300000), "SARVEN HOLT    Freq=-26Mhz,  gain=0dB, MSPS=0.3"},
+        {MeasurementSettings{"0", 1420000000, 40, 2400000}, "SARVEN HOLT    Freq=1420Mhz,  gain=20dB, MSPS=2.4"},
+        {MeasurementSettings{"100", 1296500000, 41, 1000000}, "SARVEN HOLT    Freq=1396Mhz,  gain=20dB, MSPS=1"},
+        {MeasurementSettings{"-50", 24000000, 0, 300000}, "SARVEN HOLT    Freq=-26Mhz,  gain=0dB, MSPS=0.3"},
     };
     for (const Case& c : cases) EXPECT_EQ(buildCaptionLine(c.s), c.line);
 }
 
 TEST(CaptionLine, NonNumericLoIsAConversionError) {
     try {
-        buildCaptionLine(settings("12a", 1420000000, 40, 2400000));
+        buildCaptionLine(MeasurementSettings{"12a", 1420000000, 40, 2400000});
         FAIL();
     } catch (const platform::EConvertError& e) {
         EXPECT_STREQ(e.what(), "'12a' is not a valid integer value");
@@ -122,7 +113,7 @@ class MeasurementPair : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
     QTemporaryDir dir;
-    const MeasurementSettings rx = settings("0", 1420000000, 40, 2400000);
+    const MeasurementSettings rx = MeasurementSettings{"0", 1420000000, 40, 2400000};
 };
 
 TEST_F(MeasurementPair, SaveWritesCaptionAndChartData) {
@@ -134,7 +125,7 @@ TEST_F(MeasurementPair, SaveWritesCaptionAndChartData) {
 
 TEST_F(MeasurementPair, SavingAgainReplacesBoth) {
     saveMeasurement(dir.path(), "Plot", rx, twoItems());
-    saveMeasurement(dir.path(), "Plot", settings("0", 1296000000, 10, 300000), {});
+    saveMeasurement(dir.path(), "Plot", MeasurementSettings{"0", 1296000000, 10, 300000}, {});
     EXPECT_EQ(contents(path("Plot.capt")), "SARVEN HOLT    Freq=1296Mhz,  gain=5dB, MSPS=0.3\r\n");
     EXPECT_EQ(contents(path("Plot.noise")).size(), 104);
     EXPECT_EQ(filesIn(dir.path()), (QStringList{"Plot.capt", "Plot.noise"}));
@@ -147,7 +138,7 @@ TEST_F(MeasurementPair, EmptyNameWritesDotFiles) {
 
 TEST_F(MeasurementPair, NothingIsWrittenWhenTheSaveIsRefused) {
     EXPECT_THROW(saveMeasurement(dir.path(), "../Plot", rx, twoItems()), SaveNameError);
-    EXPECT_THROW(saveMeasurement(dir.path(), "Plot", settings("x", 1420000000, 40, 2400000), twoItems()),
+    EXPECT_THROW(saveMeasurement(dir.path(), "Plot", MeasurementSettings{"x", 1420000000, 40, 2400000}, twoItems()),
                  platform::EConvertError);
     EXPECT_THROW(saveMeasurement(path("gone"), "Plot", rx, twoItems()), platform::EInOutError);
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
@@ -160,7 +151,7 @@ TEST_F(MeasurementPair, AFileThatCannotBeWrittenLeavesTheOldPair) {
     ASSERT_TRUE(QFile::remove(path("Plot.noise")));
     ASSERT_TRUE(QDir(dir.path()).mkdir("Plot.noise"));
     try {
-        saveMeasurement(dir.path(), "Plot", settings("0", 1296000000, 10, 300000), twoItems());
+        saveMeasurement(dir.path(), "Plot", MeasurementSettings{"0", 1296000000, 10, 300000}, twoItems());
         FAIL();
     } catch (const platform::EFCreateError& e) {
         EXPECT_TRUE(std::string(e.what()).starts_with("Cannot create file \"")) << e.what();
