@@ -163,25 +163,26 @@ void BandExplorer::Closed() {
     state_.BandExplorerOpen = 0;
 }
 
-void BandExplorer::ShowRealTime() {
-    PeakHoldMode = 0;
-    RealTimeMode = 1;
-    FoldingMode = 0;
+// One display mode on, H-line off; the button of the mode shown is disabled.
+void BandExplorer::selectMode(uint8_t peakHold, uint8_t realTime, uint8_t folding) {
+    PeakHoldMode = peakHold;
+    RealTimeMode = realTime;
+    FoldingMode = folding;
     HLineMode = 0;
-    Controls.PeakHoldEnabled = true;
-    Controls.FoldingEnabled = true;
-    Controls.RealTimeEnabled = false;
+    enableModeButtons();
 }
+
+void BandExplorer::enableModeButtons() {
+    Controls.PeakHoldEnabled = PeakHoldMode != 1;
+    Controls.RealTimeEnabled = RealTimeMode != 1;
+    Controls.FoldingEnabled = FoldingMode != 1;
+}
+
+void BandExplorer::ShowRealTime() { selectMode(0, 1, 0); }
 
 void BandExplorer::ShowPeakHold() {
     zero(PeakHold, -100.0f);
-    PeakHoldMode = 1;
-    RealTimeMode = 0;
-    FoldingMode = 0;
-    HLineMode = 0;
-    Controls.RealTimeEnabled = true;
-    Controls.FoldingEnabled = true;
-    Controls.PeakHoldEnabled = false;
+    selectMode(1, 0, 0);
     Controls.HLineEnabled = HLinePossible();
     Controls.ShiftOverlaysVisible = false;
 }
@@ -189,13 +190,7 @@ void BandExplorer::ShowPeakHold() {
 void BandExplorer::ShowFolding() {
     zero(FoldSum, 0.0f);
     FoldCount = 1;
-    PeakHoldMode = 0;
-    RealTimeMode = 0;
-    FoldingMode = 1;
-    HLineMode = 0;
-    Controls.PeakHoldEnabled = true;
-    Controls.RealTimeEnabled = true;
-    Controls.FoldingEnabled = false;
+    selectMode(0, 0, 1);
     Controls.HLineEnabled = HLinePossible();
     Controls.ShiftOverlaysVisible = false;
 }
@@ -204,9 +199,7 @@ void BandExplorer::Reset() {
     zero(FoldSum, 0.0f);
     zero(PeakHold, -100.0f);
     Controls.ShiftOverlaysVisible = false;
-    Controls.PeakHoldEnabled = PeakHoldMode != 1;
-    Controls.RealTimeEnabled = RealTimeMode != 1;
-    Controls.FoldingEnabled = FoldingMode != 1;
+    enableModeButtons();
     Controls.HLineEnabled = HLinePossible();
     FoldCount = 1;
 }

@@ -165,6 +165,8 @@ public:
     BandExplorerControls Controls;
 
 private:
+    void selectMode(uint8_t peakHold, uint8_t realTime, uint8_t folding);
+    void enableModeButtons();
     bool rateAllowsHLine() const;
     void resetChoices();
     void clearHLine();
