@@ -14,6 +14,12 @@ azimuth and elevation (topocentric, degrees, azimuth from north through east),
 Moon geocentric distance (km), local apparent sidereal time (hours), Moon
 geocentric right ascension and declination of date (degrees), Sun geocentric
 right ascension and declination of date (degrees).
+
+    /usr/bin/python3 make_sky_reference.py sources > source_reference.txt
+
+writes the azimuth and elevation of the catalogue's fixed sources, their
+right ascension and declination taken as of date: UTC, latitude, longitude,
+right ascension (hours), declination (degrees), azimuth, elevation.
 """
 import math
 
@@ -52,6 +58,43 @@ def deg(angle):
     return math.degrees(float(angle))
 
 
+SOURCES = [
+    (19.991, 40.73),                         # Cygnus A
+    (5.575, 22.016),                         # Taurus A
+    (23.39, 58.83),                          # Cassiopeia A
+    (17.768, -28.85),                        # Sagittarius A
+    (12.5137, 12.3831),                      # Virgo A
+    (12.485, 2.0524),                        # 3C273
+    (23.151346666666665, 48.7066),           # FRB 20220912A
+    (5.134305553333333, 26.0605556),         # FRB 20201124A
+]
+
+SOURCE_SCENES = [
+    ("2026/12/13 17:46:30", 50.524778, 6.883444),
+    ("2024/02/29 03:15:00", -33.8688, 151.2093),
+    ("1998/06/30 22:00:00", 51.8800, -179.9800),
+]
+
+
+def sources():
+    print("# utc lat lon ra_h dec_deg az el")
+    for moment, lat, lon in SOURCE_SCENES:
+        obs = ephem.Observer()
+        obs.lat = math.radians(lat)
+        obs.lon = math.radians(lon)
+        obs.elevation = 0
+        obs.pressure = 0
+        obs.date = ephem.Date(moment)
+        for ra_h, dec in SOURCES:
+            body = ephem.FixedBody()
+            body._ra = math.radians(ra_h * 15)
+            body._dec = math.radians(dec)
+            body._epoch = obs.date
+            body.compute(obs)
+            stamp = moment.replace("/", "-").replace(" ", "T")
+            print(f"{stamp} {lat:.6f} {lon:.6f} {ra_h!r} {dec!r} {deg(body.az):.5f} {deg(body.alt):.5f}")
+
+
 def main():
     print("# utc lat lon sun_az sun_el moon_az moon_el moon_km lst_h moon_ra moon_dec sun_ra sun_dec")
     for i, moment in enumerate(MOMENTS):
@@ -80,4 +123,9 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    import sys
+
+    if sys.argv[1:] == ["sources"]:
+        sources()
+    else:
+        main()
