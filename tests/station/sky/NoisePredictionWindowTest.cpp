@@ -1,9 +1,10 @@
 // The receive-chain calculator, its formula pictures and the noise prediction
 // window (opened directly: no control of the station opens it), with the
 // solar flux download against a real FTP server on the loopback address.
+#include "support/StationFixture.h"
+
 #include "Fixtures.h"
 #include "FtpTestServer.h"
-#include "support/StationFixture.h"
 
 #include "platform/core/FileIO.h"
 #include "platform/core/NumberFormat.h"
