@@ -97,6 +97,8 @@ TForm30::TForm30(QWidget* owner)
     StringGrid1->verticalHeader()->hide();
     StringGrid1->setEnabled(false);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int rowHeights[GridRows] = {17, 17, 20, 17, 19, 17, 17, 17, 19, 19, 20, 23};
     for (int c = 0; c < GridColumns; ++c) StringGrid1->setColumnWidth(c, c == 8 ? 23 : 79);
     for (int r = 0; r < GridRows; ++r) StringGrid1->setRowHeight(r, rowHeights[r]);
