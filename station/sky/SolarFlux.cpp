@@ -143,6 +143,12 @@ SunNoise computeSunNoise(const SolarFluxList& list, double rxFrequencyMhz, doubl
     sun.fluxSfu = spline(rxFrequencyMhz);
     // 1 sfu = 1e-22 W m^-2 Hz^-1 = 10000 Jy
     sun.fluxJy = sun.fluxSfu * 10000;
+    // Far below the lowest list frequency the continuation can fall under 0,
+    // which is no flux at all; no noise rise is made of it.
+    if (!(sun.fluxSfu > 0)) {
+        sun.outcome = SunNoiseOutcome::NoFlux;
+        return sun;
+    }
     sun.yFactorDb = yFactorDb(sun.fluxJy, effectiveApertureM2, systemNoiseTempK);
     return sun;
 }

@@ -52,6 +52,7 @@ enum class SunNoiseOutcome {
     Computed,
     NoReadings,   // every best-set reading is -1: the observatories did not report yet
     TooFewPoints, // fewer than two usable readings: nothing to interpolate
+    NoFlux,       // the straight continuation falls to 0 or below at this frequency
 };
 
 struct SunNoise {

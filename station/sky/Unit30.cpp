@@ -291,6 +291,12 @@ void TForm30::Button4Click() {
             QStringLiteral("ERROR : Too few observatory readings to estimate the Sun flux.\nPlease  try later."));
         return;
     }
+    if (sun.outcome == station::SunNoiseOutcome::NoFlux) {
+        platform::dialogs().message(QStringLiteral(
+            "ERROR : The Sun flux list gives no usable flux at this frequency (%1 MHz).")
+                                        .arg(QString::fromStdString(platform::FormatFloat("###0", Form1->RxFrequency))));
+        return;
+    }
     Edit1->setText(formatted("###0", sun.fluxJy));
     Edit2->setText(formatted("###0.00", sun.yFactorDb));
 }

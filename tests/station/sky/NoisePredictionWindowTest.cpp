@@ -328,3 +328,15 @@ TEST_F(SunNoiseDownload, ACopyThatNoLongerParsesIsRefused) {
     EXPECT_TRUE(cell(0, 0).isEmpty()); // nothing of it shown
     EXPECT_TRUE(Form30->Edit1->text().isEmpty());
 }
+
+TEST_F(SunNoiseDownload, NoSunFluxFarBelowTheList) {
+    calculate(QStringLiteral("100"));
+    Form28->Button3Click();
+    ASSERT_EQ(platform::writeFileAtomically(copyPath(), skyTestFile("rad.txt")), "");
+    Form30->Button4Click();
+    ASSERT_EQ(dialogs->entries.size(), 1u);
+    EXPECT_EQ(dialogs->entries[0].text,
+              QStringLiteral("ERROR : The Sun flux list gives no usable flux at this frequency (100 MHz)."));
+    EXPECT_EQ(cell(3, 9), QStringLiteral("20")); // the list is shown
+    EXPECT_TRUE(Form30->Edit1->text().isEmpty());
+}

@@ -103,7 +103,8 @@ TEST(SunNoise, SplineThroughTheBestSetAgainstScipy) {
     const station::SolarFluxList list = parsed(skyTestFile("rad.txt"));
     for (int mhz : {1303, 100, 20000, 2800}) {
         const station::SunNoise sun = station::computeSunNoise(list, mhz, 13.5, 37);
-        ASSERT_EQ(sun.outcome, station::SunNoiseOutcome::Computed);
+        // At 100 MHz the straight continuation has fallen below 0: no flux.
+        ASSERT_EQ(sun.outcome, mhz == 100 ? station::SunNoiseOutcome::NoFlux : station::SunNoiseOutcome::Computed);
         EXPECT_NEAR(sun.fluxSfu, noiseFixture("sun_sfu_" + std::to_string(mhz)), 1e-9) << mhz;
         EXPECT_NEAR(sun.fluxJy, sun.fluxSfu * 10000, 1e-6);
     }
