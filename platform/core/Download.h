@@ -11,6 +11,7 @@ struct DownloadResult {
     bool ok = false;
     std::string body;  // the file's bytes when ok
     std::string error; // libcurl's reason otherwise
+    bool tooLarge = false; // the body was longer than the cap (never ok)
     // The failure lay in reaching the server or in the transfer itself (no
     // connection, time-out, connection lost), not in an answer of the server.
     bool connectionFailed = false;
