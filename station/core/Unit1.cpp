@@ -5,6 +5,7 @@
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Receiver.h"
 #include "platform/core/UiMailbox.h"
+#include "station/core/MainChoices.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/FileControls.h"
@@ -61,10 +62,9 @@ TForm1::TForm1(QWidget* owner) try : platform::TForm(QStringLiteral("TForm1"), o
     // 11. Caption.
     setCaption(QString::fromUtf8(station::MainWindowCaption));
     // 17. Choice lists, nothing selected.
-    for (const char* t : {"2.4 MSPS", "1.0 MSPS", "0.3 MSPS"}) ComboBox1->addItem(QString::fromUtf8(t));
-    for (const char* t : {"10", "50", "100", "150", "200", "250", "300", "350", "400"})
-        ComboBox3->addItem(QString::fromUtf8(t));
-    for (const char* t : {"OFF", "1min", "2min", "4min", "10min"}) ComboBox4->addItem(QString::fromUtf8(t));
+    platform::fillCombo(ComboBox1, station::SampleRateChoices());
+    platform::fillCombo(ComboBox3, station::MovingAverageChoices());
+    platform::fillCombo(ComboBox4, station::TimeStampChoices());
     for (platform::TComboBox* c : {ComboBox1, ComboBox3, ComboBox4}) c->setItemIndex(-1);
     // 18. No measurement to stop, no file to load or delete yet.
     Button3->setEnabled(false);

@@ -4,6 +4,7 @@
 // Form1->SampleRate), carries the receiver settings, the data folder lists
 // and the launcher buttons, and owns the tick, clock and tracker timers.
 #include "platform/core/Timer.h"
+#include "platform/core/WorkerThread.h"
 #include "platform/gui/Form.h"
 #include "station/core/StationState.h"
 
@@ -27,6 +28,7 @@ class TScrollBar;
 class TDirectoryListBox;
 class TFileListBox;
 class UiMailbox;
+class UiCaller;
 } // namespace platform
 namespace station {
 struct LoadedMeasurement;
@@ -35,7 +37,6 @@ struct CaptureFailure;
 struct HoldValues;
 class MyCaptureThread;
 class MyPlotThread;
-class UiCaller;
 } // namespace station
 
 class TForm1 : public platform::TForm, public station::StationState {
@@ -231,12 +232,17 @@ private:
     // Measurement: the threads of the latest run (a new start waits for
     // them), the hold values that outlive a run, and the number of the run,
     // so that late reports of an earlier run are recognised.
+    // Declared in this order so that every thread is joined before what it
+    // uses goes away.
     std::unique_ptr<platform::UiMailbox> mailbox_; // the threads' calls to the UI thread; outlives them
+    std::unique_ptr<station::HoldValues> holds_;
+    std::unique_ptr<platform::UiCaller> plotCaller_;
     std::unique_ptr<station::MyCaptureThread> captureThread_;
     std::unique_ptr<station::MyPlotThread> plotThread_;
-    std::unique_ptr<station::UiCaller> plotCaller_;
-    std::unique_ptr<station::HoldValues> holds_;
+    platform::WorkerPark lateThreads_; // threads of a run that did not end in time
+    std::unique_ptr<platform::WorkerThread> updateCheck_;
     int measurementRun_ = 0;
+    platform::UiMailbox& uiMailbox();
     void reportCaptureFailure(int run, const station::CaptureFailure& failure);
 };
 

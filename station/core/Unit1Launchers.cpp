@@ -8,6 +8,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/FileControls.h"
+#include "platform/gui/Guard.h"
 #include "platform/gui/Launcher.h"
 #include "platform/gui/RadioGroup.h"
 #include "station/core/UpdateCheck.h"
@@ -29,14 +30,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
-#include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include <functional>
 #include <initializer_list>
-#include <thread>
 
 namespace {
 
@@ -46,14 +45,6 @@ constexpr const char* ViewerProgram = "Terrazoom.exe";
 constexpr const char* ViewerProgram = "Terrazoom";
 #endif
 constexpr const char* ManualFile = "SarvenholtManual.pdf";
-
-// The update check's worker; joined before the next check and at the end.
-struct UpdateWorker {
-    std::thread thread;
-    ~UpdateWorker() {
-        if (thread.joinable()) thread.join();
-    }
-} updateWorker;
 
 // The moment as a date-time: days since 30 December 1899, local time.
 double dateTimeNow() {
@@ -73,14 +64,14 @@ void TForm1::Button2Click() {
     }
     Timer1->setInterval(0);
     HorizonWindowOpen = 0;
-    platform::switchLink(*Form23->IdUDPClientHorizon, *Form23->IdUDPServerHorizon, false);
-    Form23->IdUDPClientHorizon->send(station::rotator::StopCommand());
-    Form23->IdUDPClientHorizon->send(station::rotator::StopCommand());
+    Form23->Rotator->Switch(false);
+    Form23->Rotator->Stop();
+    Form23->Rotator->Stop();
     StopCapture = 1;
     StopHorizon = 1;
     StopFlashRead = 1;
     Form23->Close();
-    platform::switchLink(*Form19->IdUDPClientSKY, *Form19->IdUDPServerSKY, false);
+    Form19->Rotator->Switch(false);
     Form19->Button4Click();
     platform::endProgram(0);
 }
@@ -177,12 +168,12 @@ void TForm1::Button18Click() {
     SkyExplorerOpen = 1;
     for (QPushButton* b : {Button21, Button18, Button19}) b->setEnabled(false);
     try {
-        platform::switchLink(*Form23->IdUDPClientHorizon, *Form23->IdUDPServerHorizon, false);
-        platform::switchLink(*Form19->IdUDPClientSKY, *Form19->IdUDPServerSKY, true);
+        Form23->Rotator->Switch(false);
+        Form19->Rotator->Switch(true);
     } catch (...) {
         // The sky explorer cannot open without its link: give the buttons
         // back rather than leave them disabled for the rest of the run.
-        platform::switchLink(*Form19->IdUDPClientSKY, *Form19->IdUDPServerSKY, false);
+        Form19->Rotator->Switch(false);
         SkyExplorerOpen = 0;
         for (QPushButton* b : {Button21, Button18, Button19}) b->setEnabled(true);
         throw;
@@ -221,7 +212,7 @@ void TForm1::Button21Click() {
     Form100->Close();
     Form14->Button3Click();
     Form23->ProgressBar1->setValue(0);
-    platform::switchLink(*Form23->IdUDPClientHorizon, *Form23->IdUDPServerHorizon, true);
+    Form23->Rotator->Switch(true);
     StopCapture = 0;
     StopRequest = 0;
     HorizonWindowOpen = 1;
@@ -254,22 +245,19 @@ void TForm1::Button22Click() {
 // the station; its one message is shown on the UI thread when it ends. The
 // button stays disabled meanwhile, so two checks never share the copy.
 void TForm1::Button11Click() {
-    if (updateWorker.thread.joinable()) updateWorker.thread.join();
+    if (updateCheck_) updateCheck_->Join();
     Button11->setEnabled(false);
     const station::UpdateCheckPlace place = station::updateCheckPlace();
-    auto finish = [](const std::string& message) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [message] {
-                platform::guarded([&] {
-                    if (Form1) Form1->Button11->setEnabled(true);
-                    platform::dialogs().message(QString::fromStdString(message));
-                });
-            },
-            Qt::QueuedConnection);
+    const platform::UiCaller ui(platform::guardedPost(uiMailbox()));
+    auto finish = [this, ui](const std::string& message) {
+        ui.Queue([this, message] {
+            Button11->setEnabled(true);
+            platform::dialogs().message(QString::fromStdString(message));
+        });
     };
     try {
-        updateWorker.thread = std::thread([place, finish] {
+        updateCheck_ = std::make_unique<platform::WorkerThread>();
+        updateCheck_->Start([place, finish] {
             std::string message;
             try {
                 message = station::checkForUpdate(place, station::InstalledVersion, station::downloadVersionFile)

@@ -4,11 +4,13 @@
 #include "platform/core/BusyDelay.h"
 #include "platform/core/ExitRequest.h"
 #include "platform/core/Receiver.h"
+#include "platform/core/UiCaller.h"
 #include "platform/core/UiMailbox.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/FileControls.h"
 #include "platform/gui/Guard.h"
+#include "station/core/MainChoices.h"
 #include "station/core/ReceiverIdentity.h"
 #include "station/measurement/CaptureThread.h"
 #include "station/measurement/MeasurementFiles.h"
@@ -42,13 +44,20 @@ bool TForm1::EndMeasurementThreads(int timeoutMs) {
             0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
                    .count()));
     };
-    const bool plotEnded = !plotThread_ || plotThread_->WaitFor(left());
-    const bool captureEnded = !captureThread_ || captureThread_->WaitFor(left());
-    if (!plotEnded || !captureEnded) return false;
+    // Threads that outlast the bound are parked (a receiver that no longer
+    // answers holds its capture thread in a read); while one runs, no new
+    // run starts.
+    if (plotThread_ && !plotThread_->WaitFor(left())) lateThreads_.Keep(std::move(plotThread_));
+    if (captureThread_ && !captureThread_->WaitFor(left())) lateThreads_.Keep(std::move(captureThread_));
     plotThread_.reset();
     captureThread_.reset();
     plotCaller_.reset();
-    return true;
+    return lateThreads_.WaitFor(left());
+}
+
+platform::UiMailbox& TForm1::uiMailbox() {
+    if (!mailbox_) mailbox_ = std::make_unique<platform::UiMailbox>();
+    return *mailbox_;
 }
 
 void TForm1::reportCaptureFailure(int run, const station::CaptureFailure& failure) {
@@ -68,8 +77,7 @@ void TForm1::Button1Click() {
     }
     const int run = ++measurementRun_;
     if (!holds_) holds_ = std::make_unique<station::HoldValues>();
-    if (!mailbox_) mailbox_ = std::make_unique<platform::UiMailbox>();
-    platform::UiMailbox* mailbox = mailbox_.get();
+    platform::UiMailbox& mailbox = uiMailbox();
 
     // 1. Tone generator lists and mapping.
     Form100->PrepareToneLists();
@@ -102,7 +110,7 @@ void TForm1::Button1Click() {
     Form6->Button24->setEnabled(false);
     Edit20->setEnabled(false);
     // 7. Time stamps need the slower half of the speed range.
-    PlotSpeedMax = ComboBox4->ItemIndex() >= 1 ? 150 : 300;
+    PlotSpeedMax = station::PlotSpeedMaxFor(ComboBox4->ItemIndex());
     // 8.
     Form6->ComboBox1->setEnabled(true);
     Form6->ComboBox2->setEnabled(true);
@@ -166,9 +174,10 @@ void TForm1::Button1Click() {
     // 17. Capture thread; its failures come back to the UI thread.
     Form6->HoldChartPainting();
     const uint64_t blocksAtStart = CaptureBlockCount;
+    const platform::UiCaller failures(platform::guardedPost(mailbox));
     captureThread_ = std::make_unique<station::MyCaptureThread>(
-        *this, driver, [this, run, mailbox](const station::CaptureFailure& failure) {
-            mailbox->post([this, run, failure] { platform::guarded([&] { reportCaptureFailure(run, failure); }); });
+        *this, driver, [this, run, failures](const station::CaptureFailure& failure) {
+            failures.Queue([this, run, failure] { reportCaptureFailure(run, failure); });
         });
     captureThread_->Start();
     // 18.
@@ -187,11 +196,8 @@ void TForm1::Button1Click() {
     Form6->Label2->repaint();
     // 22. Measurement thread; its updates run on the UI thread.
     Form6->HoldChartPainting();
-    plotCaller_ = std::make_unique<station::UiCaller>(
-        [mailbox](std::function<void()> work) {
-            mailbox->post([work = std::move(work)] { platform::guarded(work); });
-        },
-        [this] { return StopRequest == 1 || StopPlot == 1; });
+    plotCaller_ = std::make_unique<platform::UiCaller>(platform::guardedPost(mailbox),
+                                                       [this] { return StopRequest == 1 || StopPlot == 1; });
     station::MyPlotThread::Options options;
     options.blockCountAtStart = blocksAtStart;
     plotThread_ = std::make_unique<station::MyPlotThread>(*this, *holds_, *Form6, *plotCaller_, options);

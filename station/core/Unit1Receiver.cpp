@@ -1,6 +1,8 @@
 // Receiver settings controls of the main window.
 #include "Unit1.h"
 
+#include "station/core/MainChoices.h"
+
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Receiver.h"
 #include "platform/gui/Chart.h"
@@ -28,31 +30,21 @@ std::optional<int32_t> typedFrequencyHz(const QString& text) {
 } // namespace
 
 void TForm1::ComboBox1Change() {
-    const int i = ComboBox1->ItemIndex();
-    if (i >= 0 && i < static_cast<int>(station::SampleRates.size())) SampleRate = station::SampleRates[i];
+    if (const auto rate = platform::choiceValue(station::SampleRateChoices(), ComboBox1->ItemIndex()))
+        SampleRate = *rate;
 }
 
 void TForm1::ComboBox3Change() {
-    const int i = ComboBox3->ItemIndex();
-    if (i >= 0 && i < static_cast<int>(station::MovingAverageLengths.size()))
-        MovingAverageLength = station::MovingAverageLengths[i];
+    if (const auto length = platform::choiceValue(station::MovingAverageChoices(), ComboBox3->ItemIndex()))
+        MovingAverageLength = *length;
 }
 
 void TForm1::ComboBox4Change() {
-    static constexpr int32_t minutes[] = {0, 1, 2, 4, 10};
-    const int i = ComboBox4->ItemIndex();
-    if (i == 0) {
-        TimeStampMinutes = 0;
-        PlotSpeedMax = 300;
-        if (Form6) Form6->ScrollBar2->setMax(300);
-    } else if (i >= 1 && i <= 4) {
-        TimeStampMinutes = minutes[i];
-        PlotSpeedMax = 150;
-        if (Form6) {
-            Form6->ScrollBar2->setMax(150);
-            Form6->ScrollBar2->setPosition(150);
-        }
-    }
+    const auto stamp = platform::choiceValue(station::TimeStampChoices(), ComboBox4->ItemIndex());
+    if (!stamp) return;
+    TimeStampMinutes = stamp->minutes;
+    PlotSpeedMax = stamp->plotSpeedMax;
+    if (Form6) Form6->SetPlotSpeedRange(stamp->plotSpeedMax, stamp->minutes != 0);
 }
 
 void TForm1::ScrollBar2Change() {

@@ -7,6 +7,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/FileControls.h"
+#include "station/core/MainChoices.h"
 #include "station/core/SettingsFile.h"
 #include "station/core/Unit13.h"
 #include "station/mapping/Unit23.h"
@@ -191,9 +192,9 @@ void TForm1::applySettings(const station::StationSettings& s) {
     ComboBox1->setItemIndex(s.SampleRateIndex);
     ComboBox3->setItemIndex(s.MovingAverageIndex);
     ComboBox4->setItemIndex(s.TimeStampIndex);
-    static constexpr int32_t stampMinutes[] = {0, 1, 2, 4, 10};
-    PlotSpeedMax = ComboBox4->ItemIndex() == 0 ? 300 : 150;
-    if (ComboBox4->ItemIndex() >= 1) TimeStampMinutes = stampMinutes[ComboBox4->ItemIndex()];
+    PlotSpeedMax = station::PlotSpeedMaxFor(ComboBox4->ItemIndex());
+    if (const auto stamp = platform::choiceValue(station::TimeStampChoices(), ComboBox4->ItemIndex()))
+        if (stamp->minutes != 0) TimeStampMinutes = stamp->minutes;
 
     move(s.MainLeft, s.MainTop);
     Form6Top = s.Form6Top;

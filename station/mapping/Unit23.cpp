@@ -2,6 +2,7 @@
 
 #include "platform/core/BusyDelay.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/Guard.h"
 #include "station/core/Unit1.h"
 #include "station/mapping/HorizonGrid.h"
 #include "station/sky/RotatorProtocol.h"
@@ -19,8 +20,7 @@ TForm23::TForm23(QWidget* owner) : platform::TForm(QStringLiteral("TForm23"), ow
     setCaption(QStringLiteral("Noise Horizon MAP"));
     setDesignClientSize(789, 569);
 
-    IdUDPClientHorizon = std::make_unique<platform::UdpClient>(station::rotator::CommandPort);
-    IdUDPServerHorizon = std::make_unique<platform::UdpServer>(station::rotator::AnswerPort);
+    Rotator = std::make_unique<station::RotatorLink>(platform::guardedPost(RotatorMailbox));
 
     Button9 = button(QStringLiteral("MAP"), 16, 470, 100, 32);
     Button8 = button(QStringLiteral("Save readings"), 122, 470, 100, 32);
@@ -69,7 +69,7 @@ TForm23::TForm23(QWidget* owner) : platform::TForm(QStringLiteral("TForm23"), ow
 }
 
 TForm23::~TForm23() {
-    IdUDPServerHorizon->setActive(false);
+    Rotator->Switch(false);
     if (Form23 == this) Form23 = nullptr;
 }
 
@@ -93,13 +93,13 @@ void TForm23::RadioButton6Click() { setStep(10); }
 
 void TForm23::Button3Click() {
     platform::BusyDelay(100);
-    IdUDPClientHorizon->send(station::rotator::AzimuthQuery());
+    Rotator->AskAzimuth();
     platform::BusyDelay(100);
 }
 
 void TForm23::Button13Click() {
     platform::BusyDelay(100);
-    IdUDPClientHorizon->send(station::rotator::ElevationQuery());
+    Rotator->AskElevation();
     platform::BusyDelay(100);
 }
 
@@ -116,9 +116,9 @@ void TForm23::FormShow() {
 
 void TForm23::FormClose() {
     Form1->HorizonWindowOpen = 0;
-    platform::switchLink(*IdUDPClientHorizon, *IdUDPServerHorizon, false);
-    IdUDPClientHorizon->send(station::rotator::StopCommand());
-    IdUDPClientHorizon->send(station::rotator::StopCommand());
+    Rotator->Switch(false);
+    Rotator->Stop();
+    Rotator->Stop();
     Form1->StopCapture = 1;
     Form1->StopHorizon = 1;
     Form1->StopHorizonSpare = 1;

@@ -2,6 +2,7 @@
 // The tone generator: starts and stops a tone whose pitch follows the newest
 // real-time reading, and chooses how readings map to pitch. The tone itself
 // is played by the tone output's audio thread.
+#include "platform/core/UiMailbox.h"
 #include "platform/gui/Form.h"
 
 #include <memory>
@@ -67,6 +68,7 @@ private:
     void showReadout(bool on);
     void reportDeviceFailure(const std::string& error);
 
+    platform::UiMailbox mailbox_; // the audio thread's reports; outlives Tone
     std::unique_ptr<station::ToneOutput> Tone;
     bool centred_ = false;
 };

@@ -5,13 +5,13 @@
 #include "platform/gui/Chart.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/Guard.h"
 #include "station/core/Unit1.h"
 #include "station/measurement/BandExplorer.h"
 #include "station/measurement/CaptureThread.h"
 #include "station/measurement/SpectrumThread.h"
 
 #include <QFrame>
-#include <QMetaObject>
 #include <QPushButton>
 
 #include <algorithm>
@@ -47,11 +47,6 @@ void overlay(platform::TEdit* e, const QColor& colour, int fontPx) {
     if (fontPx > 0) f.setPixelSize(fontPx);
     e->setFont(f);
     textColour(e, colour);
-}
-
-template <size_t N>
-void fill(platform::TComboBox* combo, const std::array<const char*, N>& items) {
-    for (const char* item : items) combo->addItem(QString::fromLatin1(item));
 }
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
@@ -93,11 +88,11 @@ TForm14::TForm14(QWidget* owner) : platform::TForm(QStringLiteral("TForm14"), ow
     buildControls();
     connectHandlers();
     RChart1->ClearGraf();
-    fill(ComboBox1, station::FftLengthItems);
-    fill(ComboBox2, station::FilterTapsItems);
-    fill(ComboBox3, station::FilterCutoffItems);
-    fill(ComboBox4, station::YMaxItems);
-    fill(ComboBox5, station::YMinItems);
+    platform::fillCombo(ComboBox1, station::FftLengthChoices());
+    platform::fillCombo(ComboBox2, station::FilterTapsChoices());
+    platform::fillCombo(ComboBox3, station::FilterCutoffChoices());
+    platform::fillCombo(ComboBox4, station::SpectrumYMaxChoices());
+    platform::fillCombo(ComboBox5, station::SpectrumYMinChoices());
     setTop(Form1->Form14Top);
     setLeft(Form1->Form14Left);
     applyControls();
@@ -111,7 +106,7 @@ TForm14::~TForm14() {
         Form1->StopFft = 1;
         WaitForThreads();
     }
-    lingering_.clear();
+    lingering_.Clear();
     if (Form14 == this) Form14 = nullptr;
 }
 
@@ -421,24 +416,21 @@ void TForm14::drawView(const station::BandExplorerView& view) {
 
 void TForm14::StartThreads(const station::SpectrumSettings& settings) {
     const int run = ++run_;
+    const platform::UiCaller failures(platform::guardedPost(mailbox_));
     capture_ = std::make_unique<station::MyCaptureThread>(
-        *Form1, platform::receiverDriver(), [this, run](const station::CaptureFailure& failure) {
+        *Form1, platform::receiverDriver(), [this, run, failures](const station::CaptureFailure& failure) {
             const QString text = qs(station::captureFailureMessage(failure));
-            QMetaObject::invokeMethod(
-                this, [this, run, text] { platform::guarded([&] { captureFailed(run, text); }); },
-                Qt::QueuedConnection);
+            failures.Queue([this, run, text] { captureFailed(run, text); });
         });
     capture_->Start();
-    auto post = [this](std::function<void()> call) {
-        QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
-    };
+    const platform::UiCaller frames(platform::guardedPost(mailbox_),
+                                    [&stop = Form1->StopFft] { return stop.load() == 1; });
     auto draw = [this, run](station::SpectrumFrame& frame) {
         // A frame of an earlier run, handed on as that run was stopped.
         if (run != run_) return;
-        platform::guarded([&] { ProcessSpectrumFrame(frame); });
+        ProcessSpectrumFrame(frame);
     };
-    fft_ = std::make_unique<station::Thread_FFT>(*Form1, settings,
-                                                 station::SynchronousFrameSink(post, draw, Form1->StopFft));
+    fft_ = std::make_unique<station::Thread_FFT>(*Form1, settings, station::SynchronousFrameSink(frames, draw));
     fft_->Start();
 }
 
@@ -454,14 +446,11 @@ void TForm14::WaitForThreads() {
         fft_->Wait();
         fft_.reset();
     }
-    if (capture_) {
-        if (!capture_->WaitFor(CaptureEndMs)) lingering_.push_back(std::move(capture_));
-        capture_.reset();
-    }
-    std::erase_if(lingering_, [](const auto& t) { return t->Finished(); });
+    if (capture_ && !capture_->WaitFor(CaptureEndMs)) lingering_.Keep(std::move(capture_));
+    capture_.reset();
+    lingering_.Running();
 }
 
-bool TForm14::ThreadsRunning() const {
-    return (fft_ && !fft_->Finished()) || (capture_ && !capture_->Finished()) ||
-           std::any_of(lingering_.begin(), lingering_.end(), [](const auto& t) { return !t->Finished(); });
+bool TForm14::ThreadsRunning() {
+    return (fft_ && !fft_->Finished()) || (capture_ && !capture_->Finished()) || lingering_.Running() > 0;
 }

@@ -40,7 +40,7 @@ TForm2::TForm2(QWidget* owner) : platform::TForm(QStringLiteral("TForm2"), owner
     // stays as designed), saved size level.
     setTop(Form1->Form2Top);
     setLeft(Form1->Form2Left);
-    for (const std::string& text : station::MeterScaleTexts()) ComboBox1->addItem(QString::fromStdString(text));
+    platform::fillCombo(ComboBox1, station::MeterScaleChoices());
     ComboBox1->setItemIndex(0);
     shownSteps_ = station::MeterCreationSteps(Form1->Form2SizeSteps);
     if (shownSteps_ != 0) applySizeLevel(shownSteps_);

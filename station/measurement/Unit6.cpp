@@ -56,8 +56,8 @@ TForm6::TForm6(QWidget* owner) : platform::TForm(QStringLiteral("TForm6"), owner
     setupChart();
     connectHandlers();
     ZoomStep = 0;
-    for (const QString& t : station::YMaxChoiceTexts()) ComboBox1->addItem(t);
-    for (const QString& t : station::YMinChoiceTexts()) ComboBox2->addItem(t);
+    platform::fillCombo(ComboBox1, station::YMaxChoices());
+    platform::fillCombo(ComboBox2, station::YMinChoices());
     ComboBox1->setItemIndex(-1);
     ComboBox2->setItemIndex(-1);
     setTop(Form1->Form6Top);
@@ -465,7 +465,7 @@ void TForm6::Button16Click() {
 }
 
 void TForm6::Button18Click() {
-    platform::switchLink(*Form9->IdUDPClient1, *Form9->IdUDPServerRead, true);
+    Form9->Rotator->Switch(true);
     Form1->Button18->setEnabled(false);
     Apply3DPlotRule();
     Form9->Edit8->setText(QStringLiteral("180"));
@@ -558,6 +558,11 @@ void TForm6::Button29Click() { Form1->PlotEnabled = 1; }
 void TForm6::ScrollBar2Change() { Form1->PlotSpeedPosition = ScrollBar2->Position(); }
 
 // --------------------------------------------------- measurement chart set-up
+
+void TForm6::SetPlotSpeedRange(int max, bool toEnd) {
+    ScrollBar2->setMax(max);
+    if (toEnd) ScrollBar2->setPosition(max);
+}
 
 void TForm6::PrepareMeasurementChart(const QString& caption) {
     platform::TRChart& c = *RChart1;

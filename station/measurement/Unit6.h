@@ -127,6 +127,8 @@ public:
     void PrepareMeasurementChart(const QString& caption);
     // chart painting held back (suppressed, no automatic redraw);
     void HoldChartPainting();
+    // the plot-speed slider ending at `max`, moved there when `toEnd`;
+    void SetPlotSpeedRange(int max, bool toEnd);
     // a loaded measurement: a fresh chart with `data`, its caption, the view
     // buttons of a finished measurement, ranges fitted to the items, shown.
     void ShowLoadedMeasurement(platform::TrcChartData data, const QString& caption);
