@@ -1,6 +1,7 @@
 #include "Services.h"
 
 #include <mutex>
+#include <utility>
 
 namespace platform {
 

@@ -279,18 +279,13 @@ void TForm1::probeInternet() {
 }
 
 void TForm1::detectReceiver() {
-    auto driver = platform::receiverDriver();
-    const station::ReceiverListing r = station::listReceiver(*driver, static_cast<uint32_t>(DeviceIndex.load()));
+    const station::ReceiverListing r = listReceiver(*platform::receiverDriver());
     if (r.count == 0) {
         platform::dialogs().message(QStringLiteral("Sarvenholt Error:\nRTL-SDR not connected "));
         Button1->setEnabled(false);
         Button13->setEnabled(false);
         return;
     }
-    // Identity strings are bytes from USB; shown as Latin-1 so that no byte is lost.
-    Edit1->setText(QString::fromLatin1(r.name));
-    Edit2->setText(QString::fromLatin1(r.manufacturer));
-    Edit3->setText(QString::fromLatin1(r.product));
     if (station::isAcceptableIdentityText(r.name) && station::isAcceptableIdentityText(r.manufacturer) &&
         station::isAcceptableIdentityText(r.product)) {
         DeviceIndex = 0;

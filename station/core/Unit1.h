@@ -29,9 +29,12 @@ class TDirectoryListBox;
 class TFileListBox;
 class UiMailbox;
 class UiCaller;
+class ReceiverDriver;
 } // namespace platform
 namespace station {
 struct LoadedMeasurement;
+struct MeasurementSettings;
+struct ReceiverListing;
 struct TuningSnapshot;
 struct CaptureFailure;
 struct HoldValues;
@@ -206,6 +209,16 @@ public:
     // displays that follow them and the entry indicator.
     void RestoreTuning(const station::TuningSnapshot& tuning);
 
+    // --- what other windows ask of the main window
+    // The receiver settings a measurement is saved, exported and captioned with.
+    station::MeasurementSettings measurementSettings() const;
+    // The launchers a closed rotator window gave back: the sky explorer's
+    // (the band explorer stays held while a measurement runs), the 3D scan's
+    // (with the entry mode shown again) and the noise horizon's.
+    void SkyExplorerClosed();
+    void ScanWindowClosed();
+    void HorizonWindowClosed();
+
 protected:
     bool FormCloseQuery() override;
 
@@ -214,6 +227,9 @@ private:
     void connectHandlers();
     void probeInternet();
     void detectReceiver();
+    // Lists the receiver at DeviceIndex and shows its identity; nothing is
+    // shown when none is connected (count 0).
+    station::ReceiverListing listReceiver(platform::ReceiverDriver& driver);
 
     // Settings file
     std::string settingsPath() const;

@@ -76,6 +76,25 @@ void TForm1::Button2Click() {
     platform::endProgram(0);
 }
 
+void TForm1::SkyExplorerClosed() {
+    Button21->setEnabled(true);
+    Button19->setEnabled(true);
+    if (NoisePlotRunning == 1)
+        Button13->setEnabled(false);
+    else if (BandExplorerOpen == 0)
+        Button13->setEnabled(true);
+    Button18->setEnabled(true);
+}
+
+void TForm1::ScanWindowClosed() {
+    Button18->setEnabled(true);
+    ShowFrequencyEntryMode();
+}
+
+void TForm1::HorizonWindowClosed() {
+    for (QPushButton* b : {Button1, Button18, Button19, Button13, Button21}) b->setEnabled(true);
+}
+
 void TForm1::Button10Click() { Form13->show(); }
 
 void TForm1::Button13Click() {
@@ -178,53 +197,26 @@ void TForm1::Button18Click() {
         for (QPushButton* b : {Button21, Button18, Button19}) b->setEnabled(true);
         throw;
     }
-    Form6->Button18->setEnabled(false);
+    Form6->Enable3DPlot(false);
     SkyExplorerUnopened = 0;
-    Form19->Button9Click();
-    Form19->Button5Click();
-    Form19->Timer1->setInterval(0);
-    Form19->RadioGroup1->setItemIndex(-1);
-    Form19->Label19->setText(QStringLiteral("Tracking target"));
-    Form19->Label19->raise();
-    for (platform::TEdit* e : {Form19->Edit11, Form19->Edit12, Form19->Edit9, Form19->Edit14, Form19->Edit13,
-                               Form19->Edit10})
-        e->clear();
-    Form19->Label26->setText(QStringLiteral("Manual"));
-    platform::setPanelColor(Form19->Shape1, platform::LampGreen);
-    for (QPushButton* b : {Form19->Button3, Form19->Button4, Form19->Button13, Form19->Button14, Form19->Button15,
-                           Form19->Button16})
-        b->setEnabled(false);
-    // The process number format is "." for the whole run: nothing to switch.
-    Form19->show();
+    Form19->OpenWithoutTarget();
 }
 
 void TForm1::Button21Click() {
     platform::dialogs().message(
         QStringLiteral("Please be sure to read the information on this function \nreported on the visual manual."));
-    const bool rotatorActive = Form19->PstRotatorActive != 0;
-    Form23->Label18->setVisible(rotatorActive);
-    Form23->Label17->setVisible(!rotatorActive);
-    if (!rotatorActive) {
-        Form23->Button9->setEnabled(false);
-        Form23->Button8->setEnabled(false);
-    }
+    Form23->ShowRotatorPresence(Form19->PstRotatorActive != 0);
     Form6->Close();
     Form100->Close();
     Form14->Button3Click();
-    Form23->ProgressBar1->setValue(0);
+    Form23->ResetProgress();
     Form23->Rotator->Switch(true);
     StopCapture = 0;
     StopRequest = 0;
     HorizonWindowOpen = 1;
     for (QPushButton* b : {Button1, Button18, Button19, Button13}) b->setEnabled(false);
-    const float step = HorizonStep;
-    const std::pair<float, QRadioButton*> steps[] = {{1.0f, Form23->RadioButton1}, {2.0f, Form23->RadioButton2},
-                                                     {3.0f, Form23->RadioButton3}, {4.0f, Form23->RadioButton4},
-                                                     {5.0f, Form23->RadioButton5}, {10.0f, Form23->RadioButton6}};
-    for (const auto& [value, radio] : steps)
-        if (step == value) radio->setChecked(true);
-    Form23->Edit7->setText(QStringLiteral("Ready"));
-    // The process number format is "." for the whole run: nothing to switch.
+    Form23->ShowStep(HorizonStep);
+    Form23->ShowPhase(QStringLiteral("Ready"));
     Button21->setEnabled(false);
     Form23->show();
 }

@@ -1,13 +1,12 @@
 // Receiver settings controls of the main window.
 #include "Unit1.h"
 
-#include "station/core/MainChoices.h"
-
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Receiver.h"
 #include "platform/gui/Chart.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
+#include "station/core/MainChoices.h"
 #include "station/core/ReceiverIdentity.h"
 #include "station/core/SettingsFile.h"
 #include "station/measurement/Unit6.h"
@@ -72,10 +71,7 @@ void TForm1::showSystemFrequency(int64_t loFrequencyMhz) {
 
 void TForm1::enterSliderMode() {
     FrequencySliderMode = 1;
-    Edit16->setEnabled(false);
-    ScrollBar1->setEnabled(true);
-    platform::setPanelColor(Panel1, platform::LampGreen);
-    platform::setPanelColor(Panel2, platform::LampRed);
+    ShowFrequencyEntryMode();
     Panel1->repaint();
     Panel2->repaint();
 }
@@ -87,10 +83,7 @@ void TForm1::Panel1Click() {
 
 void TForm1::Panel2Click() {
     FrequencySliderMode = 0;
-    Edit16->setEnabled(true);
-    ScrollBar1->setEnabled(false);
-    platform::setPanelColor(Panel2, platform::LampGreen);
-    platform::setPanelColor(Panel1, platform::LampRed);
+    ShowFrequencyEntryMode();
     Panel1->repaint();
     Panel2->repaint();
 }
@@ -119,16 +112,19 @@ void TForm1::Edit20KeyUp() {
     showSystemFrequency(*lo);
 }
 
-void TForm1::Button4Click() {
-    const station::ReceiverListing r =
-        station::listReceiver(*platform::receiverDriver(), static_cast<uint32_t>(DeviceIndex.load()));
-    if (r.count == 0) {
-        platform::dialogs().message(QStringLiteral("Sarvenholt Error:\nRTL-SDR not connected "));
-        return;
-    }
+station::ReceiverListing TForm1::listReceiver(platform::ReceiverDriver& driver) {
+    const station::ReceiverListing r = station::listReceiver(driver, static_cast<uint32_t>(DeviceIndex.load()));
+    if (r.count == 0) return r;
+    // Identity strings are bytes from USB; shown as Latin-1 so that no byte is lost.
     Edit1->setText(QString::fromLatin1(r.name));
     Edit2->setText(QString::fromLatin1(r.manufacturer));
     Edit3->setText(QString::fromLatin1(r.product));
+    return r;
+}
+
+void TForm1::Button4Click() {
+    if (listReceiver(*platform::receiverDriver()).count == 0)
+        platform::dialogs().message(QStringLiteral("Sarvenholt Error:\nRTL-SDR not connected "));
 }
 
 void TForm1::Button16Click() {
@@ -139,6 +135,7 @@ void TForm1::Button17Click() {
     if (Form1SizeSteps < 2) applySizeLevel(++Form1SizeSteps);
 }
 
+// The one place the entry mode is shown: the lit lamp and the usable control.
 void TForm1::ShowFrequencyEntryMode() {
     const bool slider = FrequencySliderMode != 0;
     Edit16->setEnabled(!slider);

@@ -84,6 +84,27 @@ void TForm23::setStep(float stepDeg) {
     countSamples();
 }
 
+void TForm23::ShowRotatorPresence(bool active) {
+    Label18->setVisible(active);
+    Label17->setVisible(!active);
+    if (!active) {
+        Button9->setEnabled(false);
+        Button8->setEnabled(false);
+    }
+}
+
+void TForm23::ResetProgress() { ProgressBar1->setValue(0); }
+
+void TForm23::ShowStep(float stepDeg) {
+    const std::pair<float, QRadioButton*> steps[] = {{1.0f, RadioButton1}, {2.0f, RadioButton2},
+                                                     {3.0f, RadioButton3}, {4.0f, RadioButton4},
+                                                     {5.0f, RadioButton5}, {10.0f, RadioButton6}};
+    for (const auto& [value, radio] : steps)
+        if (stepDeg == value) radio->setChecked(true);
+}
+
+void TForm23::ShowPhase(const QString& text) { Edit7->setText(text); }
+
 void TForm23::RadioButton1Click() { setStep(1); }
 void TForm23::RadioButton2Click() { setStep(2); }
 void TForm23::RadioButton3Click() { setStep(3); }
@@ -124,7 +145,6 @@ void TForm23::FormClose() {
     Form1->StopHorizonSpare = 1;
     Form1->StopFlashRead = 1;
     platform::BusyDelay(500);
-    for (QPushButton* b : {Form1->Button1, Form1->Button18, Form1->Button19, Form1->Button13, Form1->Button21})
-        b->setEnabled(true);
+    Form1->HorizonWindowClosed();
     Button9->setEnabled(true);
 }

@@ -49,6 +49,14 @@ public:
     void RadioButton4Click();
     void RadioButton5Click();
     void RadioButton6Click();
+    // For the main window's launcher: the state line and "MAP"/"Save
+    // readings" as PstRotator's presence allows; the progress emptied; the
+    // step's button checked (a step off the list checks none); the phase line.
+    void ShowRotatorPresence(bool active);
+    void ResetProgress();
+    void ShowStep(float stepDeg);
+    void ShowPhase(const QString& text);
+
     void Button3Click();  // azimuth query
     void Button13Click(); // elevation query
 

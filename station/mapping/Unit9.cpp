@@ -96,10 +96,9 @@ void TForm9::returnToIdle() {
     Button11->setEnabled(true);
     Label7->setText(QStringLiteral("Idle"));
     Label7->repaint();
-    Form6->Button18->setEnabled(Form1->SkyExplorerOpen != 1 && Form19->PstRotatorActive == 1);
+    Form6->Enable3DPlot(Form1->SkyExplorerOpen != 1 && Form19->PstRotatorActive == 1);
     Rotator->Switch(false);
-    Form1->Button18->setEnabled(true);
-    Form1->ShowFrequencyEntryMode();
+    Form1->ScanWindowClosed();
 }
 
 void TForm9::Button7Click() {

@@ -1,8 +1,12 @@
 #include "NoiseMeter.h"
 
+#include "platform/core/NumberFormat.h"
+
 #include <array>
 
 namespace station {
+
+std::string MeterReadout(float db) { return platform::FormatFloat("00.00", db); }
 
 const platform::ChoiceList<int32_t>& MeterScaleChoices() {
     static const platform::ChoiceList<int32_t> list = [] {

@@ -9,6 +9,10 @@
 
 namespace station {
 
+// A reading, hold or deviation as the plot and meter windows show it: dB
+// with two decimals ("00.00").
+std::string MeterReadout(float db);
+
 // "Scale 40dB" .. "Scale 1dB" with their dB, in list order.
 const platform::ChoiceList<int32_t>& MeterScaleChoices();
 // Half the span, in dB, of scale entry `index` (the range is -dB .. +dB);

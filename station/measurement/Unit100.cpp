@@ -17,6 +17,7 @@ TForm100* Form100 = nullptr;
 TForm100::TForm100(QWidget* owner) : platform::TForm(QStringLiteral("TForm100"), owner) {
     Form100 = this;
     setCaption(QStringLiteral("Tone Generator"));
+    centreOnFirstShow();
     buildControls();
     // Tone off: no thread, device closed, read-out hidden.
     showReadout(false);
@@ -67,14 +68,6 @@ void TForm100::buildControls() {
     ComboBox2->OnChange = [this] { ComboBox2Change(); };
     ComboBox3->OnChange = [this] { ComboBox3Change(); };
     ComboBox4->OnChange = [this] { ComboBox4Change(); };
-}
-
-void TForm100::FormShow() {
-    // Opens centred on the screen; afterwards it stays where the user puts it.
-    if (!centred_) {
-        centred_ = true;
-        centreOnScreen();
-    }
 }
 
 void TForm100::showReadout(bool on) {

@@ -57,9 +57,6 @@ public:
 
     station::ToneOutput& toneOutput() { return *Tone; }
 
-protected:
-    void FormShow() override;
-
 private:
     void buildControls();
     void selectDefaults();
@@ -70,7 +67,6 @@ private:
 
     platform::UiMailbox mailbox_; // the audio thread's reports; outlives Tone
     std::unique_ptr<station::ToneOutput> Tone;
-    bool centred_ = false;
 };
 
 extern TForm100* Form100;

@@ -60,6 +60,8 @@ public:
     void ShowHolds(float realTimeHold, float smoothedHold);
     // start of the measurement thread: the hold read-outs emptied.
     void ClearHolds();
+    // the hold mode's buttons and captions: max hold or min hold.
+    void ShowHoldMode(bool maxHold);
 
     // Steps of 75/100 by which the window is now smaller than designed.
     int shownSizeSteps() const { return shownSteps_; }

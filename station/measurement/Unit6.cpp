@@ -10,6 +10,7 @@
 #include "station/core/Unit1.h"
 #include "station/mapping/Unit9.h"
 #include "station/measurement/MeasurementFiles.h"
+#include "station/measurement/NoiseMeter.h"
 #include "station/measurement/Unit100.h"
 #include "station/measurement/Unit2.h"
 #include "station/measurement/Unit22.h"
@@ -26,7 +27,7 @@ TForm6* Form6 = nullptr;
 
 namespace {
 
-QString readout(float value) { return QString::fromStdString(platform::FormatFloat("00.00", value)); }
+QString readout(float value) { return QString::fromStdString(station::MeterReadout(value)); }
 
 void setTextIfChanged(QLineEdit* edit, const QString& text) {
     if (edit->text() != text) edit->setText(text);
@@ -343,13 +344,7 @@ void TForm6::setHoldMode(bool maxHold) {
     Button16->setEnabled(true);
     setFontStyle(maxHold ? Button3 : Button15, true);
     setFontStyle(maxHold ? Button15 : Button3, false);
-    if (!Form2) return;
-    setFontStyle(maxHold ? Form2->Button10 : Form2->Button11, true);
-    setFontStyle(maxHold ? Form2->Button11 : Form2->Button10, false);
-    Form2->Label12->setText(maxHold ? QStringLiteral("Real time Max hold ") : QStringLiteral("Real time Min hold "));
-    Form2->Label3->setText(QStringLiteral("Real time "));
-    Form2->Label5->setText(maxHold ? QStringLiteral("Smoothed Max hold ") : QStringLiteral("Smoothed Min hold "));
-    Form2->Label4->setText(QStringLiteral("Smoothed "));
+    if (Form2) Form2->ShowHoldMode(maxHold);
 }
 
 void TForm6::Button3Click() { setHoldMode(true); }
@@ -495,11 +490,7 @@ void TForm6::Button20Click() {
     const QString folder = QString::fromStdString(Form1->DataDir);
     // The data folder becomes current, with the main window's lists on it.
     Form1->FileListBox1->setDirectory(folder);
-    station::MeasurementSettings settings;
-    settings.loText = Form1->Edit20->text().toStdString();
-    settings.centerFrequencyHz = Form1->CenterFrequency;
-    settings.gainPosition = Form1->ScrollBar2->Position();
-    settings.sampleRate = Form1->SampleRate;
+    const station::MeasurementSettings settings = Form1->measurementSettings();
     try {
         station::saveMeasurement(folder, Edit5->text(), settings, RChart1->Data());
     } catch (const station::SaveNameError& e) {
@@ -558,6 +549,71 @@ void TForm6::Button29Click() { Form1->PlotEnabled = 1; }
 void TForm6::ScrollBar2Change() { Form1->PlotSpeedPosition = ScrollBar2->Position(); }
 
 // --------------------------------------------------- measurement chart set-up
+
+void TForm6::SetPlotSpeed(int position) { ScrollBar2->setPosition(position); }
+
+void TForm6::ShowRotatorPresence(bool present) {
+    if (!present) {
+        Button18->setText(QStringLiteral("3DPlot OFF"));
+        QFont f = Button18->font();
+        f.setItalic(true);
+        Button18->setFont(f);
+        Button18->setEnabled(false);
+    } else {
+        Button18->setEnabled(true);
+    }
+}
+
+void TForm6::Enable3DPlot(bool on) { Button18->setEnabled(on); }
+
+void TForm6::OfferSuspendAndRestart() {
+    Button28->setEnabled(true);
+    Button29->setEnabled(true);
+}
+
+void TForm6::ShowViewChoices(int speedPosition, int yMaxIndex, int yMinIndex) {
+    ScrollBar2->setPosition(speedPosition);
+    ShowYChoices(yMaxIndex, yMinIndex);
+}
+
+void TForm6::ShowYChoices(int yMaxIndex, int yMinIndex) {
+    ComboBox1->setItemIndex(yMaxIndex);
+    ComboBox2->setItemIndex(yMinIndex);
+    ApplyYMaxChoice();
+    ApplyYMinChoice();
+}
+
+void TForm6::EnableYChoices(bool on) {
+    ComboBox1->setEnabled(on);
+    ComboBox2->setEnabled(on);
+}
+
+void TForm6::EnableClose(bool on) { Button24->setEnabled(on); }
+
+void TForm6::ShowRunningViewButtons() {
+    Button16->setEnabled(false);
+    Apply3DPlotRule();
+    for (QPushButton* b : {Button27, Button12, Button20}) b->setEnabled(false);
+    ApplyBigRule();
+    for (QPushButton* b : {Button7, Button8, Button9, Button10, Button11}) b->setEnabled(true);
+}
+
+void TForm6::HoldZoomAndHoldButtons() {
+    for (QPushButton* b : {Button3, Button33, Button15, Button1, Button2, Button4, Button5}) b->setEnabled(false);
+}
+
+void TForm6::ShowStatus(const QString& text) {
+    Label2->setText(text);
+    Label2->repaint();
+}
+
+void TForm6::ShowMeasurementStopped() {
+    Button20->setEnabled(true);
+    for (QPushButton* b : {Button1, Button2, Button3, Button4, Button5, Button6, Button7, Button8, Button9, Button10,
+                           Button11, Button15})
+        b->setEnabled(false);
+    Button12->setEnabled(true);
+}
 
 void TForm6::SetPlotSpeedRange(int max, bool toEnd) {
     ScrollBar2->setMax(max);

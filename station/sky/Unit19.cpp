@@ -86,6 +86,20 @@ TForm19::~TForm19() {
     if (Form19 == this) Form19 = nullptr;
 }
 
+void TForm19::OpenWithoutTarget() {
+    Button9Click();
+    Button5Click();
+    Timer1->setInterval(0);
+    RadioGroup1->setItemIndex(-1);
+    Label19->setText(QStringLiteral("Tracking target"));
+    Label19->raise();
+    for (platform::TEdit* e : {Edit11, Edit12, Edit9, Edit14, Edit13, Edit10}) e->clear();
+    Label26->setText(QStringLiteral("Manual"));
+    platform::setPanelColor(Shape1, platform::LampGreen);
+    for (QPushButton* b : {Button3, Button4, Button13, Button14, Button15, Button16}) b->setEnabled(false);
+    show();
+}
+
 void TForm19::Button4Click() {
     Button3->setEnabled(true);
     Timer1->setInterval(0);
@@ -116,13 +130,9 @@ void TForm19::FormShow() {
 void TForm19::FormClose() {
     Rotator->Switch(false);
     Form1->SkyExplorerOpen = 0;
-    Form6->Button18->setEnabled(true);
-    Form1->Button21->setEnabled(true);
-    Form1->Button19->setEnabled(true);
-    if (Form1->BandExplorerOpen == 0) Form1->Button13->setEnabled(true);
+    Form6->Enable3DPlot(true);
     Timer1->setInterval(0);
     Rotator->Stop();
-    if (Form1->NoisePlotRunning == 1) Form1->Button13->setEnabled(false);
     Button4Click();
-    Form1->Button18->setEnabled(true);
+    Form1->SkyExplorerClosed();
 }

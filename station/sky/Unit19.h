@@ -54,6 +54,10 @@ public:
     QPushButton* Button5;               // "Carica oggetti" (outside the visible area)
     QPushButton* Button9;               // "Pstrotatorcheck" (outside the visible area)
 
+    // Opened from the main window: no target chosen, the rotator controls held
+    // until one is, the rotator in manual mode; PstRotator looked for first.
+    void OpenWithoutTarget();
+
     void Button4Click(); // "Stop"
     void Button5Click(); // object placement
     void Button9Click(); // PstRotator presence check
