@@ -43,43 +43,46 @@ void heading(platform::TLabel* l) {
 TForm1::TForm1(QWidget* owner) try : platform::TForm(QStringLiteral("TForm1"), owner) {
     Form1 = this;
     platform::setMainWindowWidget(this);
-    // 1. The window and its controls, timers stopped.
+    // The window and its controls come first, every timer stopped.
     buildControls();
     connectHandlers();
-    // 2.-7. Flags, constants and the built-in location; the number format is
-    // fixed process-wide by the application object (no locale reaches the
-    // conversions), and no Windows version check applies here.
+    // Flags, constants, the values without a settings file and the built-in
+    // location. Number conversions need no set-up here: the application
+    // object fixes the process's number format before any window exists.
     station::setConstructionDefaults(*this);
-    // 8. Internet probe.
+    // Whether the maker's site answers decides what the Internet line says.
     probeInternet();
-    // 9. Timers: the Sun and Moon trackers tick once after start-up.
+    // The tick, the sky clock and the Sun and Moon trackers run at 1 s from
+    // the start (the trackers turn themselves off after their first tick);
+    // the fixed-source trackers wait until a source is chosen.
     Timer1->setInterval(1000);
     Timer3->setInterval(1000);
     Timer4->setInterval(1000);
     Timer5->setInterval(1000);
     for (platform::TTimer* t : {Timer6, Timer7, Timer8, Timer9, Timer10, Timer11, Timer12, Timer13, Timer14})
         t->setInterval(0);
-    // 11. Caption.
     setCaption(QString::fromUtf8(station::MainWindowCaption));
-    // 17. Choice lists, nothing selected.
+    // The receiver's choice lists start with nothing selected: the settings
+    // select them.
     platform::fillCombo(ComboBox1, station::SampleRateChoices());
     platform::fillCombo(ComboBox3, station::MovingAverageChoices());
     platform::fillCombo(ComboBox4, station::TimeStampChoices());
     for (platform::TComboBox* c : {ComboBox1, ComboBox3, ComboBox4}) c->setItemIndex(-1);
-    // 18. No measurement to stop, no file to load or delete yet.
+    // No measurement to stop, no file to load or delete yet.
     Button3->setEnabled(false);
     Button6->setEnabled(false);
     Button8->setEnabled(false);
-    // 20. Age of the Moon, once per run.
+    // The Moon's age changes too slowly to follow during a run.
     const QDate today = QDate::currentDate();
     MoonAge = station::moonAgeDays(today.year(), today.month(), today.day());
-    // 21. The program folder is the folder the program was started in.
+    // The program folder is the folder the program was started in; the
+    // settings file and the manual are found there.
     ProgramDir = QDir::currentPath().toStdString();
-    // 22. Settings file.
+    // The settings (or the values without a file) before the receiver check,
+    // which reads the device index they hold.
     LoadSettings();
-    // 23. Receiver.
     detectReceiver();
-    // 24. Saved size level.
+    // The saved size level, within what the window allows.
     applySizeLevel(std::clamp(Form1SizeSteps, 0, 4));
 } catch (...) {
     // A constructor that fails leaves no window behind.

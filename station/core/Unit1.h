@@ -218,6 +218,16 @@ public:
     void SkyExplorerClosed();
     void ScanWindowClosed();
     void HorizonWindowClosed();
+    // The 3D scan holds the rotator and the frequency: the launchers that
+    // would compete are held.
+    void ScanWindowOpened();
+    // The plot window closed: LO entry, sky explorer and band explorer free.
+    void PlotWindowClosed();
+    void EnableLoEntry(bool on);
+    // The data folder shown in the file lists and made current; the lists
+    // read again after a file was written there.
+    void ShowDataFolder();
+    void RefreshFileLists();
 
 protected:
     bool FormCloseQuery() override;

@@ -86,6 +86,26 @@ void TForm1::SkyExplorerClosed() {
     Button18->setEnabled(true);
 }
 
+void TForm1::ScanWindowOpened() {
+    Button18->setEnabled(false);
+    ScrollBar1->setEnabled(false);
+}
+
+void TForm1::PlotWindowClosed() {
+    Edit20->setEnabled(true);
+    Button19->setEnabled(true);
+    Button13->setEnabled(true);
+}
+
+void TForm1::EnableLoEntry(bool on) { Edit20->setEnabled(on); }
+
+void TForm1::ShowDataFolder() { FileListBox1->setDirectory(QString::fromStdString(DataDir)); }
+
+void TForm1::RefreshFileLists() {
+    DirectoryListBox1->Update();
+    FileListBox1->Update();
+}
+
 void TForm1::ScanWindowClosed() {
     Button18->setEnabled(true);
     ShowFrequencyEntryMode();
@@ -100,22 +120,13 @@ void TForm1::Button10Click() { Form13->show(); }
 void TForm1::Button13Click() {
     // A measurement stopped a moment ago may still hold the receiver.
     EndMeasurementThreads(3000);
-    Form14->Edit13->hide();
-    Form14->Edit13->repaint();
     BandExplorerOpen = 1;
     for (QWidget* w : std::initializer_list<QWidget*>{Edit20, Button13, ComboBox1, ComboBox3, ComboBox4})
         w->setEnabled(false);
-    Form14->show();
+    Form14->ShowEmpty();
     Form6->hide();
     Form13->hide();
     Form2->hide();
-    platform::TRChart* chart = Form14->RChart1;
-    chart->setSuppressPaint(false);
-    chart->setAutoRedraw(true);
-    chart->ClearGraf();
-    chart->ShowGraf();
-    chart->setSuppressPaint(true);
-    chart->setAutoRedraw(false);
     Button1->setEnabled(false);
     Button3->setEnabled(false);
     for (station::Flag* flag : {&StopCapture, &AbortScan, &StopPlot, &StopTimeMarker, &StopFft}) *flag = 0;
@@ -131,13 +142,9 @@ void TForm1::Button13Click() {
     NewPointTick = 0;
     NewAverageTick = 0;
     TimeMarkerTick = 0;
-    Form14->Explorer->RealTimeMode = 1;
-    Form14->Explorer->Controls.RealTimeEnabled = false;
-    Form14->Button6->setEnabled(false);
-    Form14->Explorer->HLineMode = 0;
     Form9->Button7Click();
-    Form14->Button1Click();
-    if (ComboBox1->ItemIndex() != 0) Form14->Button9->setEnabled(false);
+    // The hydrogen-line procedure needs the full sample rate.
+    Form14->StartInRealTimeMode(ComboBox1->ItemIndex() == 0);
 }
 
 namespace {

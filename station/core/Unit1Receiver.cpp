@@ -147,5 +147,5 @@ void TForm1::ShowFrequencyEntryMode() {
 // A change of gain or frequency is flagged on the plot's chart: the caption
 // no longer names what the receiver does.
 void TForm1::markParametersChanged() {
-    if (Form6) Form6->RChart1->setCaption(QStringLiteral("Parameters changed"));
+    if (Form6) Form6->ShowParametersChanged();
 }

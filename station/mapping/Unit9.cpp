@@ -63,6 +63,19 @@ TForm9::~TForm9() {
     if (Form9 == this) Form9 = nullptr;
 }
 
+void TForm9::OpenIdle() {
+    Edit8->setText(QStringLiteral("180"));
+    Edit9->setText(QStringLiteral("45"));
+    Button3Click();
+    Button4Click();
+    Label7->setStyleSheet(QStringLiteral("background-color: black; color: lime;"));
+    Label7->setText(QStringLiteral("Idle"));
+    Label7->repaint();
+    Button8Click();
+    show();
+    RadioButton1Click();
+}
+
 void TForm9::Button1Click() { Rotator->Stop(); }
 
 void TForm9::Button3Click() {

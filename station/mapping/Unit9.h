@@ -43,6 +43,11 @@ public:
     QPushButton* Button4;       // "Elavation ?"
     QPushButton* Button11;      // "Update rotors  position"
 
+    // Opened from the plot window: the rotator asked where it stands (the
+    // read-backs preset to 180/45 until it answers), the status "Idle", the
+    // routine noise dump chosen.
+    void OpenIdle();
+
     void Button1Click(); // "Manual"
     void Button3Click(); // "Azimuth ?"
     void Button4Click(); // "Elavation ?"

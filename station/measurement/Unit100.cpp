@@ -70,6 +70,11 @@ void TForm100::buildControls() {
     ComboBox4->OnChange = [this] { ComboBox4Change(); };
 }
 
+void TForm100::OpenWithoutReadout() {
+    showReadout(false);
+    show();
+}
+
 void TForm100::showReadout(bool on) {
     Label9->setVisible(on);
     Label12->setVisible(on);

@@ -51,6 +51,9 @@ public:
     // Measurement start: the four lists filled afresh with the defaults
     // selected, and the mapping set to them.
     void PrepareToneLists();
+    // Opened from the plot window: the pitch read-out stays hidden until the
+    // tone starts.
+    void OpenWithoutReadout();
     // Each drawn reading (UI thread): the pitch read-out, in italics when
     // the pitch was held at a limit of the tone band.
     void ShowToneFrequency(float hz, bool atLimit);

@@ -440,6 +440,27 @@ void TForm14::captureFailed(int run, const QString& message) {
     platform::dialogs().message(message);
 }
 
+void TForm14::ShowEmpty() {
+    Edit13->hide();
+    Edit13->repaint();
+    show();
+    RChart1->setSuppressPaint(false);
+    RChart1->setAutoRedraw(true);
+    RChart1->ClearGraf();
+    RChart1->ShowGraf();
+    RChart1->setSuppressPaint(true);
+    RChart1->setAutoRedraw(false);
+}
+
+void TForm14::StartInRealTimeMode(bool hydrogenLineOffered) {
+    Explorer->RealTimeMode = 1;
+    Explorer->Controls.RealTimeEnabled = false;
+    Button6->setEnabled(false);
+    Explorer->HLineMode = 0;
+    Button1Click();
+    if (!hydrogenLineOffered) Button9->setEnabled(false);
+}
+
 void TForm14::WaitForThreads() {
     // A worker waiting for its frame to be drawn gives up once StopFft is up.
     if (fft_) {

@@ -125,6 +125,12 @@ public:
     // Waits until the capture thread and FFT worker of the last run have
     // ended; their stop flags must be up. A capture thread stuck in the
     // receiver is left to end by itself.
+    // Opened from the main window: shown with an empty chart and the peak
+    // read-out hidden, then started in real-time mode; the hydrogen-line
+    // procedure offered only at the full sample rate.
+    void ShowEmpty();
+    void StartInRealTimeMode(bool hydrogenLineOffered);
+
     void WaitForThreads();
     bool ThreadsRunning();
 

@@ -122,7 +122,7 @@ void TForm2::buildControls() {
 void TForm2::Button1Click() {
     hide();
     // Only a hold mode enables it again.
-    if (Form6) Form6->Button16->setEnabled(false);
+    if (Form6) Form6->EnableAnalogMeter(false);
 }
 
 void TForm2::Button16Click() {
@@ -156,7 +156,8 @@ void TForm2::ComboBox1Change() {
     Meter1->repaint();
 }
 
-void TForm2::PrepareAnalogMeter() {
+void TForm2::PrepareAnalogMeter(int scaleIndex) {
+    ComboBox1->setItemIndex(scaleIndex);
     applyScaleChoice();
     Form1->HoldReset = 1;
     Meter1->repaint();

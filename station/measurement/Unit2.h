@@ -47,9 +47,9 @@ public:
     void Button11Click();
     void Button12Click();
 
-    // The scale choice that also asks for new hold references (the plot
-    // window's "Analog meter" runs it after selecting the saved scale).
-    void PrepareAnalogMeter();
+    // The scale at `scaleIndex` chosen and applied, and new hold references
+    // asked for (the plot window's "Analog meter" with the saved scale).
+    void PrepareAnalogMeter(int scaleIndex);
 
     // For the measurement (UI thread only):
     // start: range -40..40 dB and both limit watches off;

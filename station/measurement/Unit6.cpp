@@ -449,8 +449,7 @@ void TForm6::Button12Click() {
 void TForm6::Button16Click() {
     platform::BusyDelay(200);
     Form1->PlotEnabled = 1;
-    Form2->ComboBox1->setItemIndex(Form1->MeterScaleIndex);
-    Form2->PrepareAnalogMeter();
+    Form2->PrepareAnalogMeter(Form1->MeterScaleIndex);
     platform::BusyDelay(200);
     Form2->Button9Click();
     Form2->Button9Click();
@@ -461,27 +460,14 @@ void TForm6::Button16Click() {
 
 void TForm6::Button18Click() {
     Form9->Rotator->Switch(true);
-    Form1->Button18->setEnabled(false);
+    Form1->ScanWindowOpened();
     Apply3DPlotRule();
-    Form9->Edit8->setText(QStringLiteral("180"));
-    Form9->Edit9->setText(QStringLiteral("45"));
-    Form9->Button3Click();
-    Form9->Button4Click();
-    Form1->ScrollBar1->setEnabled(false);
-    Form9->Label7->setStyleSheet(QStringLiteral("background-color: black; color: lime;"));
-    Form9->Label7->setText(QStringLiteral("Idle"));
-    Form9->Label7->repaint();
+    Form9->OpenIdle();
     Button18->repaint();
-    Form9->Button8Click();
-    Form9->show();
-    Form9->RadioButton1Click();
 }
 
 void TForm6::Button33Click() {
-    Form100->Label9->hide();
-    Form100->Label12->hide();
-    Form100->Edit1->hide();
-    Form100->show();
+    Form100->OpenWithoutReadout();
 }
 
 void TForm6::Button27Click() { Form22->show(); }
@@ -489,7 +475,7 @@ void TForm6::Button27Click() { Form22->show(); }
 void TForm6::Button20Click() {
     const QString folder = QString::fromStdString(Form1->DataDir);
     // The data folder becomes current, with the main window's lists on it.
-    Form1->FileListBox1->setDirectory(folder);
+    Form1->ShowDataFolder();
     const station::MeasurementSettings settings = Form1->measurementSettings();
     try {
         station::saveMeasurement(folder, Edit5->text(), settings, RChart1->Data());
@@ -497,8 +483,7 @@ void TForm6::Button20Click() {
         platform::dialogs().message(QString::fromStdString(e.what()));
         return;
     }
-    Form1->DirectoryListBox1->Update();
-    Form1->FileListBox1->Update();
+    Form1->RefreshFileLists();
 }
 
 // ------------------------------------------------------- stop, close, pause
@@ -513,7 +498,7 @@ void TForm6::Button23Click() {
 }
 
 void TForm6::Button24Click() {
-    Form1->Edit20->setEnabled(true);
+    Form1->EnableLoEntry(true);
     Form1->NoisePlotRunning = 0;
     Form1->MinHold = 0;
     Form1->HoldReset = 0;
@@ -533,9 +518,7 @@ bool TForm6::FormCloseQuery() {
 }
 
 void TForm6::FormClose() {
-    Form1->Edit20->setEnabled(true);
-    Form1->Button19->setEnabled(true);
-    Form1->Button13->setEnabled(true);
+    Form1->PlotWindowClosed();
     if (Form100) Form100->BtnStopClick();
 }
 
@@ -565,6 +548,10 @@ void TForm6::ShowRotatorPresence(bool present) {
 }
 
 void TForm6::Enable3DPlot(bool on) { Button18->setEnabled(on); }
+
+void TForm6::EnableAnalogMeter(bool on) { Button16->setEnabled(on); }
+
+void TForm6::ShowParametersChanged() { RChart1->setCaption(QStringLiteral("Parameters changed")); }
 
 void TForm6::OfferSuspendAndRestart() {
     Button28->setEnabled(true);

@@ -135,6 +135,10 @@ public:
     void ShowRotatorPresence(bool present);
     // "3D Plot" usable or not (not while the sky explorer holds the rotator);
     void Enable3DPlot(bool on);
+    // "Analog meter" usable or not (not while the meter is open);
+    void EnableAnalogMeter(bool on);
+    // the chart's caption no longer names what the receiver does;
+    void ShowParametersChanged();
     // "Suspend" and "Restart" offered (a measurement runs);
     void OfferSuspendAndRestart();
     // the speed and Y-range choices of the last measurement, applied;
