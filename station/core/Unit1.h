@@ -200,6 +200,10 @@ public:
     void Timer14Timer();
 
     // --- tuning moved and put back by the band explorer (Unit1BandExplorer.cpp)
+    int32_t FrequencySliderPosition() const; // MHz
+    std::string LoConverterText() const;
+    // The main-window controls named by the station::MainControl bits usable again.
+    void EnableBandExplorerControls(unsigned controls);
     // Moves the frequency slider to `mhz` (clamped to its range) and re-tunes
     // from it, also when it already stands there.
     void TuneFromSlider(int mhz);

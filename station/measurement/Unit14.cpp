@@ -57,22 +57,13 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 struct TForm14::Host final : station::BandExplorerHost {
     explicit Host(TForm14& window) : window(window) {}
 
-    int32_t SliderPosition() const override { return Form1->ScrollBar1->Position(); }
-    std::string LoText() const override { return Form1->Edit20->text().toStdString(); }
+    int32_t SliderPosition() const override { return Form1->FrequencySliderPosition(); }
+    std::string LoText() const override { return Form1->LoConverterText(); }
     void SetLoText(const std::string& text) override { Form1->SetLoConverterText(qs(text)); }
     void TuneSlider(int32_t mhz) override { Form1->TuneFromSlider(mhz); }
     void RestoreTuning(const station::TuningSnapshot& tuning) override { Form1->RestoreTuning(tuning); }
     void ShowFrequencyEntryMode() override { Form1->ShowFrequencyEntryMode(); }
-    void EnableMainControls(unsigned controls) override {
-        const std::pair<unsigned, QWidget*> map[] = {
-            {station::MainBandExplorerButton, Form1->Button13}, {station::MainLoEdit, Form1->Edit20},
-            {station::MainSampleRateCombo, Form1->ComboBox1},   {station::MainMovingAverageCombo, Form1->ComboBox3},
-            {station::MainTimeStampCombo, Form1->ComboBox4},    {station::MainNoisePlotButton, Form1->Button1},
-            {station::MainStopNoisePlotButton, Form1->Button3},
-        };
-        for (const auto& [bit, widget] : map)
-            if (controls & bit) widget->setEnabled(true);
-    }
+    void EnableMainControls(unsigned controls) override { Form1->EnableBandExplorerControls(controls); }
     void BusyDelay(int32_t milliseconds) override { platform::BusyDelay(milliseconds); }
     void WaitForThreads() override { window.WaitForThreads(); }
     void StartThreads(const station::SpectrumSettings& settings) override { window.StartThreads(settings); }
