@@ -1,7 +1,8 @@
 #pragma once
 // The environment of services the process runs in: the receiver driver, the
 // audio output, the Internet probe, the process list, the end of program,
-// the console, the dialogs, the launcher and the update-check place. Each
+// the console, the dialogs, the launcher, the update-check place and the
+// program folder. Each
 // left empty means the real one. The program runs in the empty environment;
 // a test installs its own as a whole with ScopedServices and gets the
 // previous one back at its end, so no test leaves a stand-in behind.
@@ -41,6 +42,7 @@ struct Services {
     std::shared_ptr<Dialogs> dialogs;              // message boxes
     std::shared_ptr<Launcher> launcher;            // the desktop
     std::optional<UpdateCheckPlace> updateCheckPlace; // the maker's site and the program folder
+    std::optional<std::string> programFolder;      // the running executable's folder
 };
 
 // A copy of the current environment; any thread.

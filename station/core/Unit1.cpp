@@ -3,12 +3,13 @@
 #include "platform/core/Console.h"
 #include "platform/core/NetProbe.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/core/ProgramFolder.h"
 #include "platform/core/Receiver.h"
 #include "platform/core/UiMailbox.h"
-#include "station/core/MainChoices.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/FileControls.h"
+#include "station/core/MainChoices.h"
 #include "station/core/ReceiverIdentity.h"
 #include "station/core/SiteConfig.h"
 #include "station/core/Version.h"
@@ -75,9 +76,9 @@ TForm1::TForm1(QWidget* owner) try : platform::TForm(QStringLiteral("TForm1"), o
     // The Moon's age changes too slowly to follow during a run.
     const QDate today = QDate::currentDate();
     MoonAge = station::moonAgeDays(today.year(), today.month(), today.day());
-    // The program folder is the folder the program was started in; the
-    // settings file and the manual are found there.
-    ProgramDir = QDir::currentPath().toStdString();
+    // The program folder is the executable's folder, wherever the program
+    // was started from: a file of the current folder is never taken for ours.
+    ProgramDir = platform::programFolder();
     // The settings (or the values without a file) before the receiver check,
     // which reads the device index they hold.
     LoadSettings();

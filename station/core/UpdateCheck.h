@@ -34,7 +34,7 @@ using UpdateCheckPlace = platform::UpdateCheckPlace;
 // environment (platform/core/Services.h) names another place.
 UpdateCheckPlace updateCheckPlace();
 
-enum class UpdateOutcome { ConnectionFailed, CopyNotWritten, ReadFailed, Invalid, Latest, Newer };
+enum class UpdateOutcome { ConnectionFailed, TooLarge, CopyNotWritten, ReadFailed, Invalid, Latest, Newer };
 
 struct UpdateCheckResult {
     UpdateOutcome outcome;

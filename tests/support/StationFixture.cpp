@@ -4,6 +4,7 @@
 #include "platform/core/ExitRequest.h"
 #include "platform/core/NetProbe.h"
 #include "platform/core/ProcessList.h"
+#include "platform/core/ProgramFolder.h"
 #include "platform/core/Receiver.h"
 #include "platform/core/UdpLink.h"
 #include "station/StationWindows.h"
@@ -34,6 +35,7 @@ StationFixture::StationFixture() {
     s.console = console_;
     s.launcher = launcher;
     s.processLister = [] { return std::vector<std::string>{}; };
+    s.programFolder = programDir_.path().toStdString();
     services_ = std::make_unique<platform::ScopedServices>(std::move(s));
     previousDir_ = QDir::currentPath();
     QDir::setCurrent(programDir_.path());
@@ -84,7 +86,7 @@ void StationFixture::useReceivers(std::vector<platform::SyntheticDeviceInfo> dev
     changeServices([&](platform::Services& s) { s.receiver = receiver; });
 }
 
-// A program start: the program folder is the current folder.
+// A program start from the program folder.
 void StationFixture::createMainWindow() {
     QDir::setCurrent(programDir_.path());
     new TForm1(nullptr);
