@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "platform/core/Console.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/NetProbe.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/ProgramFolder.h"
@@ -15,6 +16,7 @@
 #include "station/core/Version.h"
 #include "station/measurement/CaptureThread.h"
 #include "station/measurement/PlotThread.h"
+#include "station/sky/MoonAge.h"
 
 #include <QDate>
 #include <QDir>
@@ -74,7 +76,7 @@ TForm1::TForm1(QWidget* owner) try : platform::TForm(QStringLiteral("TForm1"), o
     Button6->setEnabled(false);
     Button8->setEnabled(false);
     // The Moon's age changes too slowly to follow during a run.
-    const QDate today = QDate::currentDate();
+    const QDate today = platform::localNow().date();
     MoonAge = station::moonAgeDays(today.year(), today.month(), today.day());
     // The program folder is the executable's folder, wherever the program
     // was started from: a file of the current folder is never taken for ours.

@@ -1,6 +1,7 @@
 #include "StationFixture.h"
 
 #include "platform/core/Console.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/ExitRequest.h"
 #include "platform/core/NetProbe.h"
 #include "platform/core/ProcessList.h"
@@ -58,6 +59,12 @@ StationFixture::~StationFixture() {
     services_.reset();
     if (console_) std::fclose(console_);
     platform::clearUdpPortRemaps();
+}
+
+std::shared_ptr<platform::FixedClock> StationFixture::useFixedClock(const QDateTime& utc, const QTimeZone& zone) {
+    auto clock = std::make_shared<platform::FixedClock>(utc.toUTC(), zone);
+    changeServices([&](platform::Services& s) { s.clock = clock; });
+    return clock;
 }
 
 void StationFixture::setRunningProcesses(std::vector<std::string> names) {
