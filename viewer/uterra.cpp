@@ -17,6 +17,9 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace terrazoom {
 
 TForm1* Form1 = nullptr;
@@ -90,8 +93,7 @@ TForm1::TForm1() : platform::TForm(QStringLiteral("TForm1"), nullptr) {
     ListView1->setHeaderLabels({QString(), QStringLiteral("Item"), QStringLiteral("Value"), QStringLiteral("Unit")});
     ListView1->header()->setStretchLastSection(false);
     ListView1->header()->setMinimumSectionSize(1);
-    const int widths[] = {1, 110, 100, 63};
-    for (int c = 0; c < 4; ++c) ListView1->setColumnWidth(c, widths[c]);
+    sizeHeaderColumns();
 
     Button10 = button(QStringLiteral("Contour"), 5, 669, 133, 25);
     Button6 = button(QString(), 5, 669, 133, 25);
@@ -256,12 +258,22 @@ void TForm1::Button8Click() {
     if (LayoutLevel != -1) return;
     applySizeLevel(0);
     LayoutLevel = 0;
+    sizeHeaderColumns();
 }
 
 void TForm1::Button9Click() {
     if (LayoutLevel != 0) return;
     applySizeLevel(1);
     LayoutLevel = -1;
+    sizeHeaderColumns();
+}
+
+// The header table's columns scale with the window.
+void TForm1::sizeHeaderColumns() {
+    const double factor = LayoutLevel == 0 ? 1.0 : 0.7;
+    const int widths[] = {1, 110, 100, 63};
+    for (int c = 0; c < 4; ++c)
+        ListView1->setColumnWidth(c, std::max(1, static_cast<int>(std::lround(widths[c] * factor))));
 }
 
 // The surface and contour views are built on these.

@@ -95,6 +95,7 @@ protected:
 
 private:
     void showLoadedMap();
+    void sizeHeaderColumns();
     void refreshFileList();
 };
 

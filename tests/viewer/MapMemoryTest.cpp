@@ -18,7 +18,12 @@
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define SV_COUNTS_ALLOCATIONS 0
-#else
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define SV_COUNTS_ALLOCATIONS 0
+#endif
+#endif
+#ifndef SV_COUNTS_ALLOCATIONS
 #define SV_COUNTS_ALLOCATIONS 1
 #endif
 

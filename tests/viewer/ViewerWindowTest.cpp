@@ -313,12 +313,14 @@ TEST_F(ViewerWindow, SizeLevelsGoOneStepDownAndBack) {
     EXPECT_EQ(Form1->height(), 621);
     EXPECT_EQ(Form1->pos(), corner);
     EXPECT_EQ(Form1->Button5->geometry(), QRect(106, 489, 93, 18));
+    EXPECT_EQ(Form1->ListView1->columnWidth(1), 77);
     Form1->Button9Click(); // a second "-" does nothing
     EXPECT_EQ(Form1->width(), 781);
     Form1->Button8Click();
     EXPECT_EQ(Form1->LayoutLevel, 0);
     EXPECT_EQ(Form1->width(), 1116);
     EXPECT_EQ(Form1->Button5->geometry(), QRect(151, 699, 133, 25));
+    EXPECT_EQ(Form1->ListView1->columnWidth(1), 110);
     EXPECT_EQ(TForm1::BigViewRect(-1), QRect(203, 8, 570, 522));
     EXPECT_EQ(TForm1::ThumbnailRect(-1), QRect(668, 423, 105, 105));
 }
