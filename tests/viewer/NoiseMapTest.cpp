@@ -265,3 +265,36 @@ TEST(NoiseMap, ResamplingMatchesScipy) {
     // The golden scan's own interpolated grid.
     expectResampledLike(loaded(mapFixture("scan_golden.nsm")).interpolated, cases[0]);
 }
+
+TEST(NoiseMap, MapsFromTheStationsWriterLandOnTheirPositions) {
+    // A horizon map taken in serpentine order: reading = 1000 + azimuth + elevation / 100.
+    platform::NoiseHorizonFileValues h;
+    h.azimuthCount = 36;
+    h.elevationCount = 3;
+    h.stepDeg = 10;
+    h.azimuthMaxDeg = 350;
+    h.elevationMaxDeg = 20;
+    for (int k = 0; k < 36 * 3; ++k) {
+        const int row = k / 36, p = k % 36;
+        const int azimuth = 10 * (row % 2 == 0 ? p : 35 - p);
+        h.readingsDb.push_back(1000 + azimuth + 10 * row / 100.0);
+    }
+    const LoadedMap horizon = loaded(platform::encodeNoiseHorizonFile(h));
+    for (int column = 1; column <= 3; ++column)
+        for (int row = 1; row <= 36; ++row)
+            EXPECT_EQ(horizon.raw(column, row), static_cast<double>(static_cast<float>(
+                                                    1000 + 10 * (row - 1) + 10 * (column - 1) / 100.0)))
+                << column << "," << row;
+
+    // A scan: reading = 10 x azimuth multiplier + elevation multiplier.
+    platform::NoiseScanFileValues s;
+    s.stepDeg = 2;
+    for (int a = -2; a <= 2; ++a)
+        for (int e = -2; e <= 2; ++e) s.readingsDb[static_cast<size_t>(platform::scanRasterIndex(a, e))] = 10 * a + e;
+    const LoadedMap scan = loaded(platform::encodeNoiseScanFile(s));
+    for (int a = -2; a <= 2; ++a)
+        for (int e = -2; e <= 2; ++e) EXPECT_EQ(scan.raw(a + 3, e + 3), 10 * a + e);
+    // Through its knots the resampled grid gives the readings back.
+    EXPECT_NEAR(scan.interpolated(1, 1), -22, 1e-9);
+    EXPECT_NEAR(scan.interpolated(21, 21), 0, 1e-9);
+}
