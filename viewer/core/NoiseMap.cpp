@@ -46,16 +46,6 @@ MapGrid resampleScan(const MapGrid& raw) {
     return out;
 }
 
-size_t LoadedMap::heapBytes() const {
-    auto text = [](const QString& s) { return static_cast<size_t>(s.capacity()) * sizeof(QChar); };
-    size_t bytes = raw.heapBytes() + interpolated.heapBytes();
-    bytes += text(label) + text(startText) + text(stopText) + text(title) + text(rawXCaption) + text(rawYCaption);
-    if (message) bytes += text(*message);
-    bytes += headerTable.capacity() * sizeof(HeaderRow);
-    for (const HeaderRow& row : headerTable) bytes += text(row.item) + text(row.value) + text(row.unit);
-    return bytes;
-}
-
 std::optional<QString> scanModeMessage(float modeValue) {
     if (modeValue == 1.0f) return QStringLiteral("Noise scan performed correcting azimuth depending on elevation ");
     if (modeValue == 0.0f) return QStringLiteral("Noise scan performed without azimuth correction ");

@@ -33,9 +33,6 @@ public:
         if (inside(column, row)) cells_[index(column, row)] = value;
     }
 
-    // Bytes the grid holds on the heap.
-    size_t heapBytes() const { return cells_.capacity() * sizeof(double); }
-
 private:
     bool inside(int column, int row) const { return column >= 1 && column <= columns_ && row >= 1 && row <= rows_; }
     size_t index(int column, int row) const {
@@ -104,8 +101,6 @@ struct LoadedMap {
     std::vector<HeaderRow> headerTable;
 
     bool isScan() const { return kind == platform::NoiseMapKind::Scan; }
-    // Bytes that the map holds on the heap (grids, table and texts).
-    size_t heapBytes() const;
 };
 
 // Message line of a scan by its azimuth-correction flag; nothing for a value
