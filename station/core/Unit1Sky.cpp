@@ -32,5 +32,5 @@ void TForm1::Timer13Timer() {}
 void TForm1::Timer14Timer() {}
 void TForm1::Button19Click() {
     Button3Click();
-    Form21->show();
+    Form21->EnterLocation();
 }
