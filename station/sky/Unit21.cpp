@@ -189,7 +189,6 @@ void TForm21::EnterLocation() {
     Edit1->setText(PlaceholderName);
     Button1->setEnabled(true);
     show();
-    raise();
 }
 
 // --- list of locations
@@ -417,8 +416,16 @@ void TForm21::Button2Click() {
         showMessage(why);
         return;
     }
+    // The new name is saved with the settings; when they cannot be saved
+    // (a typed frequency that is no number) the station keeps its name.
+    const std::string previousName = Form1->LocationName;
     Form1->LocationName = name;
-    Form1->Button9Click();
+    try {
+        Form1->Button9Click();
+    } catch (...) {
+        Form1->LocationName = previousName;
+        throw;
+    }
     AppendLocationRecord();
     Form1->ShowStationLocation();
 }

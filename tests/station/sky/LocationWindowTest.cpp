@@ -7,6 +7,7 @@
 #include "station/core/SettingsFile.h"
 #include "station/core/Unit1.h"
 #include "station/sky/LocationEntry.h"
+#include "station/sky/Locator.h"
 #include "station/sky/Unit21.h"
 
 #include <QFile>
