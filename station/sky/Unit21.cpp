@@ -29,7 +29,7 @@ QString latin1(const std::string& text) { return QString::fromLatin1(text.data()
 std::string latin1(const QString& text) { return text.toLatin1().toStdString(); }
 QString formatted(const char* picture, double value) { return QString::fromStdString(platform::FormatFloat(picture, value)); }
 void showMessage(const std::string& text) { platform::dialogs().message(latin1(text)); }
-station::StationState& station_() { return *Form1; }
+station::StationState& stationState() { return *Form1; }
 
 } // namespace
 
@@ -171,7 +171,7 @@ std::string TForm21::settingsPath() const { return station::settingsFilePath(For
 // --- opening
 
 void TForm21::EnterLocation() {
-    const station::StationState& s = station_();
+    const station::StationState& s = stationState();
     FillLocationList(false);
     Button23->setText(latin1(s.LatitudeHemisphere));
     Button24->setText(latin1(s.LongitudeHemisphere));
@@ -204,7 +204,7 @@ void TForm21::FillLocationList(bool listCleared) {
 
 void TForm21::AppendLocationRecord() {
     Form1->LocationName = station::paddedLocationName(Form1->LocationName);
-    const std::string failure = station::appendLocationRecord(settingsPath(), station::stationLocation(station_()));
+    const std::string failure = station::appendLocationRecord(settingsPath(), station::stationLocation(stationState()));
     if (!failure.empty())
         showMessage("ERROR : The location could not be saved in \"" + settingsPath() + "\":\n" + failure);
     ListBox1->clear();
@@ -224,7 +224,7 @@ void TForm21::LoadLocationRecord(int index) {
         showMessage(why);
         return;
     }
-    station::setStationLocation(station_(), *record);
+    station::setStationLocation(stationState(), *record);
     Form1->Button9Click();
     Form1->ShowStationLocation();
 }
@@ -326,7 +326,7 @@ void TForm21::Button4Click() {
     auto number = [](platform::TEdit* e) { return platform::StrToFloat(latin1(e->text())); };
     const station::DmsAngle lat{number(Edit31), number(Edit32), number(Edit33)};
     const station::DmsAngle lon{number(Edit35), number(Edit36), number(Edit37)};
-    const station::LocationEntry entry = station::dmsLocationEntry(station::stationLocation(station_()), lat,
+    const station::LocationEntry entry = station::dmsLocationEntry(station::stationLocation(stationState()), lat,
                                                                    Button23->text() == "S", lon, Button24->text() == "W");
     if (entry.refusal.empty()) {
         CalculatedLocator = entry.location.QraLocator;
@@ -344,7 +344,7 @@ void TForm21::Edit4Change() {
 }
 
 void TForm21::Button5Click() {
-    confirmEntry(station::locatorLocationEntry(station::stationLocation(station_()), latin1(Edit4->text())));
+    confirmEntry(station::locatorLocationEntry(station::stationLocation(stationState()), latin1(Edit4->text())));
 }
 
 // --- decimal degrees
@@ -375,7 +375,7 @@ void TForm21::Button6Click() {
     const double latitude = platform::StrToFloat(latin1(Edit11->text()));
     const double longitude = platform::StrToFloat(latin1(Edit12->text()));
     const station::LocationEntry entry =
-        station::decimalLocationEntry(station::stationLocation(station_()), latitude, longitude);
+        station::decimalLocationEntry(station::stationLocation(stationState()), latitude, longitude);
     if (entry.refusal.empty()) CalculatedLocator = entry.location.QraLocator;
     confirmEntry(entry);
 }
@@ -387,7 +387,7 @@ void TForm21::confirmEntry(const station::LocationEntry& entry) {
     }
     ListBox1->setEnabled(true);
     setEntryControlsEnabled(false, false, false);
-    station::setStationLocation(station_(), entry.location);
+    station::setStationLocation(stationState(), entry.location);
     Form1->ShowStationLocation();
     Edit1->setEnabled(true);
     Button2->setEnabled(true);

@@ -95,6 +95,7 @@ TEST_F(LocationWindow, OpeningFillsTheFieldsAndChangesNothingOfTheStation) {
 
 TEST_F(LocationWindow, DegreesMinutesSecondsShowTheirResultsAndApplyOnConfirm) {
     open();
+    const double before = Form1->Latitude;
     Form21->RadioButton1Click();
     EXPECT_TRUE(Form21->Edit31->isEnabled());
     EXPECT_FALSE(Form21->Edit11->isEnabled());
@@ -114,7 +115,6 @@ TEST_F(LocationWindow, DegreesMinutesSecondsShowTheirResultsAndApplyOnConfirm) {
     EXPECT_EQ(Form21->Edit2->text().toStdString(), station::LatLonToLocator(-45.516668, 6.883445));
     // Nothing reaches the station before "Confirm".
     EXPECT_EQ(Form1->LatitudeHemisphere, "N");
-    const double before = Form1->Latitude;
     EXPECT_EQ(Form1->Latitude, before);
 
     Form21->Button4Click();
