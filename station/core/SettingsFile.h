@@ -15,6 +15,9 @@ inline constexpr const char* SettingsHeader = "SARVENHOLT 13";
 inline constexpr const char* LocationsMarker = "SARVENHOLT LOCATIONS";
 inline constexpr int SettingsValueLines = 106; // header included
 
+// The settings file in the program folder.
+inline std::string settingsFilePath(const std::string& programDir) { return programDir + "/" + SettingsFileName; }
+
 struct PresetSettings {
     std::string Name = "NA";
     int32_t Enabled = 0;

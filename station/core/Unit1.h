@@ -166,6 +166,8 @@ public:
     void Button22Click(); // Analyze RX chain performancies
     void Button11Click(); // Check for updates
     void Button19Click(); // Enter location
+    // Name, latitude and longitude of the station in the top lines.
+    void ShowStationLocation();
 
     // --- measurement start and stop
     void Button1Click();
