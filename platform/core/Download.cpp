@@ -12,12 +12,16 @@ std::once_flag curlInit;
 struct Sink {
     std::string* body;
     size_t maxBytes;
+    bool overflowed = false;
 };
 
 size_t collect(char* data, size_t size, size_t count, void* user) {
     auto* sink = static_cast<Sink*>(user);
     const size_t n = size * count;
-    if (sink->body->size() + n > sink->maxBytes) return 0; // aborts the transfer
+    if (sink->body->size() + n > sink->maxBytes) {
+        sink->overflowed = true;
+        return 0; // aborts the transfer
+    }
     sink->body->append(data, n);
     return n;
 }
@@ -52,6 +56,8 @@ DownloadResult downloadUrl(const std::string& url, long timeoutMs, size_t maxByt
     if (!result.ok) {
         result.error = errorText[0] ? errorText : curl_easy_strerror(rc);
         result.body.clear();
+        // The server announced a larger file, or sent more than announced.
+        result.tooLarge = rc == CURLE_FILESIZE_EXCEEDED || (rc == CURLE_WRITE_ERROR && sink.overflowed);
     }
     return result;
 }

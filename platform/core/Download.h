@@ -10,6 +10,7 @@ struct DownloadResult {
     bool ok = false;
     std::string body;  // the file's bytes when ok
     std::string error; // libcurl's reason otherwise
+    bool tooLarge = false; // the body was longer than the cap (never ok)
 };
 
 // Redirects are followed within HTTP(S); an HTTP error status is a failure;

@@ -3,6 +3,7 @@
 #include "platform/core/Console.h"
 #include "platform/core/NetProbe.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/core/ProgramFolder.h"
 #include "platform/core/Receiver.h"
 #include "platform/core/UiMailbox.h"
 #include "platform/gui/Controls.h"
@@ -73,8 +74,9 @@ TForm1::TForm1(QWidget* owner) try : platform::TForm(QStringLiteral("TForm1"), o
     // 20. Age of the Moon, once per run.
     const QDate today = QDate::currentDate();
     MoonAge = station::moonAgeDays(today.year(), today.month(), today.day());
-    // 21. The program folder is the folder the program was started in.
-    ProgramDir = QDir::currentPath().toStdString();
+    // 21. The program folder is the executable's folder, wherever the program
+    // was started from: a file of the current folder is never taken for ours.
+    ProgramDir = platform::programFolder();
     // 22. Settings file.
     LoadSettings();
     // 23. Receiver.

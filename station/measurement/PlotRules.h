@@ -27,6 +27,10 @@ struct YChoice {
 std::optional<YChoice> YMaxChoiceAt(int index);
 std::optional<YChoice> YMinChoiceAt(int index);
 
+// Range of the plot speed slider.
+constexpr int32_t PlotSpeedMinPosition = 5;
+constexpr int32_t PlotSpeedMaxPosition = 300;
+
 // Full Y range of the plot, dB.
 constexpr int32_t PlotYMinDb = -5;
 constexpr int32_t PlotYMaxDb = 45;

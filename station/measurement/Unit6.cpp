@@ -141,7 +141,8 @@ void TForm6::buildControls() {
     ComboBox2 = combo(173, 444, 56, 21);
     Label19 = label(QStringLiteral("Plot speed"), 17, 464);
     heading(Label19);
-    ScrollBar2 = scrollBar(16, 482, 211, 20, 5, 300, 300);
+    ScrollBar2 = scrollBar(16, 482, 211, 20, station::PlotSpeedMinPosition, station::PlotSpeedMaxPosition,
+                           station::PlotSpeedMaxPosition);
 
     Button23 = button(QStringLiteral("Stop "), 17, 508, 80, 25);
     Button28 = button(QStringLiteral("Suspend"), 98, 508, 63, 25);

@@ -4,6 +4,7 @@
 #include "platform/core/ExitRequest.h"
 #include "platform/core/NetProbe.h"
 #include "platform/core/ProcessList.h"
+#include "platform/core/ProgramFolder.h"
 #include "platform/core/Receiver.h"
 #include "platform/core/UdpLink.h"
 #include "station/StationWindows.h"
@@ -33,6 +34,7 @@ StationFixture::StationFixture() {
     platform::setConsoleStream(console_);
     previousDir_ = QDir::currentPath();
     QDir::setCurrent(programDir_.path());
+    platform::setProgramFolder(programDir_.path().toStdString());
     launcher = std::make_shared<platform::RecordingLauncher>();
     platform::setLauncher(launcher);
     platform::setProcessLister([] { return std::vector<std::string>{}; });
@@ -63,6 +65,7 @@ StationFixture::~StationFixture() {
     platform::setProcessLister(nullptr);
     platform::clearUdpPortRemaps();
     station::setUpdateCheckPlace(std::nullopt);
+    platform::setProgramFolder(std::nullopt);
 }
 
 void StationFixture::setRunningProcesses(std::vector<std::string> names) {
@@ -91,7 +94,7 @@ void StationFixture::useReceivers(std::vector<platform::SyntheticDeviceInfo> dev
     platform::setReceiverDriver(receiver);
 }
 
-// A program start: the program folder is the current folder.
+// A program start from the program folder.
 void StationFixture::createMainWindow() {
     QDir::setCurrent(programDir_.path());
     new TForm1(nullptr);

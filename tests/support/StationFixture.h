@@ -1,7 +1,8 @@
 #pragma once
 // A station without hardware or network: recorded dialogs, a synthetic
 // receiver, a recording audio output, a fixed Internet probe, standard output
-// captured to a file, a fresh program folder as the current folder, and an
+// captured to a file, a fresh program folder (also the current folder at
+// start, as when the station is started from its own folder), and an
 // end of program that throws ExitRequest instead of leaving the test. Started
 // programs and opened documents are recorded, the process list holds no
 // PstRotator unless a test says so, and the rotator ports are moved to free
