@@ -26,9 +26,14 @@ if ! command -v clang++ >/dev/null; then
   echo "tools/fuzz.sh needs clang (apt-get install clang)" >&2
   exit 1
 fi
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSARVENHOLT_FUZZ=ON -DSARVENHOLT_TESTS=OFF -DSARVENHOLT_BENCH=OFF >/dev/null
-cmake --build "$build" --target fuzz_targets
+# Campaigns started side by side build one after the other.
+mkdir -p "$build"
+(
+  flock 9
+  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSARVENHOLT_FUZZ=ON -DSARVENHOLT_TESTS=OFF -DSARVENHOLT_BENCH=OFF >/dev/null
+  cmake --build "$build" --target fuzz_targets
+) 9>"$build/.build-lock"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
