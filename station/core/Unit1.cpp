@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "platform/core/Console.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/NetProbe.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/ProgramFolder.h"
@@ -14,6 +15,7 @@
 #include "station/core/Version.h"
 #include "station/measurement/CaptureThread.h"
 #include "station/measurement/PlotThread.h"
+#include "station/sky/MoonAge.h"
 
 #include <QDate>
 #include <QDir>
@@ -72,7 +74,7 @@ TForm1::TForm1(QWidget* owner) try : platform::TForm(QStringLiteral("TForm1"), o
     Button6->setEnabled(false);
     Button8->setEnabled(false);
     // 20. Age of the Moon, once per run.
-    const QDate today = QDate::currentDate();
+    const QDate today = platform::localNow().date();
     MoonAge = station::moonAgeDays(today.year(), today.month(), today.day());
     // 21. The program folder is the executable's folder, wherever the program
     // was started from: a file of the current folder is never taken for ours.

@@ -1,6 +1,7 @@
 #include "StationFixture.h"
 
 #include "platform/core/Console.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/ExitRequest.h"
 #include "platform/core/NetProbe.h"
 #include "platform/core/ProcessList.h"
@@ -63,9 +64,16 @@ StationFixture::~StationFixture() {
     platform::setDialogs(nullptr);
     platform::setLauncher(nullptr);
     platform::setProcessLister(nullptr);
+    platform::setWallClock(nullptr);
     platform::clearUdpPortRemaps();
     station::setUpdateCheckPlace(std::nullopt);
     platform::setProgramFolder(std::nullopt);
+}
+
+std::shared_ptr<platform::FixedClock> StationFixture::useFixedClock(const QDateTime& utc, const QTimeZone& zone) {
+    auto clock = std::make_shared<platform::FixedClock>(utc.toUTC(), zone);
+    platform::setWallClock(clock);
+    return clock;
 }
 
 void StationFixture::setRunningProcesses(std::vector<std::string> names) {
