@@ -46,7 +46,7 @@ std::unique_ptr<platform::TRChart> filledChart(int items, bool wholeRun = false)
         chart->setDataColor(platform::clRed);
         chart->MoveTo(x - 1, ma);
         chart->DrawTo(x, m);
-        if (x % 1200 == 0 && !getenv("NOMARKS")) {
+        if (x % 1200 == 0) {
             chart->setActiveLayer(3);
             chart->setDataColor(platform::clBlue);
             chart->Text(x, -4, 10, "14:05");

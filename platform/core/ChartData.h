@@ -66,6 +66,13 @@ public:
         return p.style[k] == Whole ? p.whole[p.slot[k]].y : p.coords[2 * std::size_t{p.slot[k]} + 1];
     }
 
+    // Every field of item i but its first point (X and Y read 0 there),
+    // without building the record.
+    const TrcChartItem& fields(std::size_t i) const {
+        const Page& p = page(i);
+        const uint16_t s = p.style[i & (PageSize - 1)];
+        return s == Whole ? p.whole[p.slot[i & (PageSize - 1)]] : styles_[s];
+    }
     int32_t layer(std::size_t i) const {
         const Page& p = page(i);
         const uint16_t s = p.style[i & (PageSize - 1)];

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -752,36 +753,40 @@ void TRChart::drawLayer(QPainter& p, int layer, const QRect& area, bool blackWhi
     // A run in one pixel column goes to the trace whole: its points are what
     // the trace would keep of them one by one.
     const double guardTop = guard.top(), guardBottom = guard.bottom();
-    auto takeRun = [&](const chart::Run& run) {
+    auto takeRun = [&](const chart::Run& run, auto&& ends) {
+        constexpr bool whole = std::is_same_v<std::decay_t<decltype(ends)>, std::nullptr_t>;
         const QPointF lo = m.map(run.lo, m.ylo), hi = m.map(run.hi, m.ylo);
-        if (!std::isfinite(lo.x()) || !std::isfinite(hi.x()) || std::floor(lo.x()) != std::floor(hi.x()))
-            return false;
-        auto at = [&](uint32_t i) { return m.map(items.x(i), items.y(i)); };
-        const QPointF start = at(run.startPen), high = at(run.highest), low = at(run.lowest);
+        if (!std::isfinite(lo.x()) || !std::isfinite(hi.x())) return false;
+        if (whole && std::floor(lo.x()) != std::floor(hi.x())) return false;
+        auto at = [&](const chart::RunPoint& q) { return m.map(q.x, q.y); };
+        const QPointF start = at(run.start), high = at(run.highest), low = at(run.lowest);
         for (const QPointF& q : {start, high, low})
             if (!std::isfinite(q.y()) || q.y() < guardTop || q.y() > guardBottom) return false;
-        const TrcChartItem firstItem = items[run.first];
-        const Key key{firstItem.Color, firstItem.LWid, firstItem.PenStyle};
+        const Key key{run.color, run.width, run.style};
         if (poly.empty() || !(key == polyKey) || !(poly.last() == start)) {
             flush();
             polyKey = key;
             poly.add(start);
         }
+        if constexpr (!whole) {
+            ends([&](const chart::RunPoint& q) { poly.add(at(q)); });
+            return true;
+        }
         // Pixel Y grows downwards when the scale does not run backwards.
-        const bool highOnTop = m.sy > 0;
-        const uint32_t top = highOnTop ? run.highest : run.lowest, bottom = highOnTop ? run.lowest : run.highest;
-        poly.addRun(at(run.first), at(top), top - run.first, at(bottom), bottom - run.first, at(run.last),
-                    run.last - run.first + 1);
+        if (m.sy > 0)
+            poly.addRun(at(run.first), high, run.highestAt, low, run.lowestAt, at(run.last), run.span);
+        else
+            poly.addRun(at(run.first), low, run.lowestAt, high, run.highestAt, at(run.last), run.span);
         return true;
     };
     li.lines.visit(items, xa - pad, xb + pad, takeRun, [&](uint32_t i, const chart::Pen& pen) {
-        const TrcChartItem item = items[i];
+        const TrcChartItem& item = items.fields(i);
         QPointF a, b;
         if (item.ItemKind == TrcItem::tkLineto) {
             a = m.map(pen.x, pen.y);
-            b = m.map(item.x, item.y);
+            b = m.map(items.x(i), items.y(i));
         } else {
-            a = m.map(item.x, item.y);
+            a = m.map(items.x(i), items.y(i));
             b = m.map(item.x2, item.y2);
         }
         if (!finitePoint(a) || !finitePoint(b)) return;
@@ -825,7 +830,8 @@ void TRChart::drawLayer(QPainter& p, int layer, const QRect& area, bool blackWhi
     double tpad = area.width() * perPx;
     QFont base = font();
     li.points.visit(
-        items, xa - tpad, xb + tpad, [](const chart::Run&) { return false; }, [&](uint32_t i, const chart::Pen&) {
+        items, xa - tpad, xb + tpad, [](const chart::Run&, auto&&) { return false; },
+        [&](uint32_t i, const chart::Pen&) {
         const TrcChartItem item = items[i];
         QPointF pt = m.map(item.x, item.y);
         if (!finitePoint(pt) || !guard.contains(pt)) return;

@@ -38,16 +38,6 @@ bool itemExtent(const TrcChartItemList& items, std::size_t i, const Pen& pen, do
     return lo <= hi && !std::isnan(items.y(i)) && (kind != TrcItem::tkLineto || !std::isnan(pen.y));
 }
 
-namespace {
-
-bool finite(const TrcChartItemList& items, uint32_t i) { return std::isfinite(items.x(i)) && std::isfinite(items.y(i)); }
-
-bool samePoint(const TrcChartItemList& items, uint32_t a, uint32_t b) {
-    return a == b || (items.x(a) == items.x(b) && items.y(a) == items.y(b));
-}
-
-} // namespace
-
 void Track::clear() {
     entries_.clear();
     levels_.clear();
@@ -60,49 +50,70 @@ Track::Node Track::entryNode(uint32_t i, const TrcChartItemList& items) const {
     const Pen pen = pen_ == NoItem ? Pen{} : Pen{items.x(pen_), items.y(pen_), true};
     double lo, hi;
     if (itemExtent(items, i, pen, lo, hi)) {
-        node.lo = lo;
-        node.hi = hi;
+        node.run.lo = lo;
+        node.run.hi = hi;
     }
     switch (items.kind(i)) {
     case TrcItem::tkMoveTo: break;
-    case TrcItem::tkLineto:
-        if (pen_ == NoItem) break; // draws nothing, like a move-to
-        if (finite(items, pen_) && finite(items, i)) {
-            node.startPen = pen_;
-            node.first = node.last = node.highest = node.lowest = i;
-        } else {
+    case TrcItem::tkLineto: {
+        if (!pen.valid) break; // draws nothing, like a move-to
+        const RunPoint end{items.x(i), items.y(i)};
+        if (!std::isfinite(pen.x) || !std::isfinite(pen.y) || !std::isfinite(end.x) || !std::isfinite(end.y)) {
             node.connected = false;
+            break;
         }
+        const TrcChartItem& f = items.fields(i);
+        Run& r = node.run;
+        r.start = {pen.x, pen.y};
+        r.first = r.last = r.highest = r.lowest = end;
+        r.highestAt = r.lowestAt = 0;
+        r.span = 1;
+        r.color = f.Color;
+        r.width = f.LWid;
+        r.style = f.PenStyle;
+        node.firstItem = i;
         break;
+    }
     default: node.connected = false; break;
     }
     return node;
 }
 
-void Track::merge(Node& a, const Node& b, const TrcChartItemList& items) {
-    a.lo = std::min(a.lo, b.lo);
-    a.hi = std::max(a.hi, b.hi);
+void Track::merge(Node& a, const Node& b) {
+    Run& r = a.run;
+    const Run& s = b.run;
+    r.lo = std::min(r.lo, s.lo);
+    r.hi = std::max(r.hi, s.hi);
     if (!a.connected) return;
     if (!b.connected) {
         a.connected = false;
         return;
     }
-    if (b.first == NoItem) return;
-    if (a.first == NoItem) {
-        a.startPen = b.startPen;
-        a.first = b.first;
-        a.last = b.last;
-        a.highest = b.highest;
-        a.lowest = b.lowest;
+    if (b.firstItem == NoItem) return;
+    if (a.firstItem == NoItem) {
+        const double lo = r.lo, hi = r.hi;
+        a.run = s;
+        r.lo = lo;
+        r.hi = hi;
+        a.firstItem = b.firstItem;
         return;
     }
-    if (!items.sameStroke(a.first, b.first) || !samePoint(items, b.startPen, a.last)) {
+    if (r.color != s.color || r.width != s.width || r.style != s.style || s.start.x != r.last.x ||
+        s.start.y != r.last.y) {
         a.connected = false;
         return;
     }
-    a.last = b.last;
-    if (items.y(b.highest) > items.y(a.highest)) a.highest = b.highest;
-    if (items.y(b.lowest) < items.y(a.lowest)) a.lowest = b.lowest;
+    const uint32_t offset = b.firstItem - a.firstItem;
+    if (s.highest.y > r.highest.y) {
+        r.highest = s.highest;
+        r.highestAt = offset + s.highestAt;
+    }
+    if (s.lowest.y < r.lowest.y) {
+        r.lowest = s.lowest;
+        r.lowestAt = offset + s.lowestAt;
+    }
+    r.last = s.last;
+    r.span = offset + s.span;
 }
 
 void Track::append(uint32_t itemIndex, const TrcChartItemList& items) {
@@ -115,7 +126,7 @@ void Track::append(uint32_t itemIndex, const TrcChartItemList& items) {
         if (level < levels_.size()) {
             const std::size_t n = leaf >> (FanoutBits * level);
             if (n == levels_[level].size()) levels_[level].emplace_back();
-            merge(levels_[level][n], e, items);
+            merge(levels_[level][n], e);
             continue;
         }
         // A new level once the one below has outgrown a single node.
@@ -124,7 +135,7 @@ void Track::append(uint32_t itemIndex, const TrcChartItemList& items) {
         const std::vector<Node>& below = levels_[level - 1];
         for (std::size_t c = 0; c < below.size(); ++c) {
             if ((c >> FanoutBits) == up.size()) up.emplace_back();
-            merge(up.back(), below[c], items);
+            merge(up.back(), below[c]);
         }
         levels_.push_back(std::move(up));
     }

@@ -33,12 +33,20 @@ struct Pen {
 bool isLineKind(TrcItem kind);
 bool isPointKind(TrcItem kind);
 
-// A connected run of draw-tos in one pen: item numbers of the pen it starts
-// from, its first and last draw-to, and the draw-tos ending highest and
-// lowest (the first of equals), all in list order.
+// A connected run of draw-tos in one pen (colour, width, style): the pen it
+// starts from, its first and last end point, and the ends highest and lowest
+// (the first of equals) with their places after the first (counted in list
+// items, so only their order means something), and the count of items it
+// spans from its first draw-to to its last.
+struct RunPoint {
+    double x = 0, y = 0;
+};
 struct Run {
     double lo, hi; // X extent, the starting pen included
-    uint32_t startPen, first, last, highest, lowest;
+    RunPoint start, first, last, highest, lowest;
+    uint32_t highestAt, lowestAt, span;
+    int32_t color, width;
+    TPenStyle style;
 };
 
 class Track {
@@ -51,8 +59,11 @@ public:
     bool empty() const { return entries_.empty(); }
 
     // Walks the items whose X extent meets [x0, x1] (x0 <= x1) in list
-    // order. A run inside the window is first offered whole to takeRun(run);
-    // when it declines, the walk goes down to the items, calling
+    // order. A run inside the window is first offered whole to
+    // takeRun(run, nullptr); a leaf's run that is declined is offered again
+    // with a function that hands each of its ends (draw-to points) to a sink,
+    // takeRun(run, ends). When that is declined too, the walk goes down to
+    // the items, calling
     // f(itemIndex, penBefore) for each (penBefore: the layer's pen before the
     // item; only move-to and draw-to change it).
     template <typename TakeRun, typename F>
@@ -60,13 +71,12 @@ public:
 
 private:
     struct Node {
-        double lo = std::numeric_limits<double>::infinity();
-        double hi = -std::numeric_limits<double>::infinity();
-        uint32_t startPen = NoItem, first = NoItem, last = NoItem, highest = NoItem, lowest = NoItem;
-        bool connected = true; // its draw-tos (if any) form one run
+        Run run{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+        uint32_t firstItem = NoItem; // its first draw-to; NoItem: none
+        bool connected = true;       // its draw-tos (if any) form one run
     };
     Node entryNode(uint32_t itemIndex, const TrcChartItemList& items) const;
-    static void merge(Node& a, const Node& b, const TrcChartItemList& items);
+    static void merge(Node& a, const Node& b);
 
     template <typename TakeRun, typename F>
     void walk(const TrcChartItemList& items, std::size_t level, std::size_t n, double x0, double x1, TakeRun& takeRun,
@@ -107,14 +117,21 @@ template <typename TakeRun, typename F>
 void Track::walk(const TrcChartItemList& items, std::size_t level, std::size_t n, double x0, double x1,
                  TakeRun& takeRun, F& f) const {
     const Node& node = levels_[level][n];
-    if (node.hi < x0 || node.lo > x1) return;
-    if (node.connected && node.first != NoItem && node.lo >= x0 && node.hi <= x1 &&
-        takeRun(Run{node.lo, node.hi, node.startPen, node.first, node.last, node.highest, node.lowest}))
-        return;
+    const Run& run = node.run;
+    if (run.hi < x0 || run.lo > x1) return;
+    if (node.connected && node.firstItem != NoItem && run.lo >= x0 && run.hi <= x1 && takeRun(run, nullptr)) return;
     if (level == 0) {
+        const std::size_t end = std::min(entries_.size(), (n + 1) << LeafBits);
+        // A run over more than one column: its ends one by one.
+        if (node.connected && node.firstItem != NoItem && run.lo >= x0 && run.hi <= x1 &&
+            takeRun(run, [&](auto&& sink) {
+                for (std::size_t e = n << LeafBits; e < end; ++e)
+                    if (entries_[e] >= node.firstItem && items.kind(entries_[e]) == TrcItem::tkLineto)
+                        sink(RunPoint{items.x(entries_[e]), items.y(entries_[e])});
+            }))
+            return;
         const uint32_t p = leafPen_[n];
         Pen pen = p == NoItem ? Pen{} : Pen{items.x(p), items.y(p), true};
-        const std::size_t end = std::min(entries_.size(), (n + 1) << LeafBits);
         for (std::size_t e = n << LeafBits; e < end; ++e) {
             const uint32_t i = entries_[e];
             double lo, hi;
