@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "platform/core/BackgroundProbe.h"
 #include "platform/core/Console.h"
 #include "platform/core/NetProbe.h"
 #include "platform/core/NumberFormat.h"
@@ -49,7 +50,7 @@ TForm1::TForm1(QWidget* owner) try : platform::TForm(QStringLiteral("TForm1"), o
     // fixed process-wide by the application object (no locale reaches the
     // conversions), and no Windows version check applies here.
     station::setConstructionDefaults(*this);
-    // 8. Internet probe.
+    // 8. Internet probe, answered when ready.
     probeInternet();
     // 9. Timers: the Sun and Moon trackers tick once after start-up.
     Timer1->setInterval(1000);
@@ -268,7 +269,17 @@ void TForm1::connectHandlers() {
 }
 
 void TForm1::probeInternet() {
-    if (platform::internetReachable(station::site::InternetProbeUrl)) {
+    // Until the answer comes the station counts as offline.
+    Button11->setEnabled(false);
+    InternetAvailable = 0;
+    internetProbe_ = std::make_unique<platform::BackgroundProbe>(
+        station::site::InternetProbeUrl, [this](bool reachable) { showInternetProbe(reachable); });
+}
+
+bool TForm1::InternetProbeAnswered() const { return internetProbe_ && internetProbe_->Answered(); }
+
+void TForm1::showInternetProbe(bool reachable) {
+    if (reachable) {
         Button11->setEnabled(true);
         InternetAvailable = 1;
     } else {

@@ -27,6 +27,7 @@ class TScrollBar;
 class TDirectoryListBox;
 class TFileListBox;
 class UiMailbox;
+class BackgroundProbe;
 } // namespace platform
 namespace station {
 struct LoadedMeasurement;
@@ -208,11 +209,17 @@ public:
 protected:
     bool FormCloseQuery() override;
 
+public:
+    // The start-up Internet probe has answered.
+    bool InternetProbeAnswered() const;
+
 private:
     void buildControls();
     void connectHandlers();
     void probeInternet();
+    void showInternetProbe(bool reachable);
     void detectReceiver();
+    std::unique_ptr<platform::BackgroundProbe> internetProbe_;
 
     // Settings file
     std::string settingsPath() const;

@@ -11,6 +11,8 @@
 #include "station/core/UpdateCheck.h"
 #include "station/sky/RotatorProtocol.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
@@ -27,7 +29,7 @@ StationFixture::StationFixture() {
     audio = std::make_shared<platform::AudioRecording>();
     platform::setAudioOutputFactory(
         [rec = audio] { return std::make_unique<platform::RecordingAudioOutput>(rec); });
-    platform::setInternetProbe([this](const std::string&) { return internet_; });
+    platform::setInternetProbe([this](const std::string&) { return internet_.load(); });
     platform::setProgramTerminator([](int code) { throw platform::ExitRequest{code}; });
     console_ = std::tmpfile();
     platform::setConsoleStream(console_);
@@ -92,15 +94,24 @@ void StationFixture::useReceivers(std::vector<platform::SyntheticDeviceInfo> dev
 }
 
 // A program start: the program folder is the current folder.
-void StationFixture::createMainWindow() {
+void StationFixture::createMainWindow(bool waitForInternetProbe) {
     QDir::setCurrent(programDir_.path());
     new TForm1(nullptr);
+    if (waitForInternetProbe) waitForProbe();
+}
+
+void StationFixture::waitForProbe() {
+    // The probe answers on its own thread; its answer arrives as an event.
+    QDeadlineTimer deadline(10000);
+    while (Form1 && !Form1->InternetProbeAnswered() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
 void StationFixture::createAllWindows() {
     QDir::setCurrent(programDir_.path());
     allWindows_ = true;
     station::createStationWindows();
+    waitForProbe();
 }
 
 void StationFixture::destroyWindows() {
