@@ -104,6 +104,12 @@ public:
         const_iterator() = default;
         const_iterator(const TrcChartItemList* list, std::size_t i) : list_(list), i_(i) {}
         TrcChartItem operator*() const { return (*list_)[i_]; }
+        // The record built for `->`, alive to the end of the expression.
+        struct Arrow {
+            TrcChartItem item;
+            const TrcChartItem* operator->() const { return &item; }
+        };
+        Arrow operator->() const { return {(*list_)[i_]}; }
         const_iterator& operator++() {
             ++i_;
             return *this;
