@@ -1,7 +1,9 @@
 #pragma once
 // Whole-file reads and writes. A file that is rewritten goes to a temporary
-// file beside it that is renamed over the old one, so a failed write never
-// leaves a half-written file; the failure comes back as a text for the user.
+// file beside it: every write, the sync to disk and the close are checked
+// before that file is renamed over the old one, so a failed write (a full
+// disk, a size limit, an I/O error) never replaces or empties the old file;
+// the failure comes back as a text for the user.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,12 +14,44 @@ namespace platform {
 std::optional<std::string> readFileBytes(const std::string& path);
 
 // Writes `bytes` to `path` atomically. Returns an empty string on success,
-// else the reason (for example "Permission denied").
+// else the reason (for example "Permission denied", "No space left on device").
 std::string writeFileAtomically(const std::string& path, std::string_view bytes);
 
 // The same, throwing EFCreateError with the class library's wording,
 // 'Cannot create file "<path>". <reason>', so no caller can report a file as
 // written when it is not.
 void replaceFileContents(const std::string& path, std::string_view bytes);
+
+// A new content for `path`, written in full and synced to disk in a temporary
+// file of the same folder, that replaces the old file only on commit(). For
+// callers that replace several files together: stage them all, then commit,
+// so a failure while staging leaves every old file as it was. An uncommitted
+// stage removes its temporary file.
+class StagedFile {
+public:
+    StagedFile() = default;
+    StagedFile(StagedFile&& other) noexcept;
+    StagedFile& operator=(StagedFile&& other) noexcept;
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    ~StagedFile();
+
+    // Writes `bytes` into a temporary file beside `path`. Empty on success,
+    // else the reason; nothing is left behind on failure.
+    std::string stage(const std::string& path, std::string_view bytes);
+    // Renames the staged file over `path` and syncs the folder. Empty on
+    // success, else the reason.
+    std::string commit();
+    const std::string& path() const { return path_; }
+
+private:
+    void discard();
+    std::string path_;
+    std::string target_; // path_ with a symbolic link followed
+    std::string temporary_;
+};
+
+// 'Cannot create file "<path>". <reason>', the class library's wording.
+std::string cannotCreateText(const std::string& path, const std::string& reason);
 
 } // namespace platform

@@ -2,6 +2,8 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/NumberFormat.h"
+#include "station/measurement/NoiseMeter.h"
+#include "station/measurement/PlotRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,6 +188,15 @@ void normaliseSettings(StationSettings& s) {
     clampLevel(s.Form19SizeSteps, 0, 1);
     clampLevel(s.Form23SizeSteps, 0, 1);
     clampLevel(s.Form30SizeSteps, 0, 2);
+    // Items and slider positions that the controls cannot show.
+    auto clampItem = [](int32_t& index, size_t items) { index = std::clamp(index, 0, static_cast<int32_t>(items) - 1); };
+    clampItem(s.SampleRateIndex, SampleRates.size());
+    clampItem(s.MovingAverageIndex, MovingAverageLengths.size());
+    clampItem(s.TimeStampIndex, TimeStampChoiceMinutes.size());
+    clampItem(s.YMaxIndex, YMaxChoiceTexts().size());
+    clampItem(s.YMinIndex, YMinChoiceTexts().size());
+    clampItem(s.MeterScaleIndex, MeterScaleTexts().size());
+    s.PlotSpeedPosition = std::clamp(s.PlotSpeedPosition, PlotSpeedMinPosition, PlotSpeedMaxPosition);
 }
 
 std::vector<std::string> locationLinesOf(const std::vector<std::string>& lines) {

@@ -92,7 +92,10 @@ StationSettings parseSettings(const std::vector<std::string>& lines);
 
 // Brings values the station cannot work with to the nearest allowed value:
 // the moving-average length to its list, the sample rate to the receiver's
-// three rates, the horizon step to its list, size levels to each window's range.
+// three rates, the horizon step to its list, size levels to each window's
+// range, and the choices the windows cannot show (the sample-rate,
+// moving-average and time-stamp items, the plot speed, the Y-max and Y-min
+// items and the meter scale) to the nearest item or slider end.
 void normaliseSettings(StationSettings& settings);
 
 // The lines after "SARVENHOLT LOCATIONS", verbatim and all of them; none when
@@ -106,5 +109,7 @@ std::string encodeSettings(const StationSettings& settings, const std::vector<st
 // Allowed values.
 inline constexpr std::array<int32_t, 9> MovingAverageLengths{11, 51, 101, 151, 201, 251, 301, 351, 401};
 inline constexpr std::array<uint32_t, 3> SampleRates{2400000, 1000000, 300000};
+// Minutes between time stamps of the time-stamp items "OFF", "1min" .. "10min".
+inline constexpr std::array<int32_t, 5> TimeStampChoiceMinutes{0, 1, 2, 4, 10};
 
 } // namespace station

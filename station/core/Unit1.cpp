@@ -2,8 +2,10 @@
 
 #include "platform/core/BackgroundProbe.h"
 #include "platform/core/Console.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/NetProbe.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/core/ProgramFolder.h"
 #include "platform/core/Receiver.h"
 #include "platform/core/UiMailbox.h"
 #include "platform/gui/Controls.h"
@@ -14,6 +16,7 @@
 #include "station/core/Version.h"
 #include "station/measurement/CaptureThread.h"
 #include "station/measurement/PlotThread.h"
+#include "station/sky/MoonAge.h"
 
 #include <QDate>
 #include <QDir>
@@ -72,10 +75,11 @@ TForm1::TForm1(QWidget* owner) try : platform::TForm(QStringLiteral("TForm1"), o
     Button6->setEnabled(false);
     Button8->setEnabled(false);
     // 20. Age of the Moon, once per run.
-    const QDate today = QDate::currentDate();
+    const QDate today = platform::localNow().date();
     MoonAge = station::moonAgeDays(today.year(), today.month(), today.day());
-    // 21. The program folder is the folder the program was started in.
-    ProgramDir = QDir::currentPath().toStdString();
+    // 21. The program folder is the executable's folder, wherever the program
+    // was started from: a file of the current folder is never taken for ours.
+    ProgramDir = platform::programFolder();
     // 22. Settings file.
     LoadSettings();
     // 23. Receiver.

@@ -18,6 +18,9 @@ class QFrame;
 namespace station {
 struct StationSettings;
 }
+namespace station::sky {
+struct Site;
+}
 
 namespace platform {
 class TLabel;
@@ -195,6 +198,9 @@ public:
     void Timer12Timer();
     void Timer13Timer();
     void Timer14Timer();
+    // One tick of a fixed-source tracker: 0 is Timer6's (Cygnus A) to 7,
+    // Timer13's (FRB 20201124A).
+    void TrackFixedSource(int tracker);
 
     // --- tuning moved and put back by the band explorer (Unit1BandExplorer.cpp)
     // Moves the frequency slider to `mhz` (clamped to its range) and re-tunes
@@ -215,6 +221,9 @@ public:
 
 private:
     void buildControls();
+    // The station position for a tracker tick; an exact 0 is stored back as
+    // 1e-7.
+    station::sky::Site trackerSite();
     void connectHandlers();
     void probeInternet();
     void showInternetProbe(bool reachable);

@@ -2,6 +2,7 @@
 #include "Unit1.h"
 
 #include "platform/core/BusyDelay.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/ExitRequest.h"
 #include "platform/core/Receiver.h"
 #include "platform/core/UiMailbox.h"
@@ -162,7 +163,7 @@ void TForm1::Button1Click() {
     Form6->Label2->setText(QStringLiteral("Loading"));
     Form6->Label2->repaint();
     // 16.
-    StartTime = station::DateTimeNow();
+    StartTime = platform::DateTimeNow();
     // 17. Capture thread; its failures come back to the UI thread.
     Form6->HoldChartPainting();
     const uint64_t blocksAtStart = CaptureBlockCount;

@@ -143,7 +143,7 @@ std::string TForm1::settingsPath() const { return ProgramDir + "/" + station::Se
 void TForm1::LoadSettings() {
     // Header check: a file that is there but does not start with the header
     // never lets start-up go on.
-    const std::optional<std::string> bytes = platform::readFileBytes(station::SettingsFileName);
+    const std::optional<std::string> bytes = platform::readFileBytes(settingsPath());
     std::vector<std::string> lines;
     if (bytes) {
         lines = station::splitLines(*bytes);
@@ -320,6 +320,6 @@ void TForm1::Button7Click() {
     FileListBox1->setDirectory(QString::fromStdString(DataDir));
     QFile::remove(QString::fromLatin1(station::SettingsFileName));
     FileListBox1->setDirectory(QString::fromStdString(ProgramDir));
-    QFile::remove(QString::fromLatin1(station::SettingsFileName));
+    QFile::remove(QString::fromStdString(settingsPath()));
     platform::endProgram(0);
 }

@@ -1,11 +1,11 @@
 #include "UpdateCheck.h"
 
+#include "platform/core/FileIO.h"
+#include "platform/core/ProgramFolder.h"
 #include "station/core/SiteConfig.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <mutex>
@@ -97,7 +97,7 @@ UpdateCheckPlace updateCheckPlace() {
         std::lock_guard lock(placeMutex);
         if (placeOverride) return *placeOverride;
     }
-    return {site::VersionFileUrl, site::MakerSiteUrl, QCoreApplication::applicationDirPath().toStdString()};
+    return {site::VersionFileUrl, site::MakerSiteUrl, platform::programFolder()};
 }
 
 void setUpdateCheckPlace(std::optional<UpdateCheckPlace> place) {
@@ -117,21 +117,21 @@ UpdateCheckResult checkForUpdate(const UpdateCheckPlace& place, const std::strin
     if (QFile::exists(copyPath)) QFile::remove(copyPath);
 
     const platform::DownloadResult fetched = download(place.versionFileUrl);
+    if (fetched.tooLarge)
+        return {UpdateOutcome::TooLarge, "The Sarvenholt version file on the web site is larger than " +
+                                             std::to_string(VersionFileMaxBytes / 1024) +
+                                             " KB, so it was not read.\nPlease look for a new version at:\n" +
+                                             place.siteUrl};
     if (!fetched.ok)
         return {UpdateOutcome::ConnectionFailed,
                 "Error connecting to the Sarvenholt web site.\nPlease check your Internet connection and try again."};
 
-    {
-        QSaveFile out(copyPath);
-        const bool written = out.open(QIODevice::WriteOnly) &&
-                             out.write(fetched.body.data(), static_cast<qint64>(fetched.body.size())) ==
-                                 static_cast<qint64>(fetched.body.size()) &&
-                             out.commit();
-        if (!written)
-            return {UpdateOutcome::CopyNotWritten,
-                    "The Sarvenholt version file was downloaded but could not be saved beside the program:\n" +
-                        QDir::toNativeSeparators(copyPath).toStdString() + "\n" + out.errorString().toStdString()};
-    }
+    const std::string notWritten =
+        platform::writeFileAtomically(copyPath.toStdString(), std::string_view(fetched.body));
+    if (!notWritten.empty())
+        return {UpdateOutcome::CopyNotWritten,
+                "The Sarvenholt version file was downloaded but could not be saved beside the program:\n" +
+                    QDir::toNativeSeparators(copyPath).toStdString() + "\n" + notWritten};
 
     QFile in(copyPath);
     if (!in.open(QIODevice::ReadOnly))

@@ -38,7 +38,7 @@ struct UpdateCheckPlace {
 UpdateCheckPlace updateCheckPlace();
 void setUpdateCheckPlace(std::optional<UpdateCheckPlace> place);
 
-enum class UpdateOutcome { ConnectionFailed, CopyNotWritten, ReadFailed, Invalid, Latest, Newer };
+enum class UpdateOutcome { ConnectionFailed, TooLarge, CopyNotWritten, ReadFailed, Invalid, Latest, Newer };
 
 struct UpdateCheckResult {
     UpdateOutcome outcome;

@@ -1,12 +1,12 @@
 #include "MeasurementFiles.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/FileIO.h"
 #include "platform/core/NumberFormat.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -63,21 +63,16 @@ std::optional<QString> saveNameProblem(const QString& name) {
 namespace {
 
 // Stages a file; throws EFCreateError naming it when it cannot be written.
-std::unique_ptr<QSaveFile> stage(const QString& path, const std::string& bytes) {
-    auto file = std::make_unique<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly) ||
-        file->write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        const std::string reason = file->errorString().toStdString();
-        file->cancelWriting();
-        throw platform::EFCreateError("Cannot create file \"" + path.toStdString() + "\". " + reason);
-    }
+platform::StagedFile stage(const QString& path, const std::string& bytes) {
+    platform::StagedFile file;
+    const std::string failure = file.stage(path.toStdString(), bytes);
+    if (!failure.empty()) throw platform::EFCreateError(platform::cannotCreateText(path.toStdString(), failure));
     return file;
 }
 
-void commit(QSaveFile& file) {
-    if (!file.commit())
-        throw platform::EFCreateError("Cannot create file \"" + file.fileName().toStdString() + "\". " +
-                                      file.errorString().toStdString());
+void commit(platform::StagedFile& file) {
+    const std::string failure = file.commit();
+    if (!failure.empty()) throw platform::EFCreateError(platform::cannotCreateText(file.path(), failure));
 }
 
 } // namespace
@@ -94,8 +89,8 @@ void saveMeasurement(const QString& folder, const QString& name, const Measureme
     // leaves the old pair as it was.
     auto captionFile = stage(dir.filePath(name + QStringLiteral(".capt")), caption);
     auto chartFile = stage(dir.filePath(name + QStringLiteral(".noise")), chartBytes);
-    commit(*captionFile);
-    commit(*chartFile);
+    commit(captionFile);
+    commit(chartFile);
 }
 
 LoadedMeasurement readMeasurement(const QString& folder, const QString& fileName) {

@@ -1,8 +1,8 @@
 #pragma once
 // Rules of the plot window that need no widgets: the Y-scale choices and the
 // zoom, the X range after a reset, the size presets, the chart caption of a
-// measurement, the time markers, the elapsed time and the date-time values
-// (days since 30 December 1899) that the plot shows.
+// measurement, the time markers and the elapsed time that the plot shows
+// (date-time values as in platform/core/DateTime.h).
 #include <QDateTime>
 #include <QString>
 
@@ -26,6 +26,10 @@ struct YChoice {
 };
 std::optional<YChoice> YMaxChoiceAt(int index);
 std::optional<YChoice> YMinChoiceAt(int index);
+
+// Range of the plot speed slider.
+constexpr int32_t PlotSpeedMinPosition = 5;
+constexpr int32_t PlotSpeedMaxPosition = 300;
 
 // Full Y range of the plot, dB.
 constexpr int32_t PlotYMinDb = -5;
@@ -62,10 +66,6 @@ constexpr int BigPresetMinScreenWidth = 1920;
 // its shortest form. Throws EConvertError when the LO text is no integer.
 QString MeasurementChartCaption(const MeasurementSettings& settings);
 
-// Date-time values: days since 30 December 1899, time of day as fraction.
-double DateTimeFromQt(const QDateTime& local);
-QDateTime QtFromDateTime(double dateTime);
-double DateTimeNow();
 // The system's long time text without a zone ("14:05:33"), and the date and
 // time text of the plot's clock fields.
 QString LongTimeText(const QTime& time);

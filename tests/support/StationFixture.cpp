@@ -1,9 +1,11 @@
 #include "StationFixture.h"
 
 #include "platform/core/Console.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/ExitRequest.h"
 #include "platform/core/NetProbe.h"
 #include "platform/core/ProcessList.h"
+#include "platform/core/ProgramFolder.h"
 #include "platform/core/Receiver.h"
 #include "platform/core/UdpLink.h"
 #include "station/StationWindows.h"
@@ -35,6 +37,7 @@ StationFixture::StationFixture() {
     platform::setConsoleStream(console_);
     previousDir_ = QDir::currentPath();
     QDir::setCurrent(programDir_.path());
+    platform::setProgramFolder(programDir_.path().toStdString());
     launcher = std::make_shared<platform::RecordingLauncher>();
     platform::setLauncher(launcher);
     platform::setProcessLister([] { return std::vector<std::string>{}; });
@@ -63,8 +66,16 @@ StationFixture::~StationFixture() {
     platform::setDialogs(nullptr);
     platform::setLauncher(nullptr);
     platform::setProcessLister(nullptr);
+    platform::setWallClock(nullptr);
     platform::clearUdpPortRemaps();
     station::setUpdateCheckPlace(std::nullopt);
+    platform::setProgramFolder(std::nullopt);
+}
+
+std::shared_ptr<platform::FixedClock> StationFixture::useFixedClock(const QDateTime& utc, const QTimeZone& zone) {
+    auto clock = std::make_shared<platform::FixedClock>(utc.toUTC(), zone);
+    platform::setWallClock(clock);
+    return clock;
 }
 
 void StationFixture::setRunningProcesses(std::vector<std::string> names) {
@@ -93,7 +104,7 @@ void StationFixture::useReceivers(std::vector<platform::SyntheticDeviceInfo> dev
     platform::setReceiverDriver(receiver);
 }
 
-// A program start: the program folder is the current folder.
+// A program start from the program folder.
 void StationFixture::createMainWindow(bool waitForInternetProbe) {
     QDir::setCurrent(programDir_.path());
     new TForm1(nullptr);

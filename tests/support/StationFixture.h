@@ -1,11 +1,13 @@
 #pragma once
 // A station without hardware or network: recorded dialogs, a synthetic
 // receiver, a recording audio output, a fixed Internet probe, standard output
-// captured to a file, a fresh program folder as the current folder, and an
+// captured to a file, a fresh program folder (also the current folder at
+// start, as when the station is started from its own folder), and an
 // end of program that throws ExitRequest instead of leaving the test. Started
 // programs and opened documents are recorded, the process list holds no
-// PstRotator unless a test says so, and the rotator ports are moved to free
-// loopback ports where a simulated PstRotator receives the commands.
+// PstRotator unless a test says so, the clock can be fixed, and the rotator
+// ports are moved to free loopback ports where a simulated PstRotator
+// receives the commands.
 #include "platform/core/RecordingAudioOutput.h"
 #include "platform/core/SyntheticReceiver.h"
 #include "platform/gui/Dialogs.h"
@@ -22,7 +24,13 @@
 #include <string>
 #include <vector>
 
+class QDateTime;
+class QTimeZone;
 class QUdpSocket;
+
+namespace platform {
+class FixedClock;
+}
 
 namespace testsupport {
 
@@ -48,6 +56,10 @@ protected:
     std::vector<std::string> consoleLines() const;
 
     QString programDir() const { return programDir_.path(); }
+
+    // The clock stands at `utc` in `zone` until the test moves it (the
+    // system clock otherwise).
+    std::shared_ptr<platform::FixedClock> useFixedClock(const QDateTime& utc, const QTimeZone& zone);
 
     // The names the PstRotator presence check sees.
     void setRunningProcesses(std::vector<std::string> names);

@@ -2,6 +2,7 @@
 
 #include "platform/core/ExitRequest.h"
 #include "platform/core/Errors.h"
+#include "platform/core/ProgramFolder.h"
 #include "platform/core/Timer.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/FileControls.h"
@@ -16,6 +17,7 @@
 #include "station/sky/Unit21.h"
 #include "station/sky/Unit28.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 
 using testsupport::StationFixture;
@@ -447,4 +450,62 @@ TEST_F(ProgramFolderLaunchers, MissingManualOrPdfReaderIsReported) {
     Form1->Button14Click();
     ASSERT_EQ(dialogs->entries.size(), 2u);
     EXPECT_TRUE(dialogs->entries[1].text.contains("no program is set up to show PDF files"));
+}
+
+// A start from another folder: its files named like the station's own are
+// never taken for them.
+class StartedElsewhere : public StationFixture {
+protected:
+    void SetUp() override {
+        ownDir = QCoreApplication::applicationDirPath();
+        settingsInOwnDir = QDir(ownDir).filePath(QStringLiteral("SarvenholtDB.txt"));
+        ownSettingsBefore = QFile::exists(settingsInOwnDir);
+        for (const char* name : {"Terrazoom", "SarvenholtManual.pdf", "SarvenholtDB.txt"}) {
+            QFile f(elsewhere.filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(std::string_view(name) == "SarvenholtDB.txt" ? "NOT OURS\r\n" : "#!/bin/sh\n");
+        }
+        QFile::setPermissions(elsewhere.filePath(QStringLiteral("Terrazoom")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        platform::setProgramFolder(std::nullopt); // the test executable's own folder
+        ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    }
+    void TearDown() override {
+        destroyWindows();
+        // "Save settings" wrote into the executable's folder.
+        if (!ownSettingsBefore) QFile::remove(settingsInOwnDir);
+    }
+    QTemporaryDir elsewhere;
+    QString ownDir, settingsInOwnDir;
+    bool ownSettingsBefore = false;
+};
+
+TEST_F(StartedElsewhere, UsesTheExecutablesFolder) {
+    ASSERT_FALSE(ownSettingsBefore) << "a settings file lies beside the test program";
+    new TForm1(nullptr); // reads no settings file: the one here is not ours
+    EXPECT_EQ(QString::fromStdString(Form1->ProgramDir), ownDir);
+    for (const auto& entry : dialogs->entries) EXPECT_FALSE(entry.text.contains("corrupted")) << entry.text.toStdString();
+    dialogs->entries.clear();
+
+    // The viewer and the manual are looked for beside the executable only.
+    const QString viewer = QDir(ownDir).absoluteFilePath(QStringLiteral("Terrazoom"));
+    const QString manual = QDir(ownDir).absoluteFilePath(QStringLiteral("SarvenholtManual.pdf"));
+    Form1->Button12Click();
+    Form1->Button14Click();
+    QStringList used;
+    for (const auto& call : launcher->calls) used << call.path;
+    for (const auto& entry : dialogs->entries) used << entry.text;
+    ASSERT_EQ(used.size(), 2);
+    EXPECT_TRUE(used[0] == viewer || used[0].contains(QDir::toNativeSeparators(viewer) + " was not found"))
+        << used[0].toStdString();
+    EXPECT_TRUE(used[1] == manual || used[1].contains(QDir::toNativeSeparators(manual) + " was not found"))
+        << used[1].toStdString();
+    for (const QString& u : used) EXPECT_FALSE(u.contains(elsewhere.path())) << u.toStdString();
+
+    // "Save settings" (also run by "3D data analyzer") writes beside the
+    // executable and leaves the other folder's file alone.
+    EXPECT_TRUE(QFile::exists(settingsInOwnDir));
+    QFile other(elsewhere.filePath(QStringLiteral("SarvenholtDB.txt")));
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), "NOT OURS\r\n");
 }

@@ -7,6 +7,7 @@
 #include "station/measurement/Unit6.h"
 #include "station/measurement/Unit100.h"
 #include "station/mapping/Unit43.h"
+#include "station/sky/MoonAge.h"
 
 #include "platform/core/NetProbe.h"
 
@@ -163,7 +164,7 @@ TEST_F(MainWindow, CaptionListsTimersAndState) {
         EXPECT_EQ(t->interval(), 0);
     const QDate today = QDate::currentDate();
     EXPECT_EQ(Form1->MoonAge, station::moonAgeDays(today.year(), today.month(), today.day()));
-    EXPECT_EQ(Form1->SkySources[0].RaHours, 40.73);
+    EXPECT_EQ(Form1->SkySources[0].RaHours, 19.991);
     EXPECT_EQ(Form1->RtPointIndex, 1000);
     EXPECT_EQ(Form1->FirstPlot, 1);
     EXPECT_EQ(Form1->NoisePredictionEnabled, 0);

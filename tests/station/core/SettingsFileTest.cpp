@@ -216,6 +216,42 @@ TEST(SettingsFile, UnworkableValuesBecomeTheNearestAllowed) {
     EXPECT_DOUBLE_EQ(s.HorizonStep, 1);
 }
 
+TEST(SettingsFile, ChoicesAreBroughtIntoTheirLists) {
+    // Item counts from the lists the windows show: sample rate 3, moving
+    // average 9, time stamp 5, Y max 9, Y min 4, meter scale 10; the plot
+    // speed slider runs from 5 to 300.
+    struct Case {
+        int32_t given, sampleRate, movingAverage, timeStamp, yMax, yMin, meter, speed;
+    };
+    const Case cases[] = {
+        {-1, 0, 0, 0, 0, 0, 0, 5},
+        {-2147483647, 0, 0, 0, 0, 0, 0, 5},
+        {2, 2, 2, 2, 2, 2, 2, 5},
+        {3, 2, 3, 3, 3, 3, 3, 5},
+        {9, 2, 8, 4, 8, 3, 9, 9},
+        {299, 2, 8, 4, 8, 3, 9, 299},
+        {2147483647, 2, 8, 4, 8, 3, 9, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        StationSettings s;
+        s.SampleRateIndex = s.MovingAverageIndex = s.TimeStampIndex = c.given;
+        s.YMaxIndex = s.YMinIndex = s.MeterScaleIndex = s.PlotSpeedPosition = c.given;
+        normaliseSettings(s);
+        EXPECT_EQ(s.SampleRateIndex, c.sampleRate);
+        EXPECT_EQ(s.MovingAverageIndex, c.movingAverage);
+        EXPECT_EQ(s.TimeStampIndex, c.timeStamp);
+        EXPECT_EQ(s.YMaxIndex, c.yMax);
+        EXPECT_EQ(s.YMinIndex, c.yMin);
+        EXPECT_EQ(s.MeterScaleIndex, c.meter);
+        EXPECT_EQ(s.PlotSpeedPosition, c.speed);
+    }
+    // Values in range stay as they are: the defaults, for one.
+    StationSettings defaults, normalised;
+    normaliseSettings(normalised);
+    EXPECT_EQ(encodeSettings(normalised, {}), encodeSettings(defaults, {}));
+}
+
 TEST(SettingsFile, LocationLinesAreKeptWhole) {
     auto lines = handMadeLines();
     std::vector<std::string> records;

@@ -9,6 +9,7 @@
 #include "station/core/SettingsFile.h"
 #include "station/core/Unit1.h"
 #include "station/measurement/Unit6.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -251,6 +252,60 @@ TEST_F(SettingsWindow, FailedWriteIsReported) {
     Form1->Button9Click();
     ASSERT_EQ(dialogs->entries.size(), 1u);
     EXPECT_TRUE(dialogs->entries[0].text.startsWith("ERROR : The settings could not be saved"));
+}
+
+TEST_F(SettingsWindow, FullDiskKeepsTheOldFileAndSaysSo) {
+    auto lines = validLines(dataDir().toStdString());
+    for (int r = 0; r < 25; ++r)
+        for (int l = 0; l < 10; ++l) lines.push_back("Loc" + std::to_string(r) + "-" + std::to_string(l));
+    writeSettings(lines);
+    const std::string before = readSettings();
+    createMainWindow();
+    dialogs->entries.clear();
+    {
+        testsupport::FileSizeLimit fullDisk(before.size() / 2); // the new file stops halfway
+        Form1->Button9Click();
+    }
+    EXPECT_EQ(readSettings(), before);
+    ASSERT_EQ(dialogs->entries.size(), 1u);
+    EXPECT_EQ(dialogs->entries[0].text, "ERROR : The settings could not be saved in \"" + settingsFile() +
+                                            "\":\nFile too large");
+    EXPECT_EQ(QDir(programDir()).entryList(QDir::Files | QDir::Hidden), QStringList{"SarvenholtDB.txt"});
+    EXPECT_EQ(QDir::currentPath(), dataDir());
+    destroyWindows();
+    createMainWindow(); // the next start reads the old file
+    EXPECT_EQ(Form1->Label26->text(), "Home");
+}
+
+TEST_F(SettingsWindow, ChoicesTheControlsCannotShowAreBroughtToTheNearest) {
+    auto lines = validLines(dataDir().toStdString());
+    lines[18] = "7";    // sample-rate item: 3 items
+    lines[19] = "-3";   // moving-average item: 9 items
+    lines[20] = "12";   // time-stamp item: 5 items
+    lines[26] = "2000"; // plot speed: 5 to 300
+    lines[27] = "-1";   // Y-max item: 9 items
+    lines[28] = "4";    // Y-min item: 4 items
+    lines[37] = "10";   // meter scale: 10 items
+    writeSettings(lines);
+    createMainWindow();
+    EXPECT_EQ(Form1->ComboBox1->currentText(), "0.3 MSPS");
+    EXPECT_EQ(Form1->ComboBox3->currentText(), "10");
+    EXPECT_EQ(Form1->ComboBox4->currentText(), "10min");
+    EXPECT_EQ(Form1->TimeStampMinutes, 10);
+    EXPECT_EQ(Form1->PlotSpeedMax, 150);
+    EXPECT_EQ(Form1->PlotSpeedPosition, 300);
+    EXPECT_EQ(Form1->YMaxIndex, 0);
+    EXPECT_EQ(Form1->YMinIndex, 3);
+    EXPECT_EQ(Form1->MeterScaleIndex, 9);
+    Form1->Button9Click();
+    const auto saved = station::splitLines(readSettings());
+    EXPECT_EQ(saved[18], "2");
+    EXPECT_EQ(saved[19], "0");
+    EXPECT_EQ(saved[20], "4");
+    EXPECT_EQ(saved[26], "300");
+    EXPECT_EQ(saved[27], "0");
+    EXPECT_EQ(saved[28], "3");
+    EXPECT_EQ(saved[37], "9");
 }
 
 TEST_F(SettingsWindow, ResetToDefaultDeletesBothFilesAfterConfirmation) {

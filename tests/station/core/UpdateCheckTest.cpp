@@ -1,4 +1,5 @@
 #include "station/core/UpdateCheck.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,6 +140,33 @@ TEST_F(UpdateCheck, CopyThatCannotBeWrittenIsReportedAsSuch) {
               0u)
         << r.message;
     EXPECT_NE(r.message.find("missing/folder/sarvenholt_version.txt"), std::string::npos);
+}
+
+TEST_F(UpdateCheck, CopyOnAFullDiskIsReportedAndNotLeftBehind) {
+    std::string body = "VERSION=13.0.1\r\n";
+    body += std::string(8000, '#');
+    station::UpdateCheckResult r{};
+    {
+        testsupport::FileSizeLimit fullDisk(4096);
+        r = run(body);
+    }
+    EXPECT_EQ(r.outcome, UpdateOutcome::CopyNotWritten);
+    EXPECT_EQ(r.message, "The Sarvenholt version file was downloaded but could not be saved beside the program:\n" +
+                             QDir::toNativeSeparators(copyPath()).toStdString() + "\nFile too large");
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(UpdateCheck, FileOverTheCapIsNotAConnectionError) {
+    const auto r = station::checkForUpdate(place(), "13.0.0", [](const std::string&) {
+        platform::DownloadResult d;
+        d.error = "Maximum file size exceeded";
+        d.tooLarge = true;
+        return d;
+    });
+    EXPECT_EQ(r.outcome, UpdateOutcome::TooLarge);
+    EXPECT_EQ(r.message, "The Sarvenholt version file on the web site is larger than 64 KB, so it was not read.\n"
+                         "Please look for a new version at:\nhttps://maker.example/");
+    EXPECT_FALSE(QFile::exists(copyPath()));
 }
 
 TEST(UpdateCheckPlace, DefaultsToTheMakersSiteAndCanBeMoved) {

@@ -18,7 +18,9 @@ namespace {
 // Answers every request with one fixed response and closes the connection.
 class TinyWebServer {
 public:
-    TinyWebServer(int status, QByteArray body) : status_(status), body_(std::move(body)) {
+    // Without announceLength the body's end is only the closed connection.
+    TinyWebServer(int status, QByteArray body, bool announceLength = true)
+        : status_(status), body_(std::move(body)), announceLength_(announceLength) {
         server_.listen(QHostAddress(QHostAddress::LocalHost), 0);
         QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
             while (QTcpSocket* s = server_.nextPendingConnection()) {
@@ -40,13 +42,16 @@ private:
         requests.push_back(buffer.left(buffer.indexOf("\r\n")));
         pending_.erase(s);
         const QByteArray reason = status_ == 200 ? "OK" : "Not Found";
+        const QByteArray length =
+            announceLength_ ? "Content-Length: " + QByteArray::number(body_.size()) + "\r\n" : QByteArray();
         s->write("HTTP/1.0 " + QByteArray::number(status_) + " " + reason + "\r\nContent-Type: text/plain\r\n" +
-                 "Content-Length: " + QByteArray::number(body_.size()) + "\r\n\r\n" + body_);
+                 length + "\r\n" + body_);
         s->disconnectFromHost();
     }
     QTcpServer server_;
     int status_;
     QByteArray body_;
+    bool announceLength_;
     std::map<QTcpSocket*, QByteArray> pending_;
 };
 
@@ -120,4 +125,16 @@ TEST_F(UpdateCheckButton, NoServer) {
     EXPECT_EQ(check(deadUrl()),
               "Error connecting to the Sarvenholt web site.\nPlease check your Internet connection and try again.");
     EXPECT_FALSE(copyExists());
+}
+
+TEST_F(UpdateCheckButton, VersionFileOverTheCapHasItsOwnMessage) {
+    const QByteArray huge = "VERSION=13.0.1\r\n" + QByteArray(80 * 1024, '#');
+    for (bool announced : {true, false}) {
+        SCOPED_TRACE(announced);
+        dialogs->entries.clear();
+        TinyWebServer web(200, huge, announced);
+        EXPECT_EQ(check(web.url()), "The Sarvenholt version file on the web site is larger than 64 KB, so it was not "
+                                    "read.\nPlease look for a new version at:\nhttps://maker.example/");
+        EXPECT_FALSE(copyExists());
+    }
 }

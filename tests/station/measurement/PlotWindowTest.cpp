@@ -10,6 +10,7 @@
 #include "station/measurement/Unit100.h"
 #include "station/measurement/Unit2.h"
 #include "station/measurement/Unit6.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -332,4 +333,32 @@ TEST_F(PlotWindow, SaveNameLeavingTheDataFolderIsRefused) {
     EXPECT_EQ(dialogs->entries[0].kind, platform::RecordingDialogs::Kind::Message);
     EXPECT_FALSE(QFile::exists(programDir() + "/../Plot.noise"));
     EXPECT_TRUE(QDir(programDir()).entryList({"*.capt", "*.noise"}, QDir::Files).isEmpty());
+}
+
+TEST_F(PlotWindow, SaveOnAFullDiskKeepsTheOldPairAndNamesTheFile) {
+    Form1->DataDir = programDir().toStdString();
+    Form6->Edit5->setText(QStringLiteral("Sun"));
+    const QByteArray oldCaption = "an earlier caption\r\n", oldChart(3 * 104, 'c');
+    for (const auto& [name, bytes] : {std::pair{"Sun.capt", oldCaption}, std::pair{"Sun.noise", oldChart}}) {
+        QFile f(programDir() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    for (int i = 0; i < 100; ++i) Form6->RChart1->MoveTo(i, 20.0); // 100 items of 104 bytes
+    {
+        testsupport::FileSizeLimit fullDisk(4096);
+        Form6->Button20->setEnabled(true);
+        Form6->Button20->click();
+    }
+    ASSERT_EQ(dialogs->entries.size(), 1u);
+    EXPECT_EQ(dialogs->entries[0].kind, platform::RecordingDialogs::Kind::Exception);
+    EXPECT_EQ(dialogs->entries[0].text,
+              "Cannot create file \"" + QDir(programDir()).filePath("Sun.noise") + "\". File too large");
+    auto contents = [this](const char* name) {
+        QFile f(programDir() + "/" + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    EXPECT_EQ(contents("Sun.capt"), oldCaption);
+    EXPECT_EQ(contents("Sun.noise"), oldChart);
+    EXPECT_EQ(QDir(programDir()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }

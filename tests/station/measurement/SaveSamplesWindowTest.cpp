@@ -4,6 +4,7 @@
 #include "platform/gui/Controls.h"
 #include "station/core/Unit1.h"
 #include "station/measurement/Unit22.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +75,21 @@ TEST_F(SaveSamplesWindow, AFileThatCannotBeWrittenIsReportedAndNotShown) {
     ASSERT_EQ(dialogs->entries.size(), 1u);
     EXPECT_EQ(dialogs->entries[0].kind, platform::RecordingDialogs::Kind::Message);
     EXPECT_TRUE(dialogs->entries[0].text.startsWith("ERROR : The samples were not saved.\nCannot create file"));
+}
+
+TEST_F(SaveSamplesWindow, AFullDiskIsReportedAndLeavesNoFile) {
+    Form22->show();
+    {
+        testsupport::FileSizeLimit fullDisk(1000); // the 1001 lines need about 6 KB
+        Form22->Button1->click();
+    }
+    EXPECT_TRUE(Form22->Edit2->text().isEmpty());
+    ASSERT_EQ(dialogs->entries.size(), 1u);
+    const QString text = dialogs->entries[0].text;
+    EXPECT_TRUE(text.startsWith("ERROR : The samples were not saved.\nCannot create file \"" + programDir() + "/RT   F1420_"))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(".csv\". File too large")) << text.toStdString();
+    EXPECT_TRUE(QDir(programDir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(SaveSamplesWindow, NonNumericLoStopsBeforeWriting) {
