@@ -16,9 +16,15 @@ using namespace station;
 
 namespace {
 
-// A settings file as the station writes it, shortened: what the record
-// operations rely on is the header line and what follows it.
-const std::string SettingsHead = "SARVENHOLT 13\r\nHome\r\n5.5\r\n-0.25\r\nsome value\r\nSARVENHOLT LOCATIONS\r\n";
+// The header and the 105 value lines of a settings file; the locations
+// section can only start after them.
+std::string valueLines(const char* eol) {
+    std::string head = std::string("SARVENHOLT 13") + eol;
+    for (int line = 2; line <= 106; ++line) head += "value " + std::to_string(line) + eol;
+    return head;
+}
+
+const std::string SettingsHead = valueLines("\r\n") + "SARVENHOLT LOCATIONS\r\n";
 
 const std::string HilltopLines = "Hilltop              40.0021    -74.9958\r\n"
                                  "40\r\n0\r\n8\r\nN\r\n74\r\n59\r\n45\r\nW\r\nFN20MA00\r\n";
@@ -116,7 +122,7 @@ TEST_F(SettingsFileRecords, ListsTheFirstLineOfEveryRecord) {
     ASSERT_TRUE(readLocationList(path()));
     EXPECT_TRUE(readLocationList(path())->empty());
     // LF line ends read the same.
-    write("SARVENHOLT 13\nSARVENHOLT LOCATIONS\nHilltop               40.0021    -74.9958\n");
+    write(valueLines("\n") + "SARVENHOLT LOCATIONS\nHilltop               40.0021    -74.9958\n");
     EXPECT_EQ(readLocationList(path())->size(), 1u);
 }
 
