@@ -1,0 +1,61 @@
+#include "DateTime.h"
+
+#include <cmath>
+#include <cstdint>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+constexpr int64_t MsPerDay = 86400000;
+const QDate DateTimeEpoch(1899, 12, 30);
+
+std::mutex clockMutex;
+std::shared_ptr<Clock> currentClock;
+} // namespace
+
+double DateTimeFromQt(const QDateTime& dateTime) {
+    return static_cast<double>(DateTimeEpoch.daysTo(dateTime.date())) +
+           static_cast<double>(dateTime.time().msecsSinceStartOfDay()) / MsPerDay;
+}
+
+QDateTime QtFromDateTime(double dateTime) {
+    const int64_t ms = std::llround(dateTime * MsPerDay);
+    int64_t days = ms / MsPerDay;
+    int64_t rest = ms % MsPerDay;
+    if (rest < 0) {
+        rest += MsPerDay;
+        days -= 1;
+    }
+    return QDateTime(DateTimeEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(rest)));
+}
+
+Clock& wallClock() {
+    std::lock_guard lock(clockMutex);
+    if (!currentClock) currentClock = std::make_shared<SystemClock>();
+    return *currentClock;
+}
+
+void setWallClock(std::shared_ptr<Clock> clock) {
+    std::lock_guard lock(clockMutex);
+    currentClock = std::move(clock);
+}
+
+QDateTime localNow() {
+    Clock& c = wallClock();
+    const QTimeZone zone = c.timeZone();
+    const QDateTime utc = c.utcNow();
+    return zone.isValid() ? utc.toTimeZone(zone) : utc.toLocalTime();
+}
+
+double DateTimeNow() {
+    // The calendar fields of the local moment, without its zone.
+    const QDateTime local = localNow();
+    return DateTimeFromQt(QDateTime(local.date(), local.time()));
+}
+
+QDateTime SystemClock::utcNow() { return QDateTime::currentDateTimeUtc(); }
+
+QTimeZone SystemClock::timeZone() { return QTimeZone::systemTimeZone(); }
+
+} // namespace platform
