@@ -2,6 +2,8 @@
 
 #include "station/core/SettingsFile.h"
 
+#include <iterator>
+
 namespace station {
 
 const platform::ChoiceList<uint32_t>& SampleRateChoices() {
@@ -21,8 +23,18 @@ const platform::ChoiceList<int32_t>& MovingAverageChoices() {
 }
 
 const platform::ChoiceList<TimeStampChoice>& TimeStampChoices() {
-    static const platform::ChoiceList<TimeStampChoice> list{
-        {"OFF", {0, 300}}, {"1min", {1, 150}}, {"2min", {2, 150}}, {"4min", {4, 150}}, {"10min", {10, 150}}};
+    // The minutes are the settings file's list; with time stamps the speed
+    // slider keeps to its slower half.
+    static const platform::ChoiceList<TimeStampChoice> list = [] {
+        const char* texts[] = {"OFF", "1min", "2min", "4min", "10min"};
+        static_assert(std::size(texts) == TimeStampChoiceMinutes.size());
+        platform::ChoiceList<TimeStampChoice> out;
+        for (size_t i = 0; i < TimeStampChoiceMinutes.size(); ++i) {
+            const int32_t minutes = TimeStampChoiceMinutes[i];
+            out.push_back({texts[i], {minutes, minutes == 0 ? 300 : 150}});
+        }
+        return out;
+    }();
     return list;
 }
 
