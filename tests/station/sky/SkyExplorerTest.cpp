@@ -9,12 +9,17 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/RadioGroup.h"
 #include "station/core/Unit1.h"
+#include "platform/core/FileIO.h"
 #include "station/mapping/Unit16.h"
+#include "station/mapping/Unit43.h"
 #include "station/sky/SkyMap.h"
 #include "station/sky/Unit19.h"
 #include "station/sky/Unit27.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -356,4 +361,21 @@ TEST_F(SkyExplorer, HelpPictureComesToTheFrontOnce) {
     Form19->Button12Click();
     EXPECT_TRUE(Form16->isVisible());
     EXPECT_EQ(Form16->Image1->pixmap().size(), QSize(974, 549));
+}
+
+TEST_F(SkyExplorer, LoggerSavesItsLinesWholeAndCopiesThem) {
+    createAllWindows();
+    EXPECT_EQ(Form43->Lines(), QStringList{"Memo1"});
+    Form43->Button2Click();
+    EXPECT_EQ(platform::readFileBytes((QDir::currentPath() + "/logger.txt").toStdString()), std::string("Memo1\r\n"));
+    Form43->ClearLines();
+    Form43->Button1Click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
+    Form43->AddLine("12:00:01 - Az 10");
+    Form43->AddLine("12:00:02 - Az 11");
+    Form43->Button1Click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "12:00:01 - Az 10\r\n12:00:02 - Az 11");
+    Form43->Button2Click();
+    EXPECT_EQ(platform::readFileBytes((QDir::currentPath() + "/logger.txt").toStdString()),
+              std::string("12:00:01 - Az 10\r\n12:00:02 - Az 11\r\n"));
 }
