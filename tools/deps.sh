@@ -3,11 +3,12 @@
 set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
+  clang libclang-rt-14-dev  # the fuzz targets (tools/fuzz.sh): clang, libFuzzer, sanitizer runtimes
   qt6-base-dev
   librtlsdr-dev libfftw3-dev libcurl4-openssl-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
-  python3
+  python3 tzdata python3-pyftpdlib
 )
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

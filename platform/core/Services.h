@@ -1,8 +1,8 @@
 #pragma once
 // The environment of services the process runs in: the receiver driver, the
 // audio output, the Internet probe, the process list, the end of program,
-// the console, the dialogs, the launcher, the update-check place and the
-// program folder. Each
+// the console, the dialogs, the launcher, the update-check place, the
+// program folder and the wall clock. Each
 // left empty means the real one. The program runs in the empty environment;
 // a test installs its own as a whole with ScopedServices and gets the
 // previous one back at its end, so no test leaves a stand-in behind.
@@ -17,6 +17,7 @@ namespace platform {
 
 class ReceiverDriver;
 class AudioOutput;
+class Clock;    // DateTime.h
 class Dialogs;  // platform/gui
 class Launcher; // platform/gui
 
@@ -43,6 +44,7 @@ struct Services {
     std::shared_ptr<Launcher> launcher;            // the desktop
     std::optional<UpdateCheckPlace> updateCheckPlace; // the maker's site and the program folder
     std::optional<std::string> programFolder;      // the running executable's folder
+    std::shared_ptr<Clock> clock;                  // the system clock and time zone
 };
 
 // A copy of the current environment; any thread.

@@ -8,6 +8,7 @@
 #include "platform/core/Semaphore.h"
 #include "platform/core/Shared.h"
 #include "platform/core/Vector.h"
+#include "station/sky/SkySources.h"
 
 #include <QString>
 
@@ -26,14 +27,6 @@ using AtomicSingle = std::atomic<float>;
 using AtomicDouble = std::atomic<double>;
 
 constexpr int CaptureBufferBytes = 65536;
-
-// One fixed radio source. Entry 0 (Cygnus A) keeps its declination in RaHours
-// and its right ascension in hours in Dec; its readers take them so.
-struct SkySource {
-    QString RaText;      // "hh:mm:ss"
-    double RaHours = 0;  // hours
-    double Dec = 0;      // degrees, north positive
-};
 
 struct RotatorPreset {
     std::string Name = "NA"; // button caption
@@ -205,14 +198,6 @@ struct StationState {
     // whole so that "Save settings" writes every record back.
     std::vector<std::string> LocationTable;
 };
-
-// Fills the fixed radio-source catalogue.
-void fillSkySources(std::array<SkySource, 8>& sources);
-
-// Age of the Moon in days (0 to 29.53) for a calendar date, by the station's
-// day-count rule: Julian day at 0 h, days since 2000-01-06 18:00, modulo the
-// 29.53-day lunation, computed in single precision.
-float moonAgeDays(int year, int month, int day);
 
 } // namespace station
 

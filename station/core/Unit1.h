@@ -19,6 +19,9 @@ class QFrame;
 namespace station {
 struct StationSettings;
 }
+namespace station::sky {
+struct Site;
+}
 
 namespace platform {
 class TLabel;
@@ -30,6 +33,7 @@ class TFileListBox;
 class UiMailbox;
 class UiCaller;
 class ReceiverDriver;
+class BackgroundProbe;
 } // namespace platform
 namespace station {
 struct LoadedMeasurement;
@@ -163,6 +167,8 @@ public:
     void Button22Click(); // Analyze RX chain performancies
     void Button11Click(); // Check for updates
     void Button19Click(); // Enter location
+    // Name, latitude and longitude of the station in the top lines.
+    void ShowStationLocation();
 
     // --- measurement start and stop
     void Button1Click();
@@ -198,6 +204,9 @@ public:
     void Timer12Timer();
     void Timer13Timer();
     void Timer14Timer();
+    // One tick of a fixed-source tracker: 0 is Timer6's (Cygnus A) to 7,
+    // Timer13's (FRB 20201124A).
+    void TrackFixedSource(int tracker);
 
     // --- tuning moved and put back by the band explorer (Unit1BandExplorer.cpp)
     int32_t FrequencySliderPosition() const; // MHz
@@ -239,14 +248,23 @@ public:
 protected:
     bool FormCloseQuery() override;
 
+public:
+    // The start-up Internet probe has answered.
+    bool InternetProbeAnswered() const;
+
 private:
     void buildControls();
+    // The station position for a tracker tick; an exact 0 is stored back as
+    // 1e-7.
+    station::sky::Site trackerSite();
     void connectHandlers();
     void probeInternet();
+    void showInternetProbe(bool reachable);
     void detectReceiver();
     // Lists the receiver at DeviceIndex and shows its identity; nothing is
     // shown when none is connected (count 0).
     station::ReceiverListing listReceiver(platform::ReceiverDriver& driver);
+    std::unique_ptr<platform::BackgroundProbe> internetProbe_;
 
     // Settings file
     std::string settingsPath() const;

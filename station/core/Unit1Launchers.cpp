@@ -2,6 +2,7 @@
 #include "Unit1.h"
 
 #include "platform/core/BusyDelay.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/ExitRequest.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/gui/Chart.h"
@@ -26,7 +27,6 @@
 #include "station/sky/Unit28.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -46,12 +46,6 @@ constexpr const char* ViewerProgram = "Terrazoom";
 #endif
 constexpr const char* ManualFile = "SarvenholtManual.pdf";
 
-// The moment as a date-time: days since 30 December 1899, local time.
-double dateTimeNow() {
-    const QDateTime now = QDateTime::currentDateTime();
-    return static_cast<double>(QDate(1899, 12, 30).daysTo(now.date())) +
-           now.time().msecsSinceStartOfDay() / 86400000.0;
-}
 
 } // namespace
 
@@ -138,7 +132,7 @@ void TForm1::Button13Click() {
     ScrollBar2->setEnabled(true);
     repaint();
     StopRequest = 0;
-    StartTime = dateTimeNow();
+    StartTime = platform::DateTimeNow();
     NewPointTick = 0;
     NewAverageTick = 0;
     TimeMarkerTick = 0;

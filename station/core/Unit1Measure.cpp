@@ -2,6 +2,7 @@
 #include "Unit1.h"
 
 #include "platform/core/BusyDelay.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/ExitRequest.h"
 #include "platform/core/Receiver.h"
 #include "platform/core/UiCaller.h"
@@ -143,7 +144,7 @@ void TForm1::Button1Click() {
     repaint();
     Form6->show();
     Form6->ShowStatus(QStringLiteral("Loading"));
-    StartTime = station::DateTimeNow();
+    StartTime = platform::DateTimeNow();
     // The capture thread; its failures come back to the UI thread.
     Form6->HoldChartPainting();
     const uint64_t blocksAtStart = CaptureBlockCount;

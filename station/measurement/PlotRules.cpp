@@ -1,5 +1,6 @@
 #include "PlotRules.h"
 
+#include "platform/core/DateTime.h"
 #include "platform/core/NumberFormat.h"
 #include "station/measurement/MeasurementFiles.h"
 
@@ -13,7 +14,6 @@ namespace {
 constexpr int32_t YMaxDb[] = {45, 40, 35, 30, 25, 20, 15, 10, 5};
 constexpr int32_t YMinDb[] = {-5, 0, 5, 10};
 constexpr int64_t MsPerDay = 86400000;
-const QDate DateTimeEpoch(1899, 12, 30);
 } // namespace
 
 namespace {
@@ -68,24 +68,6 @@ QString MeasurementChartCaption(const MeasurementSettings& s) {
            QString::fromStdString(platform::FloatToStr(s.sampleRate / 1000000.0));
 }
 
-double DateTimeFromQt(const QDateTime& local) {
-    return static_cast<double>(DateTimeEpoch.daysTo(local.date())) +
-           static_cast<double>(local.time().msecsSinceStartOfDay()) / MsPerDay;
-}
-
-QDateTime QtFromDateTime(double dateTime) {
-    const int64_t ms = std::llround(dateTime * MsPerDay);
-    int64_t days = ms / MsPerDay;
-    int64_t rest = ms % MsPerDay;
-    if (rest < 0) {
-        rest += MsPerDay;
-        days -= 1;
-    }
-    return QDateTime(DateTimeEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(rest)));
-}
-
-double DateTimeNow() { return DateTimeFromQt(QDateTime::currentDateTime()); }
-
 QString LongTimeText(const QTime& time) {
     // The locale's long time without its zone name.
     QString format = QLocale::system().timeFormat(QLocale::LongFormat);
@@ -94,7 +76,7 @@ QString LongTimeText(const QTime& time) {
 }
 
 QString DateTimeText(double dateTime) {
-    const QDateTime dt = QtFromDateTime(dateTime);
+    const QDateTime dt = platform::QtFromDateTime(dateTime);
     return QLocale::system().toString(dt.date(), QLocale::ShortFormat) + QLatin1Char(' ') + LongTimeText(dt.time());
 }
 

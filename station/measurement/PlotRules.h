@@ -1,8 +1,8 @@
 #pragma once
 // Rules of the plot window that need no widgets: the Y-scale choices and the
 // zoom, the X range after a reset, the size presets, the chart caption of a
-// measurement, the time markers, the elapsed time and the date-time values
-// (days since 30 December 1899) that the plot shows.
+// measurement, the time markers and the elapsed time that the plot shows
+// (date-time values as in platform/core/DateTime.h).
 #include "platform/core/ChoiceList.h"
 
 #include <QDateTime>
@@ -67,10 +67,6 @@ constexpr int BigPresetMinScreenWidth = 1920;
 // its shortest form. Throws EConvertError when the LO text is no integer.
 QString MeasurementChartCaption(const MeasurementSettings& settings);
 
-// Date-time values: days since 30 December 1899, time of day as fraction.
-double DateTimeFromQt(const QDateTime& local);
-QDateTime QtFromDateTime(double dateTime);
-double DateTimeNow();
 // The system's long time text without a zone ("14:05:33"), and the date and
 // time text of the plot's clock fields.
 QString LongTimeText(const QTime& time);

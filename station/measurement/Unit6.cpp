@@ -1,6 +1,7 @@
 #include "Unit6.h"
 
 #include "platform/core/BusyDelay.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/UdpLink.h"
 #include "platform/gui/Chart.h"
@@ -777,14 +778,14 @@ void TForm6::SetTickInterval(int32_t ms) { Form1->Timer1->setInterval(ms); }
 void TForm6::DrawPlotTimeMarker() {
     platform::TRChart& c = *RChart1;
     c.setAutoRedraw(false);
-    const double now = station::DateTimeNow();
+    const double now = platform::DateTimeNow();
     Form1->CurrentTime = now;
     const int32_t x = Form1->ChartPointCount;
     const station::TimeMarkerStep step =
         station::TimeMarkerStepFor(Form1->TimeStampMinutes, Form1->TimeStampCount, Form1->ElapsedMin, x);
     if (step.due) {
         HoldChartPainting();
-        const QString label = station::TimeMarkerLabel(station::LongTimeText(station::QtFromDateTime(now).time()));
+        const QString label = station::TimeMarkerLabel(station::LongTimeText(platform::QtFromDateTime(now).time()));
         Form1->TimeMarkerText = label;
         c.setActiveLayer(3);
         c.setDataColor(platform::clBlue);

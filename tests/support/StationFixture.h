@@ -5,8 +5,9 @@
 // start, as when the station is started from its own folder), and an
 // end of program that throws ExitRequest instead of leaving the test. Started
 // programs and opened documents are recorded, the process list holds no
-// PstRotator unless a test says so, and the rotator ports are moved to free
-// loopback ports where a simulated PstRotator receives the commands.
+// PstRotator unless a test says so, the clock can be fixed, and the rotator
+// ports are moved to free loopback ports where a simulated PstRotator
+// receives the commands.
 #include "platform/core/RecordingAudioOutput.h"
 #include "platform/core/Services.h"
 #include "platform/core/SyntheticReceiver.h"
@@ -19,12 +20,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+class QDateTime;
+class QTimeZone;
 class QUdpSocket;
+
+namespace platform {
+class FixedClock;
+}
 
 namespace testsupport {
 
@@ -39,15 +47,21 @@ protected:
     void useReceivers(std::vector<platform::SyntheticDeviceInfo> devices);
     void setInternet(bool reachable) { internet_ = reachable; }
 
-    // Creates the main window only, or every window in order.
-    void createMainWindow();
+    // Creates the main window only (by default waiting for the answer of its
+    // Internet probe), or every window in order.
+    void createMainWindow(bool waitForInternetProbe = true);
     void createAllWindows();
+    void waitForProbe();
     void destroyWindows();
 
     // Standard output written so far, split into lines.
     std::vector<std::string> consoleLines() const;
 
     QString programDir() const { return programDir_.path(); }
+
+    // The clock stands at `utc` in `zone` until the test moves it (the
+    // system clock otherwise).
+    std::shared_ptr<platform::FixedClock> useFixedClock(const QDateTime& utc, const QTimeZone& zone);
 
     // The names the PstRotator presence check sees.
     void setRunningProcesses(std::vector<std::string> names);
@@ -85,7 +99,7 @@ private:
     QTemporaryDir programDir_;
     QString previousDir_;
     std::FILE* console_ = nullptr;
-    bool internet_ = false;
+    std::atomic<bool> internet_{false}; // read by the probe on its own thread
     bool allWindows_ = false;
 };
 

@@ -1,5 +1,5 @@
 // Rules of the plot window without widgets: Y choices, zoom, X reset, size
-// presets, caption, time markers, elapsed time, date-time values.
+// presets, caption, time markers, elapsed time.
 #include "station/measurement/PlotRules.h"
 
 #include "platform/core/Errors.h"
@@ -115,11 +115,6 @@ TEST(PlotRules, ElapsedTimeWithinOneDay) {
     EXPECT_EQ(ElapsedText(ElapsedBetween(100, 100 + 1 + 25 * hour)), "01:00:00");
 }
 
-TEST(PlotRules, DateTimeValuesCountDaysFromDecember1899) {
-    EXPECT_EQ(DateTimeFromQt(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
-    EXPECT_EQ(DateTimeFromQt(QDateTime(QDate(1900, 1, 1), QTime(12, 0))), 2.5);
-    EXPECT_EQ(DateTimeFromQt(QDateTime(QDate(2024, 6, 13), QTime(0, 0))), 45456.0);
-    const QDateTime t(QDate(2024, 6, 13), QTime(14, 5, 33, 250));
-    EXPECT_EQ(QtFromDateTime(DateTimeFromQt(t)), t);
+TEST(PlotRules, TimeMarkerLabelIsHoursAndMinutes) {
     EXPECT_EQ(TimeMarkerLabel(LongTimeText(QTime(14, 5, 33))), "14:05");
 }

@@ -1,0 +1,215 @@
+// The main window's sky clock and trackers on a fixed clock, with the sky
+// explorer's target controls. Expected places come from PyEphem
+// (tests/station/sky/data).
+#include "support/StationFixture.h"
+
+#include "platform/core/DateTime.h"
+#include "platform/core/Timer.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/RadioGroup.h"
+#include "station/core/Unit1.h"
+#include "station/sky/Unit19.h"
+
+#include <QCoreApplication>
+#include <QRadioButton>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+using testsupport::StationFixture;
+
+namespace {
+
+bool pumpUntil(const std::function<bool()>& done) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+QDateTime utcAt(int y, int mo, int d, int h, int mi, int s) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone::utc());
+}
+
+// Angle between two directions, degrees.
+double separationDeg(double az1, double el1, double az2, double el2) {
+    const double r = M_PI / 180;
+    const double c =
+        std::sin(el1 * r) * std::sin(el2 * r) + std::cos(el1 * r) * std::cos(el2 * r) * std::cos((az1 - az2) * r);
+    return std::acos(std::clamp(c, -1.0, 1.0)) / r;
+}
+
+double shownDeg(const platform::TEdit* e) {
+    bool ok = false;
+    const double v = e->text().toDouble(&ok);
+    EXPECT_TRUE(ok) << e->text().toStdString();
+    return v;
+}
+
+// Effelsberg on 2026-12-13 17:46:30 UTC (PyEphem, no refraction): Sun
+// azimuth 258.33051, elevation -20.74291 with geocentric right ascension
+// 260.99769 and declination -23.17959; Moon azimuth 219.43636, elevation
+// 12.02976, geocentric distance 403839.1 km, right ascension 315.36769 and
+// declination -17.82494 (sky_reference.txt).
+constexpr double Lat = 50.524778, Lon = 6.883444;
+
+} // namespace
+
+class SkyClock : public StationFixture {
+protected:
+    void openAt(const QDateTime& utc, const QTimeZone& zone = QTimeZone::utc()) {
+        clock = useFixedClock(utc, zone);
+        createAllWindows();
+        Form1->Latitude = Lat;
+        Form1->Longitude = Lon;
+    }
+    std::shared_ptr<platform::FixedClock> clock;
+};
+
+TEST_F(SkyClock, ClockLineShowsUtcLocalTimeAndZone) {
+    clock = useFixedClock(utcAt(2024, 7, 1, 10, 0, 5), QTimeZone("Europe/Berlin"));
+    createMainWindow();
+    Form1->Timer3Timer();
+    EXPECT_EQ(Form1->Label32->text(), "Mon Jul  1 10:00:05 2024\n");
+    EXPECT_EQ(Form1->Label34->text(), "Mon Jul  1 12:00:05 2024\n");
+    EXPECT_TRUE(Form1->Label35->text().startsWith("Current Time Zone Name : "));
+    EXPECT_TRUE(Form1->Label35->text().endsWith(" (DST)"));
+
+    // Half an hour after the change back to standard time.
+    clock->set(utcAt(2024, 10, 27, 1, 30, 0));
+    Form1->Timer3Timer();
+    EXPECT_EQ(Form1->Label32->text(), "Sun Oct 27 01:30:00 2024\n");
+    EXPECT_EQ(Form1->Label34->text(), "Sun Oct 27 02:30:00 2024\n");
+    EXPECT_TRUE(Form1->Label35->text().endsWith(" (Not DST)"));
+
+    clock->setZone(QTimeZone(3600));
+    Form1->Timer3Timer();
+    EXPECT_EQ(Form1->Label35->text(), "PC 'Set time zone automatically' is disabled");
+    EXPECT_EQ(Form1->Label32->text(), "Sun Oct 27 01:30:00 2024\n");
+    EXPECT_EQ(Form1->Timer3->interval(), 1000);
+}
+
+TEST_F(SkyClock, SunAndMoonFillTheirFieldsOnceAfterStartUp) {
+    clock = useFixedClock(utcAt(2026, 12, 13, 17, 46, 30), QTimeZone::utc());
+    createAllWindows();
+    Form1->Latitude = Lat;
+    Form1->Longitude = Lon;
+    EXPECT_TRUE(Form1->SunRaText.isEmpty());
+    EXPECT_EQ(Form1->MoonDistance, 0.0f);
+    // The real timers tick once, about a second after start-up, and stop.
+    ASSERT_TRUE(pumpUntil([] { return Form1->Timer4->interval() == 0 && Form1->Timer5->interval() == 0; }));
+    EXPECT_EQ(Form1->SunTickCount, 2);
+    EXPECT_EQ(Form1->MoonTickCount, 2);
+    // 260.99769 degrees is 17:23:59.4; the model is within a few seconds.
+    EXPECT_TRUE(Form1->SunRaText == "17:23:59" || Form1->SunRaText.startsWith("17:24:0"))
+        << Form1->SunRaText.toStdString();
+    EXPECT_NEAR(Form1->SunDec, -23.17959, 0.02);
+    // 315.36769 degrees is 21:01:28.2.
+    EXPECT_TRUE(Form1->MoonRaText.startsWith("21:01:")) << Form1->MoonRaText.toStdString();
+    EXPECT_NEAR(Form1->MoonDec, -17.82494, 0.15);
+    EXPECT_NEAR(Form1->MoonDistance, 403839.1, 300);
+    // Nothing reaches the sky explorer before it was opened.
+    EXPECT_EQ(Form19->Label19->text(), "Tracking target");
+    EXPECT_TRUE(Form19->Edit11->text().isEmpty());
+    // The age of the Moon on the clock's date.
+    EXPECT_FLOAT_EQ(Form1->MoonAge, 4.509525299072266f);
+}
+
+TEST_F(SkyClock, ChosenSunAndMoonReachTheSkyExplorer) {
+    openAt(utcAt(2026, 12, 13, 17, 46, 30));
+    Form1->Button18Click();
+    Form19->RadioGroup1->setItemIndex(0);
+    Form1->Timer4Timer();
+    EXPECT_EQ(Form19->Label19->text(), "Sun");
+    EXPECT_LT(separationDeg(shownDeg(Form19->Edit11), shownDeg(Form19->Edit12), 258.33051, -20.74291), 0.02 + 0.01);
+    EXPECT_TRUE(Form19->Edit11->text().contains('.'));
+    EXPECT_EQ(Form19->Edit11->text().section('.', 1).size(), 2);
+
+    Form19->RadioGroup1->setItemIndex(1);
+    Form1->Timer5Timer();
+    EXPECT_EQ(Form19->Label19->text(), "Moon");
+    EXPECT_LT(separationDeg(shownDeg(Form19->Edit11), shownDeg(Form19->Edit12), 219.43636, 12.02976), 0.15 + 0.01);
+
+    // The Sun's tracker leaves another target alone; so does any tracker
+    // after a map click (no item chosen).
+    Form1->Timer4Timer();
+    EXPECT_EQ(Form19->Label19->text(), "Moon");
+    Form19->RadioGroup1->setItemIndex(-1);
+    Form19->Label19->setText(QStringLiteral("Map"));
+    Form1->Timer5Timer();
+    Form1->Timer6Timer();
+    EXPECT_EQ(Form19->Label19->text(), "Map");
+}
+
+TEST_F(SkyClock, FixedSourceTrackersAnswerToTheirOwnTarget) {
+    std::ifstream in(SKY_DATA_DIR "/source_reference.txt");
+    ASSERT_TRUE(in);
+    std::string line;
+    const std::vector<std::function<void()>> ticks = {
+        [] { Form1->Timer6Timer(); },  [] { Form1->Timer7Timer(); },  [] { Form1->Timer8Timer(); },
+        [] { Form1->Timer9Timer(); },  [] { Form1->Timer10Timer(); }, [] { Form1->Timer11Timer(); },
+        [] { Form1->Timer12Timer(); }, [] { Form1->Timer13Timer(); }};
+    const char* names[] = {"Cygnus A", "Taurus A", "Cassiopeia A", "Sagittarius A",
+                           "Virgo A",  "3C273",    "FRB 20220912A", "FRB 20201124A"};
+    clock = useFixedClock(utcAt(2000, 1, 1, 0, 0, 0), QTimeZone::utc());
+    createAllWindows();
+    // The fixed-source trackers do not wait for the sky explorer's first opening.
+    ASSERT_EQ(Form1->SkyExplorerUnopened, 1);
+    int row = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string stamp;
+        double lat, lon, raH, dec, az, el;
+        fields >> stamp >> lat >> lon >> raH >> dec >> az >> el;
+        ASSERT_TRUE(fields) << line;
+        QDateTime utc = QDateTime::fromString(QString::fromStdString(stamp), Qt::ISODate);
+        utc.setTimeZone(QTimeZone::utc());
+        clock->set(utc);
+        Form1->Latitude = lat;
+        Form1->Longitude = lon;
+        const int tracker = row % 8;
+        Form19->RadioGroup1->setItemIndex(tracker + 2);
+        Form19->Label19->setText(QString());
+        // Another tracker writes nothing for this target.
+        ticks[(tracker + 1) % 8]();
+        EXPECT_TRUE(Form19->Label19->text().isEmpty()) << line;
+        ticks[tracker]();
+        EXPECT_EQ(Form19->Label19->text(), names[tracker]) << line;
+        // No nutation, aberration or precession in the model; the sidereal
+        // time is the mean one: 0.03 degrees, and 0.01 for the two decimals.
+        EXPECT_LT(separationDeg(shownDeg(Form19->Edit11), shownDeg(Form19->Edit12), az, el), 0.03 + 0.01) << line;
+        ++row;
+    }
+    EXPECT_EQ(row, 24);
+    // The target list's "Cassiopea A" gets the tracker's spelling.
+    EXPECT_EQ(Form19->RadioGroup1->button(4)->text(), "Cassiopea A");
+}
+
+TEST_F(SkyClock, ZeroCoordinatesBecomeTinyAtTheFirstTick) {
+    clock = useFixedClock(utcAt(2024, 3, 20, 12, 0, 0), QTimeZone::utc());
+    createAllWindows();
+    Form1->Latitude = 0;
+    Form1->Longitude = 0;
+    Form1->Button18Click();
+    Form19->RadioGroup1->setItemIndex(1);
+    Form1->Timer5Timer();
+    EXPECT_EQ(Form1->Latitude, 1e-7);
+    EXPECT_EQ(Form1->Longitude, 1e-7);
+    EXPECT_EQ(Form19->Label19->text(), "Moon");
+    EXPECT_FALSE(Form19->Edit12->text().contains("nan", Qt::CaseInsensitive));
+    Form1->Latitude = -12.5;
+    Form1->Timer5Timer();
+    EXPECT_EQ(Form1->Latitude, -12.5);
+    // The Moon tracker, started by a target choice, keeps running.
+    Form1->Timer5->setInterval(1000);
+    Form1->Timer5Timer();
+    EXPECT_EQ(Form1->Timer5->interval(), 1000);
+}
