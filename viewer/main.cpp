@@ -1,12 +1,23 @@
-// The 3D noise-map viewer.
+// The 3D noise-map viewer: create the windows in order, run the event loop.
+// An error that leaves a window's constructor is shown in the standard
+// exception box and ends the program.
 #include "platform/gui/Application.h"
-#include "uterra.h"
+#include "platform/gui/Guard.h"
+#include "viewer/ViewerWindows.h"
+#include "viewer/uterra.h"
 
 int main(int argc, char** argv) {
     platform::Application app(argc, argv);
     app.setApplicationName(QStringLiteral("Terrazoom"));
     app.setQuitOnLastWindowClosed(true);
-    terrazoom::TForm1 window;
-    window.show();
-    return app.exec();
+    bool created = false;
+    platform::guarded([&] {
+        terrazoom::createViewerWindows();
+        created = true;
+    });
+    if (!created) return 0;
+    terrazoom::Form1->show();
+    platform::guarded([&] { app.exec(); });
+    terrazoom::destroyViewerWindows();
+    return 0;
 }

@@ -118,7 +118,11 @@ void TFileListBox::Update() {
             QDir dir(directory_);
             // Names starting with "." too: a measurement saved under an
             // empty name is ".noise".
-            const QStringList files = dir.entryList(mask_.split(';', Qt::SkipEmptyParts),
+            // Blanks around a pattern do not count ("*.nsm " lists "a.nsm").
+            QStringList patterns;
+            for (const QString& p : mask_.split(';', Qt::SkipEmptyParts))
+                if (!p.trimmed().isEmpty()) patterns << p.trimmed();
+            const QStringList files = dir.entryList(patterns,
                                                     QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
             for (const QString& f : files) addItem(f);
         }

@@ -43,7 +43,7 @@ void TForm::setClientSize(int width, int height) { setFixedSize(width, height); 
 
 void TForm::setDesignClientSize(int width, int height) {
     designClient_ = QSize(width, height);
-    double f = std::pow(0.75, sizeLevel_);
+    double f = std::pow(stepFactor_, sizeLevel_);
     setFixedSize(scaled(width, f), scaled(height, f));
 }
 
@@ -60,7 +60,7 @@ void TForm::recordDesign() {
 
 void TForm::setDesignGeometry(QWidget* control, const QRect& rect) {
     control->setProperty(DesignGeometry, rect);
-    double f = std::pow(0.75, sizeLevel_);
+    double f = std::pow(stepFactor_, sizeLevel_);
     control->setGeometry(scaled(rect.x(), f), scaled(rect.y(), f), scaled(rect.width(), f),
                          scaled(rect.height(), f));
 }
@@ -73,7 +73,7 @@ QRect TForm::designGeometry(QWidget* control) const {
 void TForm::applySizeLevel(int level) {
     recordDesign();
     sizeLevel_ = level;
-    double f = std::pow(0.75, level);
+    double f = std::pow(stepFactor_, level);
     if (designClient_.isValid()) setFixedSize(scaled(designClient_.width(), f), scaled(designClient_.height(), f));
     for (QWidget* w : findChildren<QWidget*>()) {
         if (w->isWindow()) continue;

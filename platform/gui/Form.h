@@ -52,6 +52,9 @@ public:
     // of every control is recorded the first time a level is applied.
     void applySizeLevel(int level);
     int sizeLevel() const { return sizeLevel_; }
+    // The factor of one size step, 3/4 unless a window is designed otherwise
+    // (the viewer steps by 70/100).
+    void setSizeStepFactor(double factor) { stepFactor_ = factor; }
     // Records a control's geometry as designed (for controls that handlers
     // move or resize at level 0).
     void setDesignGeometry(QWidget* control, const QRect& rect);
@@ -103,6 +106,7 @@ private:
     void recordDesign();
     QSize designClient_;
     int sizeLevel_ = 0;
+    double stepFactor_ = 0.75;
     bool shownOnce_ = false;
     bool designRecorded_ = false;
     bool centreOnFirstShow_ = false;

@@ -1,0 +1,332 @@
+// The viewer's main window offscreen: start-up with and without "init.txt",
+// the file browser, loading both file kinds, refusing hostile files, "Delete
+// file", the CSV export and the size levels.
+#include "MapTexts.h"
+
+#include "platform/core/FileIO.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/FileControls.h"
+#include "viewer/Unit2.h"
+#include "viewer/ViewerWindows.h"
+#include "viewer/uterra.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace terrazoom;
+using namespace viewertest;
+
+namespace {
+
+const QString ViewerError = QStringLiteral("Gridvane Error:\nPlease select a valid Sarvenholt (*.nsm ) file");
+
+void writeFile(const QString& path, const std::string& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+std::string mapFixture(const char* name) {
+    return platform::readFileBytes(std::string(SV_MAP_DATA_DIR) + "/" + name).value_or(std::string());
+}
+
+class ViewerWindow : public ::testing::Test {
+protected:
+    ViewerWindow() {
+        previous_ = QDir::currentPath();
+        QDir::setCurrent(folder_.path());
+        dialogs = std::make_shared<platform::RecordingDialogs>();
+        platform::setDialogs(dialogs);
+    }
+    ~ViewerWindow() override {
+        if (Form1) destroyViewerWindows();
+        QDir::setCurrent(previous_);
+        platform::setDialogs(std::make_shared<platform::QtDialogs>());
+    }
+
+    void start() {
+        createViewerWindows();
+        Form1->show();
+    }
+
+    QString folder() const { return folder_.path(); }
+    QString pathOf(const QString& name) const { return QDir(folder_.path()).filePath(name); }
+
+    std::vector<QString> listed() const {
+        std::vector<QString> names;
+        for (int i = 0; i < Form1->FileListBox1->count(); ++i) names.push_back(Form1->FileListBox1->item(i)->text());
+        return names;
+    }
+
+    // A click on a listed file.
+    void clickFile(const QString& name) {
+        Form1->FileListBox1->Update();
+        const auto found = Form1->FileListBox1->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        Form1->FileListBox1->setCurrentItem(found.front());
+        Form1->FileListBox1Click();
+    }
+
+    std::vector<QStringList> headerRows() const {
+        std::vector<QStringList> rows;
+        for (int i = 0; i < Form1->ListView1->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* it = Form1->ListView1->topLevelItem(i);
+            rows.push_back({it->text(1), it->text(2), it->text(3)});
+        }
+        return rows;
+    }
+
+    std::shared_ptr<platform::RecordingDialogs> dialogs;
+
+private:
+    QTemporaryDir folder_;
+    QString previous_;
+};
+
+} // namespace
+
+TEST_F(ViewerWindow, StartsOnTheCurrentFolderWithoutInitTxt) {
+    writeFile(pathOf("a.nsm"), "0.0\r\n");
+    writeFile(pathOf("b.noise"), "x");
+    start();
+    EXPECT_EQ(Form1->Caption(), "Sarvenholt Terra Zoom 3Dec24");
+    EXPECT_EQ(Form1->width(), 1116);
+    EXPECT_EQ(Form1->height(), 887);
+    EXPECT_EQ(Form1->DirectoryListBox1->Directory(), QDir(folder()).canonicalPath());
+    EXPECT_EQ(listed(), std::vector<QString>{"a.nsm"});
+    EXPECT_EQ(Form1->Edit1->text(), "*.nsm ");
+    EXPECT_TRUE(Form1->StartFolder.isEmpty());
+    for (QPushButton* b : {Form1->Button6, Form1->Button10, Form1->Button3, Form1->Button1, Form1->Button4})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    EXPECT_TRUE(Form1->Button5->isEnabled());
+    EXPECT_EQ(Form1->Button6->text(), "Raw data");
+    EXPECT_EQ(Form1->Edit2->text(), "Raw data");
+    EXPECT_EQ(Form1->Edit4->text(), "NOISE 3D PLOT");
+    EXPECT_TRUE(Form1->Plot3D1->isVisible());
+    EXPECT_TRUE(Form1->Plot3D2->isVisible());
+    EXPECT_EQ(Form1->Plot3D2->geometry(), QRect(955, 605, 150, 150));
+    ASSERT_NE(Form2, nullptr);
+    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_EQ(Form2->StringGrid1->rowCount(), 50);
+}
+
+TEST_F(ViewerWindow, InitTxtNamesTheFolderListedFirst) {
+    ASSERT_TRUE(QDir(folder()).mkdir("maps"));
+    writeFile(pathOf("maps/Sun_031224_0905.nsm"), "0.0\r\n");
+    std::string init;
+    for (int i = 1; i <= 8; ++i) init += std::string(40, 'x') + "\r\n";
+    init += "maps\r\n";
+    writeFile(pathOf("init.txt"), init);
+    start();
+    const QString maps = QDir(folder()).canonicalPath() + "/maps";
+    EXPECT_EQ(Form1->StartFolder, "maps");
+    EXPECT_EQ(Form1->DirectoryListBox1->Directory(), maps);
+    EXPECT_EQ(QDir::currentPath(), maps);
+    EXPECT_EQ(listed(), std::vector<QString>{"Sun_031224_0905.nsm"});
+}
+
+TEST_F(ViewerWindow, InitTxtNamingNoFolderListsTheCurrentFolder) {
+    std::string init;
+    for (int i = 1; i <= 8; ++i) init += "\r\n";
+    writeFile(pathOf("init.txt"), init + "/no/such/folder\r\n");
+    writeFile(pathOf("here.nsm"), "0.0\r\n");
+    start();
+    EXPECT_TRUE(dialogs->entries.empty());
+    EXPECT_EQ(Form1->DirectoryListBox1->Directory(), QDir(folder()).canonicalPath());
+    EXPECT_EQ(listed(), std::vector<QString>{"here.nsm"});
+}
+
+TEST_F(ViewerWindow, LoadsANoiseScan) {
+    writeFile(pathOf("scan_golden.nsm"), mapFixture("scan_golden.nsm"));
+    start();
+    clickFile("scan_golden.nsm");
+    ASSERT_TRUE(dialogs->entries.empty()) << dialogs->entries.front().text.toStdString();
+    EXPECT_TRUE(Form1->MapLoaded);
+    EXPECT_EQ(Form1->Edit1->text(), "scan_golden.nsm");
+    EXPECT_EQ(Form1->Edit4->text(), "NOISE SCAN Plot ");
+    EXPECT_EQ(Form1->Edit3->text(), "Noise scan performed without azimuth correction ");
+    for (QPushButton* b : {Form1->Button6, Form1->Button10, Form1->Button3, Form1->Button1, Form1->Button4})
+        EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+    EXPECT_TRUE(Form1->Button6->isVisible());
+    EXPECT_TRUE(Form1->RadioButton1->isVisible());
+    EXPECT_FALSE(Form1->Button10->isVisible());
+    const auto rows = headerRows();
+    ASSERT_EQ(rows.size(), 14u);
+    EXPECT_EQ(rows[0], (QStringList{"Object", "Sun", ""}));
+    EXPECT_EQ(rows[10], (QStringList{"Total Noise", "18.79", "dB"}));
+    EXPECT_EQ(Form1->ListView1->headerItem()->text(1), "Item");
+    EXPECT_EQ(Form1->ListView1->columnWidth(2), 100);
+    // The data grid window holds the 41 x 41 grid.
+    EXPECT_EQ(Form2->Cells(0, 0), "0");
+    EXPECT_EQ(Form2->Cells(41, 0), "41");
+    EXPECT_EQ(Form2->Cells(0, 41), "41");
+    EXPECT_EQ(Form2->Cells(1, 1), "-61.2346000671387");
+    EXPECT_EQ(Form2->Cells(42, 1), "");
+    EXPECT_EQ(Form1->Map.interpolated.columns(), 41);
+}
+
+TEST_F(ViewerWindow, LoadsANoiseHorizon) {
+    writeFile(pathOf("horizon_golden.nsm"), mapFixture("horizon_golden.nsm"));
+    start();
+    clickFile("horizon_golden.nsm");
+    ASSERT_TRUE(dialogs->entries.empty());
+    EXPECT_EQ(Form1->Edit4->text(), "NOISE HORIZON Plot on-the-fly ");
+    EXPECT_EQ(Form1->Edit3->text(), " ");
+    EXPECT_FALSE(Form1->Button6->isVisible());
+    EXPECT_FALSE(Form1->RadioButton1->isVisible());
+    EXPECT_TRUE(Form1->Button10->isVisible());
+    EXPECT_EQ(Form1->Map.AzimuthCount, 4);
+    EXPECT_EQ(Form1->Map.ElevationCount, 3);
+    const auto rows = headerRows();
+    ASSERT_EQ(rows.size(), 13u);
+    EXPECT_EQ(rows[8], (QStringList{"Azimuth steps", "4", "#"}));
+    EXPECT_EQ(rows[10], (QStringList{"Frequency *", "1521", "Mhz"}));
+}
+
+TEST_F(ViewerWindow, HostileFilesAreRefusedWholeAndTheMapStays) {
+    writeFile(pathOf("good.nsm"), mapFixture("scan_golden.nsm"));
+    start();
+    clickFile("good.nsm");
+    ASSERT_TRUE(dialogs->entries.empty());
+    const auto rowsBefore = headerRows();
+    const std::string csvBefore = "";
+    for (const HostileFile& f : hostileFiles()) {
+        dialogs->entries.clear();
+        writeFile(pathOf("bad.nsm"), f.bytes);
+        clickFile("bad.nsm");
+        ASSERT_EQ(dialogs->entries.size(), 1u) << f.name;
+        EXPECT_EQ(dialogs->entries[0].kind, platform::RecordingDialogs::Kind::Message) << f.name;
+        EXPECT_EQ(dialogs->entries[0].text, ViewerError) << f.name;
+        EXPECT_EQ(headerRows(), rowsBefore) << f.name;
+        EXPECT_EQ(Form1->Edit4->text(), "NOISE SCAN Plot ") << f.name;
+        EXPECT_EQ(Form1->LoadedFileName, "good.nsm") << f.name;
+        EXPECT_EQ(Form1->Map.raw(3, 3), static_cast<double>(-43.21f)) << f.name;
+        EXPECT_EQ(Form2->Cells(1, 1), "-61.2346000671387") << f.name;
+    }
+}
+
+TEST_F(ViewerWindow, AFirstLineThatIsNoNumberShowsTheConversionErrorAndTheMapStays) {
+    writeFile(pathOf("good.nsm"), mapFixture("horizon_golden.nsm"));
+    writeFile(pathOf("text.nsm"), "hello\r\n");
+    start();
+    clickFile("good.nsm");
+    clickFile("text.nsm");
+    ASSERT_EQ(dialogs->entries.size(), 1u);
+    EXPECT_EQ(dialogs->entries[0].kind, platform::RecordingDialogs::Kind::Exception);
+    EXPECT_EQ(dialogs->entries[0].text, "'hello' is not a valid floating point value");
+    EXPECT_EQ(Form1->Edit4->text(), "NOISE HORIZON Plot on-the-fly ");
+    EXPECT_EQ(Form1->Map.AzimuthCount, 4);
+}
+
+TEST_F(ViewerWindow, DeleteFileAsksByNameAndDeletesOnlyOnYes) {
+    writeFile(pathOf("Sun.nsm"), "0.0\r\n");
+    writeFile(pathOf("Moon.nsm"), "0.0\r\n");
+    start();
+    clickFile("Sun.nsm");
+    dialogs->entries.clear();
+    dialogs->answers = {false};
+    Form1->Button5Click();
+    ASSERT_EQ(dialogs->entries.size(), 1u);
+    EXPECT_EQ(dialogs->entries[0].kind, platform::RecordingDialogs::Kind::Question);
+    EXPECT_EQ(dialogs->entries[0].caption, "Pls confirm");
+    EXPECT_EQ(dialogs->entries[0].text, "Are you sure that you want to delete the file \"Sun.nsm\" ?");
+    EXPECT_TRUE(QFile::exists(pathOf("Sun.nsm")));
+    // The list was read again: nothing is selected.
+    EXPECT_EQ(Form1->Edit1->text(), "*.nsm ");
+
+    clickFile("Sun.nsm");
+    dialogs->entries.clear();
+    dialogs->answers = {true};
+    Form1->Button5Click();
+    EXPECT_FALSE(QFile::exists(pathOf("Sun.nsm")));
+    EXPECT_EQ(listed(), std::vector<QString>{"Moon.nsm"});
+}
+
+TEST_F(ViewerWindow, DeleteFileWithoutAListedFileAsksNothingAndDeletesNothing) {
+    writeFile(pathOf("Sun.nsm"), "0.0\r\n");
+    ASSERT_TRUE(QDir(folder()).mkdir("sub"));
+    writeFile(pathOf("sub/keep.nsm"), "0.0\r\n");
+    start();
+    for (const QString& typed : {QString("*.nsm "), QString("sub/keep.nsm"), QString("../x.nsm"), QString("sub")}) {
+        dialogs->entries.clear();
+        dialogs->answers = {true};
+        Form1->Edit1->setText(typed);
+        Form1->Button5Click();
+        ASSERT_EQ(dialogs->entries.size(), 1u) << typed.toStdString();
+        EXPECT_EQ(dialogs->entries[0].kind, platform::RecordingDialogs::Kind::Message) << typed.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(pathOf("Sun.nsm")));
+    EXPECT_TRUE(QFile::exists(pathOf("sub/keep.nsm")));
+}
+
+TEST_F(ViewerWindow, ExportIsNamedAfterTheLoadedFileInItsFolder) {
+    ASSERT_TRUE(QDir(folder()).mkdir("maps"));
+    writeFile(pathOf("maps/Sun_120524_1030.nsm"), joinLines(scanLines(countingReadings(25))));
+    start();
+    Form1->DirectoryListBox1->setDirectory(pathOf("maps"));
+    clickFile("Sun_120524_1030.nsm");
+    // Moving the list elsewhere and editing the name box changes nothing.
+    Form1->DirectoryListBox1->setDirectory(folder());
+    Form1->Edit1->setText("other.nsm");
+    dialogs->entries.clear();
+    Form1->Button1Click();
+    ASSERT_EQ(dialogs->entries.size(), 1u);
+    EXPECT_EQ(dialogs->entries[0].text, "Data saved in the working folder as :    Sun_120524_1030.csv");
+    EXPECT_EQ(Form1->ExportName, "Sun_120524_1030.csv");
+    EXPECT_EQ(platform::readFileBytes(pathOf("maps/Sun_120524_1030.csv").toStdString()),
+              "5,4,3,2,1\r\n10,9,8,7,6\r\n15,14,13,12,11\r\n20,19,18,17,16\r\n25,24,23,22,21\r\n");
+    EXPECT_FALSE(QFile::exists(pathOf("Sun_120524_1030.csv")));
+}
+
+TEST_F(ViewerWindow, AFailedExportIsReported) {
+    writeFile(pathOf("Sun.nsm"), joinLines(scanLines(countingReadings(25))));
+    ASSERT_TRUE(QDir(folder()).mkdir("Sun.csv")); // a folder in the way
+    start();
+    clickFile("Sun.nsm");
+    dialogs->entries.clear();
+    Form1->Button1Click();
+    ASSERT_EQ(dialogs->entries.size(), 1u);
+    EXPECT_TRUE(dialogs->entries[0].text.startsWith("The data were not saved.")) << dialogs->entries[0].text.toStdString();
+    EXPECT_FALSE(dialogs->contains("Data saved in the working folder as :    Sun.csv"));
+}
+
+TEST_F(ViewerWindow, SizeLevelsGoOneStepDownAndBack) {
+    start();
+    Form1->Button8Click(); // "+" at the normal size does nothing
+    EXPECT_EQ(Form1->LayoutLevel, 0);
+    EXPECT_EQ(Form1->width(), 1116);
+    const QPoint corner = Form1->pos();
+    Form1->Button9Click();
+    EXPECT_EQ(Form1->LayoutLevel, -1);
+    EXPECT_EQ(Form1->width(), 781);
+    EXPECT_EQ(Form1->height(), 621);
+    EXPECT_EQ(Form1->pos(), corner);
+    EXPECT_EQ(Form1->Button5->geometry(), QRect(106, 489, 93, 18));
+    EXPECT_EQ(Form1->ListView1->columnWidth(1), 77);
+    Form1->Button9Click(); // a second "-" does nothing
+    EXPECT_EQ(Form1->width(), 781);
+    Form1->Button8Click();
+    EXPECT_EQ(Form1->LayoutLevel, 0);
+    EXPECT_EQ(Form1->width(), 1116);
+    EXPECT_EQ(Form1->Button5->geometry(), QRect(151, 699, 133, 25));
+    EXPECT_EQ(Form1->ListView1->columnWidth(1), 110);
+    EXPECT_EQ(TForm1::BigViewRect(-1), QRect(203, 8, 570, 522));
+    EXPECT_EQ(TForm1::ThumbnailRect(-1), QRect(668, 423, 105, 105));
+}
+
+TEST_F(ViewerWindow, ExitClosesTheMainWindow) {
+    start();
+    Form1->Button2Click();
+    EXPECT_FALSE(Form1->isVisible());
+}

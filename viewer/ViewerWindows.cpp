@@ -1,0 +1,18 @@
+#include "ViewerWindows.h"
+
+#include "Unit2.h"
+#include "uterra.h"
+
+namespace terrazoom {
+
+void createViewerWindows() {
+    new TForm1();
+    new TForm2(Form1);
+}
+
+void destroyViewerWindows() {
+    // The main window owns the others.
+    delete Form1;
+}
+
+} // namespace terrazoom
