@@ -34,7 +34,9 @@ public:
     void send(const QByteArray& message) override { in_.link.Send(message); }
     // The worker sleeps where the original spun: the same waits, no core burnt.
     void waitMs(int ms) override {
-        if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        if (in_.wait)
+            in_.wait(ms);
+        else if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
     std::optional<double> azimuthReadBack() override { return in_.readBacks.value(false); }
     std::optional<double> elevationReadBack() override { return in_.readBacks.value(true); }

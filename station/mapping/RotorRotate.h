@@ -54,6 +54,8 @@ struct ScanInputs {
     const ScanReadBacks& readBacks;
     const std::atomic<float>& noiseReading;
     const std::atomic<uint8_t>& abortScan;
+    // How the worker waits; empty: it sleeps the time given. Tests compress it.
+    std::function<void(int)> wait = {};
 };
 
 class TRotorRotate {

@@ -38,7 +38,7 @@ struct FakeRotatorHost : station::scan::ScanHost {
         const std::string text = m.toStdString();
         sent.push_back(text);
         timeline.emplace_back(nowMs, text);
-        static const QRegularExpression command("<PST><(AZIMUTH|ELEVATION)>(.*)</");
+        static const QRegularExpression command("<PST><(AZIMUTH|ELEVATION)>([^<]*)</");
         const auto match = command.match(QString::fromLatin1(m));
         if (match.hasMatch()) (match.captured(1) == "AZIMUTH" ? targetAz : targetEl) = match.captured(2).toDouble();
         if (text == "<PST><STOP>1</STOP></PST>") targetAz = az, targetEl = el;
