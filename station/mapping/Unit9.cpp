@@ -13,6 +13,7 @@
 #include "station/core/Unit1.h"
 #include "station/mapping/ScanFile.h"
 #include "station/mapping/Unit16.h"
+#include "station/measurement/MeasurementFiles.h"
 #include "station/measurement/Unit6.h"
 #include "station/sky/RotatorProtocol.h"
 #include "station/sky/Unit19.h"

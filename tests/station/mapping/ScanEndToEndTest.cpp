@@ -3,6 +3,7 @@
 // decimals, and a receiver whose noise follows the position the peer reports.
 // The worker's waits are compressed 50 times; everything else is as it runs.
 #include "platform/core/FileIO.h"
+#include "platform/core/Services.h"
 #include "platform/core/UdpLink.h"
 #include "platform/core/UiMailbox.h"
 #include "station/mapping/RotorRotate.h"
@@ -142,7 +143,17 @@ private:
     std::vector<std::string> log_;
 };
 
+platform::Services withRotatorProgram(bool running) {
+    platform::Services s = platform::services();
+    s.processLister = [running] {
+        return running ? std::vector<std::string>{"wineserver", "PstRotator.exe"} : std::vector<std::string>{};
+    };
+    return s;
+}
+
 struct Station {
+    platform::ScopedServices services{withRotatorProgram(true)};
+    bool rotatorMissing = false;
     platform::UiMailbox mailbox;
     station::RotatorLink link{[this](std::function<void()> call) { mailbox.post(std::move(call)); }};
     ScanReadBacks readBacks;
@@ -167,6 +178,7 @@ struct Station {
         view.pointNumber = [](int) {};
         view.point = [](int, double) {};
         view.clearPoints = [] {};
+        view.rotatorMissing = [this] { rotatorMissing = true; };
         view.finished = [this](const ScanResult& r) { result = r; };
         ScanInputs in{link, readBacks, noise, abortScan};
         in.wait = [](int ms) { std::this_thread::sleep_for(std::chrono::microseconds(ms * 20)); };
@@ -240,10 +252,22 @@ TEST(ScanEndToEnd, AbortStopsTheRotatorAndMovesItNoMore) {
     s.noiseDump = false;
     const ScanResult r = station.run(s, peer.noise);
     EXPECT_FALSE(r.complete());
-    EXPECT_LE(r.pointsDone, 4);
+    EXPECT_EQ(r.pointsDone, 4); // points 1 to 3 measured
+    EXPECT_TRUE(r.failure.isEmpty());
     const auto log = peer.log();
     size_t firstStop = 0;
     while (firstStop < log.size() && log[firstStop] != "<PST><STOP>1</STOP></PST>") ++firstStop;
     ASSERT_LT(firstStop, log.size());
     for (size_t i = firstStop; i < log.size(); ++i) EXPECT_FALSE(isCommand(log[i])) << log[i];
+}
+
+TEST(ScanEndToEnd, RotatorProgramGoneStopsTheScan) {
+    Peer peer;
+    peer.start();
+    Station station;
+    platform::ScopedServices gone(withRotatorProgram(false));
+    const ScanResult r = station.run(ScanSettings{}, peer.noise);
+    EXPECT_TRUE(station.rotatorMissing);
+    EXPECT_EQ(r.pointsDone, 1);
+    for (const std::string& m : peer.log()) EXPECT_FALSE(isCommand(m)) << m;
 }
