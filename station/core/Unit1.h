@@ -228,6 +228,9 @@ public:
     void SkyExplorerClosed();
     void ScanWindowClosed();
     void HorizonWindowClosed();
+    // The sky explorer chose a target: only the tracker of timer
+    // `trackerTimer` (4 = Timer4, the Sun, up to 13) runs, once a second.
+    void FollowSkyTarget(int trackerTimer);
     // The 3D scan holds the rotator and the frequency: the launchers that
     // would compete are held.
     void ScanWindowOpened();
