@@ -11,6 +11,7 @@
 #include "station/sky/RotatorLink.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -270,4 +271,105 @@ TEST(ScanEndToEnd, RotatorProgramGoneStopsTheScan) {
     EXPECT_TRUE(station.rotatorMissing);
     EXPECT_EQ(r.pointsDone, 1);
     for (const std::string& m : peer.log()) EXPECT_FALSE(isCommand(m)) << m;
+}
+
+// The same scan against the simulated PstRotator program: a process of its own
+// named "PstRotator.exe" (found by the real presence check), answering in
+// PstRotator's form with one decimal. The receiver's noise follows the
+// position the program reports.
+namespace {
+
+class SimulatedPstRotator {
+public:
+    explicit SimulatedPstRotator(const QStringList& extra) {
+        const int probe = loopbackSocket(0);
+        const uint16_t commandPort = boundPort(probe);
+        ::close(probe);
+        const int probe2 = loopbackSocket(0);
+        const uint16_t answerPort = boundPort(probe2);
+        ::close(probe2);
+        platform::remapUdpPort(station::rotator::CommandPort, commandPort);
+        platform::remapUdpPort(station::rotator::AnswerPort, answerPort);
+        process.setProgram(QStringLiteral(PSTROTATOR_SIM));
+        process.setArguments(QStringList{"--command-port", QString::number(commandPort), "--answer-port",
+                                         QString::number(answerPort)} + extra);
+        process.start();
+        ready = process.waitForStarted(10000) && process.waitForReadyRead(10000) &&
+                process.readLine().startsWith("READY");
+    }
+    ~SimulatedPstRotator() {
+        process.write("quit\n");
+        if (!process.waitForFinished(5000)) process.kill();
+        process.waitForFinished(5000);
+        platform::clearUdpPortRemaps();
+    }
+    // Every datagram the program received, in order.
+    std::vector<std::string> received() {
+        output += process.readAllStandardOutput();
+        std::vector<std::string> out;
+        for (const QByteArray& line : output.split('\n'))
+            if (line.startsWith("RX ")) out.push_back(line.mid(3).toStdString());
+        return out;
+    }
+    QProcess process;
+    QByteArray output;
+    bool ready = false;
+};
+
+} // namespace
+
+TEST(ScanWithSimulatedPstRotator, WholeScanWritesTheExpectedFile) {
+    SimulatedPstRotator sim({"--speed", "0"});
+    ASSERT_TRUE(sim.ready);
+    Station station;
+    platform::ScopedServices realProcessList([] {
+        platform::Services s = platform::services();
+        s.processLister = nullptr;
+        return s;
+    }());
+    std::atomic<float> noise{0};
+    station.link.OnAnswerNow = [&station, &noise](const station::rotator::Answer& a) {
+        station.readBacks.set(a.kind == station::rotator::Answer::Kind::Elevation, a.value);
+        const double az = station.readBacks.value(false).value_or(0), el = station.readBacks.value(true).value_or(0);
+        noise = static_cast<float>(20 + 0.5 * (az - 170) + 0.25 * (el - 35) + (az == 185 && el == 50 ? 10 : 0));
+    };
+    // The answers' order: an elevation answer may come before its azimuth, so
+    // the noise is set for both orders above.
+    ScanSettings s;
+    s.noiseDump = false;
+    const ScanResult r = station.run(s, noise);
+    ASSERT_TRUE(r.complete()) << r.failure.toStdString();
+    EXPECT_FALSE(station.rotatorMissing);
+
+    const auto rx = sim.received();
+    ASSERT_FALSE(rx.empty());
+    EXPECT_EQ(rx.front(), "<PST><ELEVATION>45</ELEVATION></PST>");
+    EXPECT_EQ(rx.back(), "<PST><STOP>1</STOP></PST>");
+
+    ScanFileInputs in;
+    in.label = "E2E";
+    in.startStamp = "121326_1900";
+    in.endStamp = "121326_1901";
+    in.loText = "0";
+    in.stepDeg = 5;
+    in.centerFrequencyHz = 1420000000;
+    in.gainSliderPosition = 60;
+    in.sampleRateHz = 2048000;
+    QTemporaryDir dir;
+    const std::string name = saveScanFile(dir.path().toStdString(), r, in);
+    EXPECT_EQ(platform::readFileBytes(dir.filePath(QString::fromStdString(name)).toStdString()),
+              platform::readFileBytes(SCAN_DATA_DIR "/scan_e2e_golden.nsm"));
+}
+
+TEST(ScanWithSimulatedPstRotator, StalledRotatorEndsTheScanWithAMessage) {
+    SimulatedPstRotator sim({"--speed", "0", "--behaviour", "stall"});
+    ASSERT_TRUE(sim.ready);
+    Station station;
+    ScanSettings s;
+    s.noiseDump = false;
+    std::atomic<float> noise{25};
+    const ScanResult r = station.run(s, noise);
+    EXPECT_FALSE(r.complete());
+    EXPECT_TRUE(r.failure.contains("did not reach")) << r.failure.toStdString();
+    EXPECT_EQ(sim.received().back(), "<PST><STOP>1</STOP></PST>");
 }
