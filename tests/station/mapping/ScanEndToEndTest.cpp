@@ -328,13 +328,14 @@ TEST(ScanWithSimulatedPstRotator, WholeScanWritesTheExpectedFile) {
         return s;
     }());
     std::atomic<float> noise{0};
+    // The handler changes only while the link is off.
+    station.link.Switch(false);
     station.link.OnAnswerNow = [&station, &noise](const station::rotator::Answer& a) {
         station.readBacks.set(a.kind == station::rotator::Answer::Kind::Elevation, a.value);
         const double az = station.readBacks.value(false).value_or(0), el = station.readBacks.value(true).value_or(0);
         noise = static_cast<float>(20 + 0.5 * (az - 170) + 0.25 * (el - 35) + (az == 185 && el == 50 ? 10 : 0));
     };
-    // The answers' order: an elevation answer may come before its azimuth, so
-    // the noise is set for both orders above.
+    station.link.Switch(true);
     ScanSettings s;
     s.noiseDump = false;
     const ScanResult r = station.run(s, noise);
