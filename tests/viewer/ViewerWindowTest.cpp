@@ -4,6 +4,7 @@
 #include "MapTexts.h"
 
 #include "platform/core/FileIO.h"
+#include "platform/core/Services.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/FileControls.h"
@@ -47,12 +48,13 @@ protected:
         previous_ = QDir::currentPath();
         QDir::setCurrent(folder_.path());
         dialogs = std::make_shared<platform::RecordingDialogs>();
-        platform::setDialogs(dialogs);
+        platform::Services s = platform::services();
+        s.dialogs = dialogs;
+        services_ = std::make_unique<platform::ScopedServices>(std::move(s));
     }
     ~ViewerWindow() override {
         if (Form1) destroyViewerWindows();
         QDir::setCurrent(previous_);
-        platform::setDialogs(std::make_shared<platform::QtDialogs>());
     }
 
     void start() {
@@ -92,6 +94,7 @@ protected:
 private:
     QTemporaryDir folder_;
     QString previous_;
+    std::unique_ptr<platform::ScopedServices> services_; // the environment before the test comes back at its end
 };
 
 } // namespace
