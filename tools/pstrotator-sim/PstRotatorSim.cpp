@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <csignal>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -40,6 +41,7 @@ void usage() {
                  "                     malformed (answers that break the answer form),\n"
                  "                     oversized (answers of 60000 bytes)\n"
                  "  --name NAME        process name (PstRotator.exe)\n"
+                 "  --exit-on-eof      end when standard input closes (for tests)\n"
                  "standard input, one command a line:\n"
                  "  behaviour B | report MODE | speed S | position AZ EL | status | quit\n"
                  "standard output: READY <command port>, RX <datagram>, TX <answer>,\n"
@@ -102,6 +104,7 @@ public:
     std::string report = "query";
     int periodMs = 1000;
     std::string behaviour = "normal";
+    bool exitOnEof = false;
     Axis az{180, 180}, el{45, 45};
 
     int run() {
@@ -133,7 +136,8 @@ public:
                 char buf[512];
                 const ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
                 if (got <= 0) {
-                    inputOpen = false; // the person or the test went away: keep serving
+                    if (exitOnEof) return 0; // the test that started it is gone
+                    inputOpen = false;       // a person's input closed: keep serving
                 } else {
                     pendingInput.append(buf, static_cast<size_t>(got));
                     size_t nl;
@@ -240,6 +244,8 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    // Ends with the process that started it, should that one die first.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     Simulator sim;
     std::string name = "PstRotator.exe";
     for (int i = 1; i < argc; ++i) {
@@ -257,6 +263,7 @@ int main(int argc, char** argv) {
         else if (a == "--period-ms" && hasValue) sim.periodMs = std::max(10, std::atoi(argv[++i]));
         else if (a == "--behaviour" && hasValue) sim.behaviour = argv[++i];
         else if (a == "--name" && hasValue) name = argv[++i];
+        else if (a == "--exit-on-eof") sim.exitOnEof = true;
         else {
             usage();
             return 1;
