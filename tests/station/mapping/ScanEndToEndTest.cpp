@@ -9,9 +9,9 @@
 #include "station/mapping/RotorRotate.h"
 #include "station/mapping/ScanFile.h"
 #include "station/sky/RotatorLink.h"
+#include "support/SimulatedPstRotator.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -279,48 +279,39 @@ TEST(ScanEndToEnd, RotatorProgramGoneStopsTheScan) {
 // position the program reports.
 namespace {
 
-class SimulatedPstRotator {
-public:
-    explicit SimulatedPstRotator(const QStringList& extra) {
-        const int probe = loopbackSocket(0);
-        const uint16_t commandPort = boundPort(probe);
-        ::close(probe);
-        const int probe2 = loopbackSocket(0);
-        const uint16_t answerPort = boundPort(probe2);
-        ::close(probe2);
+// The program on free ports, the link's ports moved onto them.
+struct SimulatedProgram {
+    static uint16_t freePort() {
+        const int fd = loopbackSocket(0);
+        const uint16_t port = boundPort(fd);
+        ::close(fd);
+        return port;
+    }
+    explicit SimulatedProgram(const QString& behaviour)
+        : commandPort(freePort()), answerPort(freePort()), sim(commandPort, answerPort, options(behaviour)) {
         platform::remapUdpPort(station::rotator::CommandPort, commandPort);
         platform::remapUdpPort(station::rotator::AnswerPort, answerPort);
-        process.setProgram(QStringLiteral(PSTROTATOR_SIM));
-        process.setArguments(QStringList{"--command-port", QString::number(commandPort), "--answer-port",
-                                         QString::number(answerPort)} + extra);
-        process.start();
-        ready = process.waitForStarted(10000) && process.waitForReadyRead(10000) &&
-                process.readLine().startsWith("READY");
     }
-    ~SimulatedPstRotator() {
-        process.write("quit\n");
-        if (!process.waitForFinished(5000)) process.kill();
-        process.waitForFinished(5000);
-        platform::clearUdpPortRemaps();
+    ~SimulatedProgram() { platform::clearUdpPortRemaps(); }
+    static testsupport::SimulatedPstRotator::Options options(const QString& behaviour) {
+        testsupport::SimulatedPstRotator::Options o;
+        o.behaviour = behaviour;
+        return o;
     }
-    // Every datagram the program received, in order.
     std::vector<std::string> received() {
-        output += process.readAllStandardOutput();
         std::vector<std::string> out;
-        for (const QByteArray& line : output.split('\n'))
-            if (line.startsWith("RX ")) out.push_back(line.mid(3).toStdString());
+        for (const QByteArray& d : sim.Received()) out.push_back(d.toStdString());
         return out;
     }
-    QProcess process;
-    QByteArray output;
-    bool ready = false;
+    uint16_t commandPort, answerPort;
+    testsupport::SimulatedPstRotator sim;
 };
 
 } // namespace
 
 TEST(ScanWithSimulatedPstRotator, WholeScanWritesTheExpectedFile) {
-    SimulatedPstRotator sim({"--speed", "0"});
-    ASSERT_TRUE(sim.ready);
+    SimulatedProgram sim(QStringLiteral("normal"));
+    ASSERT_TRUE(sim.sim.Running());
     Station station;
     platform::ScopedServices realProcessList([] {
         platform::Services s = platform::services();
@@ -363,8 +354,8 @@ TEST(ScanWithSimulatedPstRotator, WholeScanWritesTheExpectedFile) {
 }
 
 TEST(ScanWithSimulatedPstRotator, StalledRotatorEndsTheScanWithAMessage) {
-    SimulatedPstRotator sim({"--speed", "0", "--behaviour", "stall"});
-    ASSERT_TRUE(sim.ready);
+    SimulatedProgram sim(QStringLiteral("stall"));
+    ASSERT_TRUE(sim.sim.Running());
     Station station;
     ScanSettings s;
     s.noiseDump = false;

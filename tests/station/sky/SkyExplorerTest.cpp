@@ -40,7 +40,7 @@ const QByteArray ElQ("<PST>EL?</PST>");
 
 class SkyExplorer : public testsupport::StationFixture {
 protected:
-    ~SkyExplorer() override { platform::setWallClock(nullptr); }
+
 
     // The station with PstRotator running at `az`, `el`, the sky explorer
     // opened and its first answers in.
@@ -191,7 +191,7 @@ TEST_F(SkyExplorer, MalformedAndOversizedAnswersMoveNoValue) {
 
 TEST_F(SkyExplorer, AMapClickBecomesTheTarget) {
     const QDateTime when(QDate(2026, 3, 20), QTime(22, 0, 0), QTimeZone::utc());
-    platform::setWallClock(std::make_shared<platform::FixedClock>(when, QTimeZone::utc()));
+    useFixedClock(when, QTimeZone::utc());
     openWithPstRotator();
     Form1->Latitude = 50.5248;
     Form1->Longitude = 6.8834;
