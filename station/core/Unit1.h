@@ -244,6 +244,10 @@ public:
     // read again after a file was written there.
     void ShowDataFolder();
     void RefreshFileLists();
+    // Starts `fileName` from the program folder (made current meanwhile, the
+    // data folder current again after); a message names `what` when it
+    // cannot be started or is not there.
+    void StartOutsideProgram(const QString& fileName, const QString& what);
 
 protected:
     bool FormCloseQuery() override;

@@ -94,7 +94,7 @@ protected:
 private:
     QTemporaryDir folder_;
     QString previous_;
-    std::unique_ptr<platform::ScopedServices> services_;
+    std::unique_ptr<platform::ScopedServices> services_; // the environment before the test comes back at its end
 };
 
 } // namespace

@@ -40,6 +40,8 @@ const QByteArray ElQ("<PST>EL?</PST>");
 
 class SkyExplorer : public testsupport::StationFixture {
 protected:
+
+
     // The station with PstRotator running at `az`, `el`, the sky explorer
     // opened and its first answers in.
     void openWithPstRotator(testsupport::SimulatedPstRotator::Options o = {}) {
