@@ -9,6 +9,7 @@
 #include "platform/gui/FileControls.h"
 #include "viewer/Unit2.h"
 #include "viewer/ViewerWindows.h"
+#include "viewer/SurfaceChart.h"
 #include "viewer/uterra.h"
 
 #include <QDir>
