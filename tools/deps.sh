@@ -7,7 +7,7 @@ PACKAGES=(
   librtlsdr-dev libfftw3-dev libcurl4-openssl-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
-  python3 tzdata
+  python3 tzdata python3-pyftpdlib
 )
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

@@ -11,4 +11,14 @@ inline constexpr const char* InternetProbeUrl = "https://www.sarvenholt.org/";
 // Contact line of the not-properly-installed receiver message.
 inline constexpr const char* MakerContact = "support@sarvenholt.org";
 
+// The NOAA space-weather service's anonymous FTP server and the place of its
+// daily solar radio flux list.
+inline constexpr const char* SolarFluxFtpHost = "ftp.swpc.noaa.gov";
+inline constexpr int SolarFluxFtpPort = 21;
+inline constexpr const char* SolarFluxFtpDirectory = "/pub/lists/radio";
+inline constexpr const char* SolarFluxFtpFile = "rad.txt";
+// Anonymous FTP asks for an e-mail address as password; this is the customary
+// placeholder, not a secret.
+inline constexpr const char* AnonymousFtpPassword = " guest@noaa.gov ";
+
 } // namespace station::site

@@ -1,8 +1,8 @@
 #pragma once
-// The formula picture window.
-#include "platform/gui/Form.h"
+// Picture window: Sky noise temperature against frequency and wavelength.
+#include "platform/gui/PictureForm.h"
 
-class TForm31 : public platform::TForm {
+class TForm31 : public platform::TPictureForm {
     Q_OBJECT
 public:
     explicit TForm31(QWidget* owner);

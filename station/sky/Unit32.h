@@ -1,8 +1,8 @@
 #pragma once
-// The formula picture window.
-#include "platform/gui/Form.h"
+// Picture window: Spillover noise.
+#include "platform/gui/PictureForm.h"
 
-class TForm32 : public platform::TForm {
+class TForm32 : public platform::TPictureForm {
     Q_OBJECT
 public:
     explicit TForm32(QWidget* owner);

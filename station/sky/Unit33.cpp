@@ -1,11 +1,23 @@
 #include "Unit33.h"
 
+#include <QPainter>
+
 TForm33* Form33 = nullptr;
 
-TForm33::TForm33(QWidget* owner) : platform::TForm(QStringLiteral("TForm33"), owner) {
+namespace {
+void paintFormula(QPainter& p, const QRect& r) {
+    platform::drawFormula(p, r.adjusted(8, 4, -8, -4),
+                          QStringLiteral("A<sub>e</sub> = G &lambda;<sup>2</sup> / (4&pi;)<br><br>"
+                "<small>G antenna gain (linear), &lambda; wavelength</small><br><br>"
+                "<i><small>After J. D. Kraus, Antennas, 2nd ed., ch. 2.</small></i>"),
+                          18);
+}
+} // namespace
+
+TForm33::TForm33(QWidget* owner)
+    : platform::TPictureForm(QStringLiteral("TForm33"), owner, QStringLiteral("Effective aperture"), 340, 170, 316, 143,
+                             paintFormula) {
     Form33 = this;
-    setCaption(QStringLiteral("Effective aperture"));
-    setDesignClientSize(340, 170);
 }
 
 TForm33::~TForm33() {

@@ -1,8 +1,8 @@
 #pragma once
-// The formula picture window.
-#include "platform/gui/Form.h"
+// Picture window: Effective aperture of an antenna.
+#include "platform/gui/PictureForm.h"
 
-class TForm33 : public platform::TForm {
+class TForm33 : public platform::TPictureForm {
     Q_OBJECT
 public:
     explicit TForm33(QWidget* owner);

@@ -1,8 +1,8 @@
 #pragma once
-// The formula picture window.
-#include "platform/gui/Form.h"
+// Picture window: Gain of a dish.
+#include "platform/gui/PictureForm.h"
 
-class TForm34 : public platform::TForm {
+class TForm34 : public platform::TPictureForm {
     Q_OBJECT
 public:
     explicit TForm34(QWidget* owner);

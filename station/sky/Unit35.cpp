@@ -1,11 +1,25 @@
 #include "Unit35.h"
 
+#include <QPainter>
+
 TForm35* Form35 = nullptr;
 
-TForm35::TForm35(QWidget* owner) : platform::TForm(QStringLiteral("TForm35"), owner) {
+namespace {
+void paintFormula(QPainter& p, const QRect& r) {
+    platform::drawFormula(p, r.adjusted(8, 4, -8, -4),
+                          QStringLiteral("HPBW<sub>(3 dB)</sub> = k &lambda; / D<br><br>"
+                "<small>D largest dimension of the aperture, &lambda; wavelength,<br>"
+                "k beam-width constant, taken as 70&deg; for a dish</small><br><br>"
+                "<i><small>After J. D. Kraus, Antennas, 2nd ed., ch. 12;<br>"
+                "and the ARRL UHF/Microwave Experimenter's Manual, ch. 9.</small></i>"),
+                          20);
+}
+} // namespace
+
+TForm35::TForm35(QWidget* owner)
+    : platform::TPictureForm(QStringLiteral("TForm35"), owner, QStringLiteral("HPBW"), 497, 279, 489, 263,
+                             paintFormula) {
     Form35 = this;
-    setCaption(QStringLiteral("HPBW"));
-    setDesignClientSize(497, 279);
 }
 
 TForm35::~TForm35() {

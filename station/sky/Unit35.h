@@ -1,8 +1,8 @@
 #pragma once
-// The formula picture window.
-#include "platform/gui/Form.h"
+// Picture window: Half-power beam width of a dish.
+#include "platform/gui/PictureForm.h"
 
-class TForm35 : public platform::TForm {
+class TForm35 : public platform::TPictureForm {
     Q_OBJECT
 public:
     explicit TForm35(QWidget* owner);

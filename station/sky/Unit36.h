@@ -1,8 +1,8 @@
 #pragma once
-// The formula picture window.
-#include "platform/gui/Form.h"
+// Picture window: System noise temperature of a receive chain.
+#include "platform/gui/PictureForm.h"
 
-class TForm36 : public platform::TForm {
+class TForm36 : public platform::TPictureForm {
     Q_OBJECT
 public:
     explicit TForm36(QWidget* owner);

@@ -1,8 +1,8 @@
 #pragma once
-// The formula picture window.
-#include "platform/gui/Form.h"
+// Picture window: System noise figure from the system noise temperature.
+#include "platform/gui/PictureForm.h"
 
-class TForm37 : public platform::TForm {
+class TForm37 : public platform::TPictureForm {
     Q_OBJECT
 public:
     explicit TForm37(QWidget* owner);

@@ -1,11 +1,21 @@
 #include "Unit38.h"
 
+#include <QPainter>
+
 TForm38* Form38 = nullptr;
 
-TForm38::TForm38(QWidget* owner) : platform::TForm(QStringLiteral("TForm38"), owner) {
+namespace {
+void paintFormula(QPainter& p, const QRect& r) {
+    platform::drawFormula(p, r.adjusted(8, 4, -8, -4),
+                          QStringLiteral("G/T = G<sub>antenna</sub> (dBi) &minus; 10 log<sub>10</sub>(T<sub>system</sub>)  dB/K"),
+                          17);
+}
+} // namespace
+
+TForm38::TForm38(QWidget* owner)
+    : platform::TPictureForm(QStringLiteral("TForm38"), owner, QStringLiteral("G/T ratio"), 454, 83, 436, 67,
+                             paintFormula) {
     Form38 = this;
-    setCaption(QStringLiteral("G/T ratio"));
-    setDesignClientSize(454, 83);
 }
 
 TForm38::~TForm38() {

@@ -1,8 +1,8 @@
 #pragma once
-// The formula picture window.
-#include "platform/gui/Form.h"
+// Picture window: G/T ratio.
+#include "platform/gui/PictureForm.h"
 
-class TForm38 : public platform::TForm {
+class TForm38 : public platform::TPictureForm {
     Q_OBJECT
 public:
     explicit TForm38(QWidget* owner);

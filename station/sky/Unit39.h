@@ -1,8 +1,8 @@
 #pragma once
-// The formula picture window.
-#include "platform/gui/Form.h"
+// Picture window: Noise floor of the receiver.
+#include "platform/gui/PictureForm.h"
 
-class TForm39 : public platform::TForm {
+class TForm39 : public platform::TPictureForm {
     Q_OBJECT
 public:
     explicit TForm39(QWidget* owner);

@@ -1,0 +1,91 @@
+#pragma once
+// A real FTP server on the loopback address (Debian's python3-pyftpdlib,
+// data/ftp_server.py) serving a folder of the test's making, and a listener
+// that accepts connections but never answers.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace testsupport {
+
+class FtpTestServer {
+public:
+    // Extra arguments go to the server script (e.g. "--throttle", "20").
+    explicit FtpTestServer(QStringList extra = {}) {
+        process_.setProgram(QStringLiteral("/usr/bin/python3"));
+        process_.setArguments(QStringList{QStringLiteral(SV_SKY_TEST_DATA_DIR "/ftp_server.py"), root_.path()} + extra);
+        process_.setProcessChannelMode(QProcess::SeparateChannels);
+        process_.start();
+        if (!process_.waitForStarted(10000)) {
+            ADD_FAILURE() << "python3 could not be started";
+            return;
+        }
+        while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {
+        }
+        port_ = process_.readLine().trimmed().toInt();
+        if (port_ <= 0)
+            ADD_FAILURE() << "the FTP server did not start (is python3-pyftpdlib installed?): "
+                          << process_.readAllStandardError().toStdString();
+    }
+    ~FtpTestServer() {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    int port() const { return port_; }
+
+    // Puts a file at a path below the served folder.
+    void put(const QString& path, const QByteArray& bytes) {
+        const QString full = root_.filePath(path);
+        QDir().mkpath(QFileInfo(full).path());
+        QFile f(full);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+private:
+    QTemporaryDir root_;
+    QProcess process_;
+    int port_ = 0;
+};
+
+// Accepts TCP connections (the kernel completes them) and never greets.
+class SilentListener {
+public:
+    SilentListener() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = 0;
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(fd_, 8);
+        socklen_t len = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+    }
+    ~SilentListener() { ::close(fd_); }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// A loopback port on which nothing listens.
+inline int deadPort() {
+    SilentListener probe;
+    return probe.port(); // closed when the probe goes
+}
+
+} // namespace testsupport
