@@ -60,58 +60,71 @@ std::vector<SurfaceQuad> projectSurface(const MapGrid& grid, ValueRange zRange, 
     const double zSpan = zRange.high - zRange.low;
     auto unitZ = [&](double v) { return zSpan != 0 ? -1.0 + 2.0 * (v - zRange.low) / zSpan : 0.0; };
 
-    // Every grid point projected once.
+    // Every grid point projected once: its place on screen and its depth.
+    // A grid of one column or row is widened to a ribbon of two.
     const int pc = std::max(columns, 2), pr = std::max(rows, 2);
-    std::vector<ViewPoint> points(static_cast<size_t>(pc) * static_cast<size_t>(pr));
-    auto at = [&](int c, int r) -> ViewPoint& { return points[static_cast<size_t>(c - 1) * pr + (r - 1)]; };
-    auto value = [&](int c, int r) { return grid(std::min(c, columns), std::min(r, rows)); };
-    for (int c = 1; c <= pc; ++c)
-        for (int r = 1; r <= pr; ++r)
-            at(c, r) = projection.toView(unitCoordinate(std::min(c, columns), columns),
-                                         unitCoordinate(std::min(r, rows), rows), unitZ(value(c, r)));
-
-    std::vector<SurfaceQuad> unordered;
-    unordered.reserve(static_cast<size_t>(pc - 1) * (pr - 1));
-    double nearest = -1e300, farthest = 1e300;
-    for (int c = 1; c < pc; ++c) {
-        for (int r = 1; r < pr; ++r) {
-            const ViewPoint* corner[4] = {&at(c, r), &at(c + 1, r), &at(c + 1, r + 1), &at(c, r + 1)};
-            SurfaceQuad q;
-            double depth = 0;
-            for (int k = 0; k < 4; ++k) {
-                q.corners[k] = projection.toScreen(*corner[k]);
-                depth += corner[k]->depth;
-            }
-            q.depth = depth / 4.0;
-            q.value = (value(c, r) + value(c + 1, r) + value(c + 1, r + 1) + value(c, r + 1)) / 4.0;
-            q.column = c;
-            q.row = r;
-            nearest = std::max(nearest, q.depth);
-            farthest = std::min(farthest, q.depth);
-            unordered.push_back(q);
+    const size_t pointCount = static_cast<size_t>(pc) * static_cast<size_t>(pr);
+    std::vector<QPointF> screen(pointCount);
+    std::vector<double> depth(pointCount), value(pointCount);
+    for (int c = 1; c <= pc; ++c) {
+        const int gc = std::min(c, columns);
+        const double x = unitCoordinate(gc, columns);
+        for (int r = 1; r <= pr; ++r) {
+            const int gr = std::min(r, rows);
+            const size_t k = static_cast<size_t>(c - 1) * pr + (r - 1);
+            value[k] = grid(gc, gr);
+            const ViewPoint v = projection.toView(x, unitCoordinate(gr, rows), unitZ(value[k]));
+            screen[k] = projection.toScreen(v);
+            depth[k] = v.depth;
         }
     }
 
-    // Counting sort on the depth, far to near.
-    const size_t n = unordered.size();
+    // Cell (c, r) has its corners at points k, k + pr, k + pr + 1, k + 1.
+    const size_t n = static_cast<size_t>(pc - 1) * static_cast<size_t>(pr - 1);
+    std::vector<double> cellDepth(n);
+    double nearest = -1e300, farthest = 1e300;
+    for (int c = 1; c < pc; ++c)
+        for (int r = 1; r < pr; ++r) {
+            const size_t k = static_cast<size_t>(c - 1) * pr + (r - 1);
+            const double d = (depth[k] + depth[k + pr] + depth[k + pr + 1] + depth[k + 1]) / 4.0;
+            cellDepth[static_cast<size_t>(c - 1) * (pr - 1) + (r - 1)] = d;
+            nearest = std::max(nearest, d);
+            farthest = std::min(farthest, d);
+        }
+
+    // Counting sort on the depth, far to near, about one cell per bucket.
     const double span = nearest - farthest;
     std::vector<uint32_t> bucketOf(n);
-    std::vector<size_t> start(n + 1, 0);
+    std::vector<uint32_t> start(n + 1, 0);
     for (size_t i = 0; i < n; ++i) {
-        const double t = span > 0 ? (unordered[i].depth - farthest) / span : 0.0;
+        const double t = span > 0 ? (cellDepth[i] - farthest) / span : 0.0;
         bucketOf[i] = static_cast<uint32_t>(std::min<double>(static_cast<double>(n - 1), t * static_cast<double>(n - 1)));
         ++start[bucketOf[i] + 1];
     }
     for (size_t b = 0; b < n; ++b) start[b + 1] += start[b];
-    quads.resize(n);
-    for (size_t i = 0; i < n; ++i) quads[start[bucketOf[i]]++] = unordered[i];
-    // Each bucket holds about one quad: an insertion pass puts them in exact order.
+    std::vector<uint32_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[start[bucketOf[i]]++] = static_cast<uint32_t>(i);
+    // Within a bucket the cells may still be out of order: an insertion pass
+    // sorts them, moving each only inside its own small bucket.
     for (size_t i = 1; i < n; ++i) {
-        if (quads[i - 1].depth <= quads[i].depth) continue;
-        SurfaceQuad q = quads[i];
+        const uint32_t cell = order[i];
         size_t k = i;
-        for (; k > 0 && quads[k - 1].depth > q.depth; --k) quads[k] = quads[k - 1];
-        quads[k] = q;
+        for (; k > 0 && cellDepth[order[k - 1]] > cellDepth[cell]; --k) order[k] = order[k - 1];
+        order[k] = cell;
+    }
+
+    quads.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t cell = order[i];
+        const int c = static_cast<int>(cell / static_cast<uint32_t>(pr - 1)) + 1;
+        const int r = static_cast<int>(cell % static_cast<uint32_t>(pr - 1)) + 1;
+        const size_t k = static_cast<size_t>(c - 1) * pr + (r - 1);
+        SurfaceQuad& q = quads[i];
+        q.corners = {screen[k], screen[k + pr], screen[k + pr + 1], screen[k + 1]};
+        q.depth = cellDepth[cell];
+        q.value = (value[k] + value[k + pr] + value[k + pr + 1] + value[k + 1]) / 4.0;
+        q.column = c;
+        q.row = r;
     }
     return quads;
 }
