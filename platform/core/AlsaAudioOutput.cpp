@@ -2,6 +2,7 @@
 // done once the device has played past the end of the block it holds, which
 // is told from the frames written and the frames still queued (the delay).
 #include "AudioOutput.h"
+#include "Services.h"
 
 #include <alsa/asoundlib.h>
 
@@ -180,8 +181,6 @@ private:
     std::string error_;
 };
 
-std::mutex factoryMutex;
-AudioOutputFactory installedFactory;
 
 } // namespace
 
@@ -189,14 +188,8 @@ std::unique_ptr<AudioOutput> makeAlsaAudioOutput(const std::string& deviceName) 
     return std::make_unique<AlsaAudioOutput>(deviceName);
 }
 
-void setAudioOutputFactory(AudioOutputFactory factory) {
-    std::lock_guard<std::mutex> lock(factoryMutex);
-    installedFactory = std::move(factory);
-}
-
 std::unique_ptr<AudioOutput> makeAudioOutput() {
-    std::lock_guard<std::mutex> lock(factoryMutex);
-    if (installedFactory) return installedFactory();
+    if (const AudioOutputFactory factory = services().audioOutput) return factory();
     return makeAlsaAudioOutput("default");
 }
 

@@ -40,9 +40,7 @@ public:
 std::unique_ptr<AudioOutput> makeAlsaAudioOutput(const std::string& deviceName = "default");
 
 // Where the station gets its audio output from: ALSA's default device unless
-// a test installs another factory (nullptr restores the default).
-using AudioOutputFactory = std::function<std::unique_ptr<AudioOutput>()>;
-void setAudioOutputFactory(AudioOutputFactory factory);
+// the environment (Services.h) names another factory.
 std::unique_ptr<AudioOutput> makeAudioOutput();
 
 } // namespace platform

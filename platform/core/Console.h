@@ -6,9 +6,7 @@
 
 namespace platform {
 
+// To the environment's console (Services.h), else standard output.
 void consoleLine(std::string_view text);
-
-// Tests point the console at a file of their own.
-void setConsoleStream(std::FILE* stream);
 
 } // namespace platform

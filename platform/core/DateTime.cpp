@@ -1,8 +1,9 @@
 #include "DateTime.h"
 
+#include "Services.h"
+
 #include <cmath>
 #include <cstdint>
-#include <mutex>
 
 namespace platform {
 
@@ -10,8 +11,6 @@ namespace {
 constexpr int64_t MsPerDay = 86400000;
 const QDate DateTimeEpoch(1899, 12, 30);
 
-std::mutex clockMutex;
-std::shared_ptr<Clock> currentClock;
 } // namespace
 
 double DateTimeFromQt(const QDateTime& dateTime) {
@@ -31,14 +30,10 @@ QDateTime QtFromDateTime(double dateTime) {
 }
 
 Clock& wallClock() {
-    std::lock_guard lock(clockMutex);
-    if (!currentClock) currentClock = std::make_shared<SystemClock>();
-    return *currentClock;
-}
-
-void setWallClock(std::shared_ptr<Clock> clock) {
-    std::lock_guard lock(clockMutex);
-    currentClock = std::move(clock);
+    // The environment keeps its clock alive until it is replaced.
+    if (Clock* c = services().clock.get()) return *c;
+    static SystemClock system;
+    return system;
 }
 
 QDateTime localNow() {

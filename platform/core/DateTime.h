@@ -24,10 +24,8 @@ public:
     virtual QTimeZone timeZone() = 0;
 };
 
-// The clock in use; the system clock unless a test has installed another.
-// Read and set on the UI thread.
+// The clock in use: the environment's (Services.h), else the system clock.
 Clock& wallClock();
-void setWallClock(std::shared_ptr<Clock> clock);
 
 // The present moment in the clock's time zone.
 QDateTime localNow();

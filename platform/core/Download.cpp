@@ -7,7 +7,6 @@
 namespace platform {
 
 namespace {
-std::once_flag curlInit;
 
 struct Sink {
     std::string* body;
@@ -27,8 +26,13 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
 }
 } // namespace
 
+void initCurlOnce() {
+    static std::once_flag done;
+    std::call_once(done, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
 DownloadResult downloadUrl(const std::string& url, long timeoutMs, size_t maxBytes) {
-    std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    initCurlOnce();
     DownloadResult result;
     CURL* curl = curl_easy_init();
     if (!curl) {

@@ -7,6 +7,10 @@
 
 namespace platform {
 
+// libcurl's global set-up, done once for the process before the first
+// transfer of any kind (downloads, the Internet probe).
+void initCurlOnce();
+
 struct DownloadResult {
     bool ok = false;
     std::string body;  // the file's bytes when ok

@@ -10,9 +10,7 @@ struct ExitRequest {
     int code;
 };
 
+// Runs the environment's terminator first (Services.h), which may throw.
 [[noreturn]] void endProgram(int code);
-
-// The terminator must not return (it exits or throws).
-void setProgramTerminator(std::function<void(int)> terminator);
 
 } // namespace platform

@@ -1,5 +1,8 @@
 #include "NetProbe.h"
 
+#include "Download.h"
+#include "Services.h"
+
 #include <curl/curl.h>
 
 #include <mutex>
@@ -7,14 +10,11 @@
 namespace platform {
 
 namespace {
-std::once_flag curlInit;
-std::mutex probeMutex;
-InternetProbe currentProbe;
 constexpr long StartupProbeTimeoutMs = 3000;
 } // namespace
 
 bool probeUrl(const std::string& url, long timeoutMs) {
-    std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    initCurlOnce();
     CURL* curl = curl_easy_init();
     if (!curl) return false;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -28,18 +28,8 @@ bool probeUrl(const std::string& url, long timeoutMs) {
     return rc == CURLE_OK;
 }
 
-void setInternetProbe(InternetProbe probe) {
-    std::lock_guard lock(probeMutex);
-    currentProbe = std::move(probe);
-}
-
 bool internetReachable(const std::string& url) {
-    InternetProbe probe;
-    {
-        std::lock_guard lock(probeMutex);
-        probe = currentProbe;
-    }
-    if (probe) return probe(url);
+    if (const InternetProbe probe = services().internetProbe) return probe(url);
     return probeUrl(url, StartupProbeTimeoutMs);
 }
 

@@ -9,9 +9,8 @@ namespace platform {
 // true when `url` answers an HTTP(S) HEAD request within timeoutMs.
 bool probeUrl(const std::string& url, long timeoutMs);
 
-// The probe the station uses; tests install one that answers at once.
-using InternetProbe = std::function<bool(const std::string& url)>;
-void setInternetProbe(InternetProbe probe);
+// The probe the station uses: the environment's (Services.h), else probeUrl
+// with the start-up time-out.
 bool internetReachable(const std::string& url);
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "ProcessList.h"
 
+#include "Services.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,8 +10,6 @@
 namespace platform {
 
 namespace {
-std::mutex listerMutex;
-ProcessLister currentLister;
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -50,17 +50,8 @@ std::vector<std::string> processNamesUnder(const std::string& procRoot) {
     return names;
 }
 
-void setProcessLister(ProcessLister lister) {
-    std::lock_guard lock(listerMutex);
-    currentLister = std::move(lister);
-}
-
 std::vector<std::string> runningProcessNames() {
-    ProcessLister lister;
-    {
-        std::lock_guard lock(listerMutex);
-        lister = currentLister;
-    }
+    const ProcessLister lister = services().processLister;
     return lister ? lister() : processNamesUnder("/proc");
 }
 

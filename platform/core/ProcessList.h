@@ -11,9 +11,8 @@ namespace platform {
 // Every name found under `procRoot`; an unreadable folder gives none.
 std::vector<std::string> processNamesUnder(const std::string& procRoot);
 
-// The names the station looks at; tests install a fixed list.
-using ProcessLister = std::function<std::vector<std::string>()>;
-void setProcessLister(ProcessLister lister);
+// The names the station looks at: the environment's list (Services.h), else
+// those under /proc.
 std::vector<std::string> runningProcessNames();
 
 } // namespace platform

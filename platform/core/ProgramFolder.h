@@ -7,10 +7,8 @@
 
 namespace platform {
 
-// Absolute; the executable's folder unless a test has set another.
+// Absolute; the executable's folder unless the environment (Services.h)
+// names another, as tests do: they run from a test executable.
 std::string programFolder();
-// For tests, which run from a test executable: another folder, or nullopt to
-// use the executable's folder again.
-void setProgramFolder(std::optional<std::string> folder);
 
 } // namespace platform

@@ -39,7 +39,6 @@ public:
 
 // The driver in use; librtlsdr unless a test has installed another.
 std::shared_ptr<ReceiverDriver> receiverDriver();
-void setReceiverDriver(std::shared_ptr<ReceiverDriver> driver);
 
 std::shared_ptr<ReceiverDriver> makeRtlSdrDriver();
 

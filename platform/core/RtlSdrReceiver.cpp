@@ -1,4 +1,5 @@
 #include "Receiver.h"
+#include "Services.h"
 
 #include <rtl-sdr.h>
 
@@ -51,21 +52,17 @@ public:
 };
 
 std::mutex driverMutex;
-std::shared_ptr<ReceiverDriver> currentDriver;
+std::shared_ptr<ReceiverDriver> rtlSdrDriver; // made on first use
 
 } // namespace
 
 std::shared_ptr<ReceiverDriver> makeRtlSdrDriver() { return std::make_shared<RtlSdrDriver>(); }
 
 std::shared_ptr<ReceiverDriver> receiverDriver() {
+    if (std::shared_ptr<ReceiverDriver> driver = services().receiver) return driver;
     std::lock_guard lock(driverMutex);
-    if (!currentDriver) currentDriver = makeRtlSdrDriver();
-    return currentDriver;
-}
-
-void setReceiverDriver(std::shared_ptr<ReceiverDriver> driver) {
-    std::lock_guard lock(driverMutex);
-    currentDriver = std::move(driver);
+    if (!rtlSdrDriver) rtlSdrDriver = makeRtlSdrDriver();
+    return rtlSdrDriver;
 }
 
 } // namespace platform

@@ -3,13 +3,9 @@
 #include "Errors.h"
 
 #include <QHostAddress>
-#include <QMetaObject>
 #include <QNetworkDatagram>
-#include <QObject>
-#include <QThread>
 #include <QUdpSocket>
 
-#include <condition_variable>
 #include <map>
 
 namespace platform {
@@ -52,13 +48,6 @@ void UdpClient::send(const QByteArray& payload) const {
     socket.writeDatagram(payload, QHostAddress(QHostAddress::LocalHost), mappedUdpPort(port_));
 }
 
-struct UdpServer::Call {
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    bool cancelled = false;
-};
-
 UdpServer::UdpServer(uint16_t port) : port_(port) {}
 
 UdpServer::~UdpServer() { setActive(false); }
@@ -77,17 +66,7 @@ void UdpServer::setActive(bool on) {
         }
         return;
     }
-    std::shared_ptr<Call> pending;
-    {
-        std::lock_guard lock(callMutex_);
-        stopping_ = true;
-        pending = pendingCall_;
-    }
-    if (pending) {
-        std::lock_guard lock(pending->mutex);
-        pending->cancelled = true;
-        pending->finished.notify_all();
-    }
+    stopping_ = true;
     listener_.join();
 }
 
@@ -109,44 +88,6 @@ void UdpServer::listen(std::function<void(const QByteArray&)> onRead,
             if (onRead) onRead(datagram.data());
         }
     }
-}
-
-bool UdpServer::synchronize(QObject* context, std::function<void()> fn) {
-    if (QThread::currentThread() == context->thread()) {
-        fn();
-        return true;
-    }
-    auto call = std::make_shared<Call>();
-    {
-        std::lock_guard lock(callMutex_);
-        if (stopping_) return false;
-        pendingCall_ = call;
-    }
-    // Queued rather than blocking, so that it can be abandoned: an abandoned
-    // call runs nothing when it is finally delivered. It touches only the
-    // shared call record, never the server.
-    QMetaObject::invokeMethod(
-        context,
-        [call, fn = std::move(fn)] {
-            {
-                std::lock_guard lock(call->mutex);
-                if (call->cancelled) return;
-            }
-            fn();
-            std::lock_guard lock(call->mutex);
-            call->done = true;
-            call->finished.notify_all();
-        },
-        Qt::QueuedConnection);
-    bool done = false;
-    {
-        std::unique_lock lock(call->mutex);
-        call->finished.wait(lock, [&] { return call->done || call->cancelled; });
-        done = call->done;
-    }
-    std::lock_guard lock(callMutex_);
-    if (pendingCall_ == call) pendingCall_.reset();
-    return done;
 }
 
 void switchLink(UdpClient& client, UdpServer& server, bool on) {

@@ -16,8 +16,6 @@
 #include <string>
 #include <thread>
 
-class QObject;
-
 namespace platform {
 
 class UdpClient {
@@ -61,22 +59,19 @@ public:
     bool BroadcastEnabled() const { return broadcast_.load(); }
     void setBroadcastEnabled(bool on) { broadcast_ = on; }
 
-    // For the read handler: runs `fn` on the thread of `context` and waits
-    // for it. Returns false without running it when the server is being
-    // switched off meanwhile, so that switching off from that thread never
-    // waits on a listener that waits on it.
-    bool synchronize(QObject* context, std::function<void()> fn);
+    // True from the moment switching off begins until the server is on
+    // again: a read handler that waits for another thread gives up on it
+    // (platform::UiCaller), so switching off from that thread never waits on
+    // a listener that waits on it.
+    bool Stopping() const { return stopping_.load(); }
 
 private:
-    struct Call;
     void listen(std::function<void(const QByteArray&)> onRead, std::shared_ptr<std::promise<std::string>> bound);
 
     uint16_t port_;
     std::atomic<bool> broadcast_{false};
     std::atomic<bool> stopping_{false};
     std::thread listener_;
-    std::mutex callMutex_;
-    std::shared_ptr<Call> pendingCall_;
 };
 
 // A link's client and server switched together, the client first: on makes

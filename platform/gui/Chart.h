@@ -13,9 +13,8 @@
 // painting suppressed and lets one repaint per tick show what was added.
 //
 // Threads: the chart is a widget and lives on the UI thread only. Worker
-// threads add items through the synchronous call to the UI thread
-// (QMetaObject::invokeMethod with Qt::BlockingQueuedConnection), never
-// directly.
+// threads add items through the waiting call of platform::UiCaller, which
+// runs the drawing on the UI thread, never directly.
 //
 // Speed: a repaint looks up the visible X window in per-layer indexes, so it
 // costs what is in view, not the length of the list (traces are appended in

@@ -7,6 +7,7 @@
 // user run inside guarded(); handlers started by code let errors reach the
 // code that moved the control, as the original does.
 #include "Guard.h"
+#include "platform/core/ChoiceList.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -61,6 +62,14 @@ public:
     // Selects from code without running OnChange; out of range selects none.
     void setItemIndex(int index);
 };
+
+// The one way to fill a combo box: the rows' texts, in order, replacing what
+// it held.
+template <typename T>
+void fillCombo(TComboBox* combo, const ChoiceList<T>& choices) {
+    combo->clear();
+    for (const Choice<T>& c : choices) combo->addItem(QString::fromStdString(c.text));
+}
 
 class TEdit : public QLineEdit {
     Q_OBJECT

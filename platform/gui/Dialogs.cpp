@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "platform/core/Services.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -13,7 +15,7 @@ namespace platform {
 
 namespace {
 std::mutex dialogsMutex;
-std::shared_ptr<Dialogs> currentDialogs;
+std::shared_ptr<Dialogs> qtDialogs; // made on first use
 
 QString applicationTitle() {
     QString name = QApplication::applicationName();
@@ -22,14 +24,11 @@ QString applicationTitle() {
 } // namespace
 
 Dialogs& dialogs() {
+    // The environment keeps its dialogs alive until it is replaced.
+    if (Dialogs* d = services().dialogs.get()) return *d;
     std::lock_guard lock(dialogsMutex);
-    if (!currentDialogs) currentDialogs = std::make_shared<QtDialogs>();
-    return *currentDialogs;
-}
-
-void setDialogs(std::shared_ptr<Dialogs> d) {
-    std::lock_guard lock(dialogsMutex);
-    currentDialogs = std::move(d);
+    if (!qtDialogs) qtDialogs = std::make_shared<QtDialogs>();
+    return *qtDialogs;
 }
 
 void QtDialogs::message(const QString& text) {

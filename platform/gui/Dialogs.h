@@ -26,8 +26,8 @@ public:
     virtual std::unique_ptr<QPrinter> choosePrinter(const QString& pdfName) = 0;
 };
 
+// The environment's dialogs (platform/core/Services.h), else real boxes.
 Dialogs& dialogs();
-void setDialogs(std::shared_ptr<Dialogs> dialogs);
 
 // Real boxes, with plain text.
 class QtDialogs final : public Dialogs {

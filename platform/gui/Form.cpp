@@ -102,6 +102,14 @@ void TForm::Close() {
     hide();
 }
 
+void TForm::setVisible(bool visible) {
+    if (visible && centreOnFirstShow_) {
+        centreOnFirstShow_ = false;
+        centreOnScreen();
+    }
+    QWidget::setVisible(visible);
+}
+
 void TForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!shownOnce_) {

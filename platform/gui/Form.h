@@ -62,6 +62,11 @@ public:
 
     // Centred on the primary screen.
     void centreOnScreen();
+    // The window opens centred on the screen the first time it is shown,
+    // whatever position it was given; afterwards it stays where the user
+    // leaves it.
+    void centreOnFirstShow() { centreOnFirstShow_ = true; }
+    void setVisible(bool visible) override;
 
     // Close as the original's Close: close query, close handler, hide. Runs
     // also when the window is hidden.
@@ -104,6 +109,7 @@ private:
     double stepFactor_ = 0.75;
     bool shownOnce_ = false;
     bool designRecorded_ = false;
+    bool centreOnFirstShow_ = false;
 };
 
 // The window whose constructor runs first and owns every other window.

@@ -2,6 +2,8 @@
 // No exception crosses a Qt frame: every handler runs inside guarded(), which
 // shows an escaping error in the standard exception box and returns.
 #include "Dialogs.h"
+#include "platform/core/UiCaller.h"
+#include "platform/core/UiMailbox.h"
 
 #include <QString>
 
@@ -19,6 +21,14 @@ void guarded(F&& handler) {
     } catch (...) {
         reportException(std::current_exception());
     }
+}
+
+// How windows hand worker calls to the UI thread: through `mailbox`, each
+// call guarded.
+inline UiCaller::Post guardedPost(UiMailbox& mailbox) {
+    return [&mailbox](std::function<void()> call) {
+        mailbox.post([call = std::move(call)] { guarded(call); });
+    };
 }
 
 } // namespace platform

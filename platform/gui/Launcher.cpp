@@ -1,5 +1,7 @@
 #include "Launcher.h"
 
+#include "platform/core/Services.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QMimeDatabase>
@@ -8,16 +10,11 @@
 
 namespace platform {
 
-namespace {
-std::shared_ptr<Launcher> current;
-}
-
 Launcher& launcher() {
-    if (!current) current = std::make_shared<DesktopLauncher>();
-    return *current;
+    if (Launcher* l = services().launcher.get()) return *l;
+    static DesktopLauncher desktop;
+    return desktop;
 }
-
-void setLauncher(std::shared_ptr<Launcher> l) { current = std::move(l); }
 
 bool DesktopLauncher::startProgram(const QString& absolutePath) {
     return QProcess::startDetached(absolutePath, QStringList());

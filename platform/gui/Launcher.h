@@ -19,8 +19,8 @@ public:
     virtual bool openDocument(const QString& absolutePath) = 0;
 };
 
+// The environment's launcher (platform/core/Services.h), else the desktop.
 Launcher& launcher();
-void setLauncher(std::shared_ptr<Launcher> launcher);
 
 // QProcess::startDetached and QDesktopServices::openUrl.
 class DesktopLauncher final : public Launcher {

@@ -193,9 +193,9 @@ void normaliseSettings(StationSettings& s) {
     clampItem(s.SampleRateIndex, SampleRates.size());
     clampItem(s.MovingAverageIndex, MovingAverageLengths.size());
     clampItem(s.TimeStampIndex, TimeStampChoiceMinutes.size());
-    clampItem(s.YMaxIndex, YMaxChoiceTexts().size());
-    clampItem(s.YMinIndex, YMinChoiceTexts().size());
-    clampItem(s.MeterScaleIndex, MeterScaleTexts().size());
+    clampItem(s.YMaxIndex, YMaxChoices().size());
+    clampItem(s.YMinIndex, YMinChoices().size());
+    clampItem(s.MeterScaleIndex, MeterScaleChoices().size());
     s.PlotSpeedPosition = std::clamp(s.PlotSpeedPosition, PlotSpeedMinPosition, PlotSpeedMaxPosition);
 }
 

@@ -1,5 +1,7 @@
 #include "StationState.h"
 
+#include "station/core/SettingsState.h"
+
 #include <cstring>
 
 namespace station {
@@ -17,14 +19,10 @@ void StationState::copyCaptureBuffer(uint8_t* destination) {
 namespace station {
 
 void setConstructionDefaults(StationState& s) {
+    applyNoFileValues(s);
     s.NoisePredictionEnabled = 0;
-    s.Form1SizeSteps = 0;
     s.SkyExplorerUnopened = 1;
     s.FirstPlot = 1;
-    s.YMaxIndex = 0;
-    s.YMinIndex = 0;
-    s.PlotSpeedPosition = 300;
-    s.MeterScaleIndex = 0;
     s.SunTickCount = 1;
     s.MoonTickCount = 1;
     s.NoisePlotRunning = 0;

@@ -129,27 +129,29 @@ struct StationState {
     int32_t Form14SizeSteps = 0, Form21SizeSteps = 0, Form19SizeSteps = 0, Form23SizeSteps = 0;
     int32_t SpareSizeSteps = 0, Form30SizeSteps = 0;
 
-    // 3D scan and noise horizon settings
-    int32_t ScanAzMinIndex = 0, ScanAzMaxIndex = 36, ScanElMinIndex = 0, ScanElMaxIndex = 9;
+    // 3D scan and noise horizon settings. These and the other values the
+    // settings file keeps start at zero here: their values without a file
+    // are StationSettings' (SettingsFile.h), set by applyNoFileValues.
+    int32_t ScanAzMinIndex = 0, ScanAzMaxIndex = 0, ScanElMinIndex = 0, ScanElMaxIndex = 0;
     AtomicSingle HorizonAzMin{0};
     int32_t HorizonAzMinIndex = 0;
-    AtomicSingle HorizonAzMax{359};
-    int32_t HorizonAzMaxIndex = 36;
+    AtomicSingle HorizonAzMax{0};
+    int32_t HorizonAzMaxIndex = 0;
     AtomicSingle HorizonElMin{0};
     int32_t HorizonElMinIndex = 0;
-    AtomicSingle HorizonElMax{90};
-    int32_t HorizonElMaxIndex = 9;
-    AtomicInt HorizonDampingMs{100};
+    AtomicSingle HorizonElMax{0};
+    int32_t HorizonElMaxIndex = 0;
+    AtomicInt HorizonDampingMs{0};
     int32_t HorizonDampingIndex = 0;
-    AtomicSingle HorizonStep{1};
-    int32_t HorizonAccuracyIndex = 3;
-    AtomicSingle HorizonAccuracy{1.0f};
+    AtomicSingle HorizonStep{0};
+    int32_t HorizonAccuracyIndex = 0;
+    AtomicSingle HorizonAccuracy{0};
     int32_t ScanAccuracyIndex = 0;
-    AtomicSingle ScanAccuracy{0.1f};
-    int32_t ScanDampingIndex = 2;
-    AtomicInt ScanDampingMs{500};
-    int32_t ScanStepIndex = 8;
-    AtomicSingle ScanStep{5.0f};
+    AtomicSingle ScanAccuracy{0};
+    int32_t ScanDampingIndex = 0;
+    AtomicInt ScanDampingMs{0};
+    int32_t ScanStepIndex = 0;
+    AtomicSingle ScanStep{0};
 
     // On-the-fly reading of the noise horizon
     AtomicInt FlashTargetIndex{0}, FlashCaptureCount{0};
@@ -171,10 +173,10 @@ struct StationState {
 
     std::array<RotatorPreset, 3> RotatorPresets{};
 
-    // Receive-chain inputs
-    double DishDiameter = 5, DishEfficiency = 69, RxFrequency = 1303, LossBeforeLna = 0.1;
-    double LnaNoiseFigure = 0.23, LnaGain = 38, LossAfterLna = 0.5, ReceiverNoiseFigure = 4;
-    double TSky = 4, TSpillover = 10, Bandwidth = 3000;
+    // Receive-chain inputs (kept in the settings file)
+    double DishDiameter = 0, DishEfficiency = 0, RxFrequency = 0, LossBeforeLna = 0;
+    double LnaNoiseFigure = 0, LnaGain = 0, LossAfterLna = 0, ReceiverNoiseFigure = 0;
+    double TSky = 0, TSpillover = 0, Bandwidth = 0;
 
     // Receive-chain constants and results
     double PiValue = 0;   // 3.14, the calculator's pi

@@ -10,6 +10,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/FileControls.h"
+#include "station/core/MainChoices.h"
 #include "station/core/ReceiverIdentity.h"
 #include "station/core/SiteConfig.h"
 #include "station/core/Version.h"
@@ -45,45 +46,46 @@ void heading(platform::TLabel* l) {
 TForm1::TForm1(QWidget* owner) try : platform::TForm(QStringLiteral("TForm1"), owner) {
     Form1 = this;
     platform::setMainWindowWidget(this);
-    // 1. The window and its controls, timers stopped.
+    // The window and its controls come first, every timer stopped.
     buildControls();
     connectHandlers();
-    // 2.-7. Flags, constants and the built-in location; the number format is
-    // fixed process-wide by the application object (no locale reaches the
-    // conversions), and no Windows version check applies here.
+    // Flags, constants, the values without a settings file and the built-in
+    // location. Number conversions need no set-up here: the application
+    // object fixes the process's number format before any window exists.
     station::setConstructionDefaults(*this);
-    // 8. Internet probe.
+    // Whether the maker's site answers decides what the Internet line says.
     probeInternet();
-    // 9. Timers: the Sun and Moon trackers tick once after start-up.
+    // The tick, the sky clock and the Sun and Moon trackers run at 1 s from
+    // the start (the trackers turn themselves off after their first tick);
+    // the fixed-source trackers wait until a source is chosen.
     Timer1->setInterval(1000);
     Timer3->setInterval(1000);
     Timer4->setInterval(1000);
     Timer5->setInterval(1000);
     for (platform::TTimer* t : {Timer6, Timer7, Timer8, Timer9, Timer10, Timer11, Timer12, Timer13, Timer14})
         t->setInterval(0);
-    // 11. Caption.
     setCaption(QString::fromUtf8(station::MainWindowCaption));
-    // 17. Choice lists, nothing selected.
-    for (const char* t : {"2.4 MSPS", "1.0 MSPS", "0.3 MSPS"}) ComboBox1->addItem(QString::fromUtf8(t));
-    for (const char* t : {"10", "50", "100", "150", "200", "250", "300", "350", "400"})
-        ComboBox3->addItem(QString::fromUtf8(t));
-    for (const char* t : {"OFF", "1min", "2min", "4min", "10min"}) ComboBox4->addItem(QString::fromUtf8(t));
+    // The receiver's choice lists start with nothing selected: the settings
+    // select them.
+    platform::fillCombo(ComboBox1, station::SampleRateChoices());
+    platform::fillCombo(ComboBox3, station::MovingAverageChoices());
+    platform::fillCombo(ComboBox4, station::TimeStampChoices());
     for (platform::TComboBox* c : {ComboBox1, ComboBox3, ComboBox4}) c->setItemIndex(-1);
-    // 18. No measurement to stop, no file to load or delete yet.
+    // No measurement to stop, no file to load or delete yet.
     Button3->setEnabled(false);
     Button6->setEnabled(false);
     Button8->setEnabled(false);
-    // 20. Age of the Moon, once per run.
+    // The Moon's age changes too slowly to follow during a run.
     const QDate today = platform::localNow().date();
     MoonAge = station::moonAgeDays(today.year(), today.month(), today.day());
-    // 21. The program folder is the executable's folder, wherever the program
+    // The program folder is the executable's folder, wherever the program
     // was started from: a file of the current folder is never taken for ours.
     ProgramDir = platform::programFolder();
-    // 22. Settings file.
+    // The settings (or the values without a file) before the receiver check,
+    // which reads the device index they hold.
     LoadSettings();
-    // 23. Receiver.
     detectReceiver();
-    // 24. Saved size level.
+    // The saved size level, within what the window allows.
     applySizeLevel(std::clamp(Form1SizeSteps, 0, 4));
 } catch (...) {
     // A constructor that fails leaves no window behind.
@@ -283,18 +285,13 @@ void TForm1::probeInternet() {
 }
 
 void TForm1::detectReceiver() {
-    auto driver = platform::receiverDriver();
-    const station::ReceiverListing r = station::listReceiver(*driver, static_cast<uint32_t>(DeviceIndex.load()));
+    const station::ReceiverListing r = listReceiver(*platform::receiverDriver());
     if (r.count == 0) {
         platform::dialogs().message(QStringLiteral("Sarvenholt Error:\nRTL-SDR not connected "));
         Button1->setEnabled(false);
         Button13->setEnabled(false);
         return;
     }
-    // Identity strings are bytes from USB; shown as Latin-1 so that no byte is lost.
-    Edit1->setText(QString::fromLatin1(r.name));
-    Edit2->setText(QString::fromLatin1(r.manufacturer));
-    Edit3->setText(QString::fromLatin1(r.product));
     if (station::isAcceptableIdentityText(r.name) && station::isAcceptableIdentityText(r.manufacturer) &&
         station::isAcceptableIdentityText(r.product)) {
         DeviceIndex = 0;

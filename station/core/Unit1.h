@@ -4,6 +4,7 @@
 // Form1->SampleRate), carries the receiver settings, the data folder lists
 // and the launcher buttons, and owns the tick, clock and tracker timers.
 #include "platform/core/Timer.h"
+#include "platform/core/WorkerThread.h"
 #include "platform/gui/Form.h"
 #include "station/core/StationState.h"
 
@@ -30,15 +31,18 @@ class TScrollBar;
 class TDirectoryListBox;
 class TFileListBox;
 class UiMailbox;
+class UiCaller;
+class ReceiverDriver;
 } // namespace platform
 namespace station {
 struct LoadedMeasurement;
+struct MeasurementSettings;
+struct ReceiverListing;
 struct TuningSnapshot;
 struct CaptureFailure;
 struct HoldValues;
 class MyCaptureThread;
 class MyPlotThread;
-class UiCaller;
 } // namespace station
 
 class TForm1 : public platform::TForm, public station::StationState {
@@ -202,6 +206,10 @@ public:
     void TrackFixedSource(int tracker);
 
     // --- tuning moved and put back by the band explorer (Unit1BandExplorer.cpp)
+    int32_t FrequencySliderPosition() const; // MHz
+    std::string LoConverterText() const;
+    // The main-window controls named by the station::MainControl bits usable again.
+    void EnableBandExplorerControls(unsigned controls);
     // Moves the frequency slider to `mhz` (clamped to its range) and re-tunes
     // from it, also when it already stands there.
     void TuneFromSlider(int mhz);
@@ -210,6 +218,26 @@ public:
     // Entry mode, LO text, slider and frequency as recorded, with the
     // displays that follow them and the entry indicator.
     void RestoreTuning(const station::TuningSnapshot& tuning);
+
+    // --- what other windows ask of the main window
+    // The receiver settings a measurement is saved, exported and captioned with.
+    station::MeasurementSettings measurementSettings() const;
+    // The launchers a closed rotator window gave back: the sky explorer's
+    // (the band explorer stays held while a measurement runs), the 3D scan's
+    // (with the entry mode shown again) and the noise horizon's.
+    void SkyExplorerClosed();
+    void ScanWindowClosed();
+    void HorizonWindowClosed();
+    // The 3D scan holds the rotator and the frequency: the launchers that
+    // would compete are held.
+    void ScanWindowOpened();
+    // The plot window closed: LO entry, sky explorer and band explorer free.
+    void PlotWindowClosed();
+    void EnableLoEntry(bool on);
+    // The data folder shown in the file lists and made current; the lists
+    // read again after a file was written there.
+    void ShowDataFolder();
+    void RefreshFileLists();
 
 protected:
     bool FormCloseQuery() override;
@@ -222,6 +250,9 @@ private:
     void connectHandlers();
     void probeInternet();
     void detectReceiver();
+    // Lists the receiver at DeviceIndex and shows its identity; nothing is
+    // shown when none is connected (count 0).
+    station::ReceiverListing listReceiver(platform::ReceiverDriver& driver);
 
     // Settings file
     std::string settingsPath() const;
@@ -240,12 +271,17 @@ private:
     // Measurement: the threads of the latest run (a new start waits for
     // them), the hold values that outlive a run, and the number of the run,
     // so that late reports of an earlier run are recognised.
+    // Declared in this order so that every thread is joined before what it
+    // uses goes away.
     std::unique_ptr<platform::UiMailbox> mailbox_; // the threads' calls to the UI thread; outlives them
+    std::unique_ptr<station::HoldValues> holds_;
+    std::unique_ptr<platform::UiCaller> plotCaller_;
     std::unique_ptr<station::MyCaptureThread> captureThread_;
     std::unique_ptr<station::MyPlotThread> plotThread_;
-    std::unique_ptr<station::UiCaller> plotCaller_;
-    std::unique_ptr<station::HoldValues> holds_;
+    platform::WorkerPark lateThreads_; // threads of a run that did not end in time
+    std::unique_ptr<platform::WorkerThread> updateCheck_;
     int measurementRun_ = 0;
+    platform::UiMailbox& uiMailbox();
     void reportCaptureFailure(int run, const station::CaptureFailure& failure);
 };
 

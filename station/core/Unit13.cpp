@@ -11,6 +11,7 @@ TForm13* Form13 = nullptr;
 TForm13::TForm13(QWidget* owner) : platform::TForm(QStringLiteral("TForm13"), owner) {
     Form13 = this;
     setCaption(QStringLiteral("Revision History"));
+    centreOnFirstShow();
     setDesignClientSize(844, 346);
     setTop(Form1->Form13Top);
     setLeft(Form1->Form13Left);
@@ -36,14 +37,4 @@ TForm13::TForm13(QWidget* owner) : platform::TForm(QStringLiteral("TForm13"), ow
 
 TForm13::~TForm13() {
     if (Form13 == this) Form13 = nullptr;
-}
-
-// Centred the first time it is shown, whatever position it was given; after
-// that it stays where the user leaves it.
-void TForm13::setVisible(bool visible) {
-    if (visible && !placed_) {
-        placed_ = true;
-        centreOnScreen();
-    }
-    platform::TForm::setVisible(visible);
 }

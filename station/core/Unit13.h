@@ -11,11 +11,6 @@ public:
     ~TForm13() override;
 
     QTreeWidget* ListView1;
-
-    void setVisible(bool visible) override;
-
-private:
-    bool placed_ = false;
 };
 
 extern TForm13* Form13;

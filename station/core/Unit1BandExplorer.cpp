@@ -6,6 +6,25 @@
 #include "platform/gui/Controls.h"
 #include "station/measurement/BandExplorer.h"
 
+#include <QPushButton>
+
+#include <utility>
+
+int32_t TForm1::FrequencySliderPosition() const { return ScrollBar1->Position(); }
+
+std::string TForm1::LoConverterText() const { return Edit20->text().toStdString(); }
+
+void TForm1::EnableBandExplorerControls(unsigned controls) {
+    const std::pair<unsigned, QWidget*> map[] = {
+        {station::MainBandExplorerButton, Button13}, {station::MainLoEdit, Edit20},
+        {station::MainSampleRateCombo, ComboBox1},   {station::MainMovingAverageCombo, ComboBox3},
+        {station::MainTimeStampCombo, ComboBox4},    {station::MainNoisePlotButton, Button1},
+        {station::MainStopNoisePlotButton, Button3},
+    };
+    for (const auto& [bit, widget] : map)
+        if (controls & bit) widget->setEnabled(true);
+}
+
 void TForm1::TuneFromSlider(int mhz) { moveSliderAndApply(ScrollBar1, mhz); }
 
 void TForm1::SetLoConverterText(const QString& text) {

@@ -9,6 +9,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/FileControls.h"
+#include "platform/gui/Guard.h"
 #include "platform/gui/Launcher.h"
 #include "platform/gui/RadioGroup.h"
 #include "station/core/UpdateCheck.h"
@@ -29,14 +30,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
-#include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include <functional>
 #include <initializer_list>
-#include <thread>
 
 namespace {
 
@@ -47,13 +46,6 @@ constexpr const char* ViewerProgram = "Terrazoom";
 #endif
 constexpr const char* ManualFile = "SarvenholtManual.pdf";
 
-// The update check's worker; joined before the next check and at the end.
-struct UpdateWorker {
-    std::thread thread;
-    ~UpdateWorker() {
-        if (thread.joinable()) thread.join();
-    }
-} updateWorker;
 
 } // namespace
 
@@ -66,16 +58,55 @@ void TForm1::Button2Click() {
     }
     Timer1->setInterval(0);
     HorizonWindowOpen = 0;
-    platform::switchLink(*Form23->IdUDPClientHorizon, *Form23->IdUDPServerHorizon, false);
-    Form23->IdUDPClientHorizon->send(station::rotator::StopCommand());
-    Form23->IdUDPClientHorizon->send(station::rotator::StopCommand());
+    Form23->Rotator->Switch(false);
+    Form23->Rotator->Stop();
+    Form23->Rotator->Stop();
     StopCapture = 1;
     StopHorizon = 1;
     StopFlashRead = 1;
     Form23->Close();
-    platform::switchLink(*Form19->IdUDPClientSKY, *Form19->IdUDPServerSKY, false);
+    Form19->Rotator->Switch(false);
     Form19->Button4Click();
     platform::endProgram(0);
+}
+
+void TForm1::SkyExplorerClosed() {
+    Button21->setEnabled(true);
+    Button19->setEnabled(true);
+    if (NoisePlotRunning == 1)
+        Button13->setEnabled(false);
+    else if (BandExplorerOpen == 0)
+        Button13->setEnabled(true);
+    Button18->setEnabled(true);
+}
+
+void TForm1::ScanWindowOpened() {
+    Button18->setEnabled(false);
+    ScrollBar1->setEnabled(false);
+}
+
+void TForm1::PlotWindowClosed() {
+    Edit20->setEnabled(true);
+    Button19->setEnabled(true);
+    Button13->setEnabled(true);
+}
+
+void TForm1::EnableLoEntry(bool on) { Edit20->setEnabled(on); }
+
+void TForm1::ShowDataFolder() { FileListBox1->setDirectory(QString::fromStdString(DataDir)); }
+
+void TForm1::RefreshFileLists() {
+    DirectoryListBox1->Update();
+    FileListBox1->Update();
+}
+
+void TForm1::ScanWindowClosed() {
+    Button18->setEnabled(true);
+    ShowFrequencyEntryMode();
+}
+
+void TForm1::HorizonWindowClosed() {
+    for (QPushButton* b : {Button1, Button18, Button19, Button13, Button21}) b->setEnabled(true);
 }
 
 void TForm1::Button10Click() { Form13->show(); }
@@ -83,22 +114,13 @@ void TForm1::Button10Click() { Form13->show(); }
 void TForm1::Button13Click() {
     // A measurement stopped a moment ago may still hold the receiver.
     EndMeasurementThreads(3000);
-    Form14->Edit13->hide();
-    Form14->Edit13->repaint();
     BandExplorerOpen = 1;
     for (QWidget* w : std::initializer_list<QWidget*>{Edit20, Button13, ComboBox1, ComboBox3, ComboBox4})
         w->setEnabled(false);
-    Form14->show();
+    Form14->ShowEmpty();
     Form6->hide();
     Form13->hide();
     Form2->hide();
-    platform::TRChart* chart = Form14->RChart1;
-    chart->setSuppressPaint(false);
-    chart->setAutoRedraw(true);
-    chart->ClearGraf();
-    chart->ShowGraf();
-    chart->setSuppressPaint(true);
-    chart->setAutoRedraw(false);
     Button1->setEnabled(false);
     Button3->setEnabled(false);
     for (station::Flag* flag : {&StopCapture, &AbortScan, &StopPlot, &StopTimeMarker, &StopFft}) *flag = 0;
@@ -114,13 +136,9 @@ void TForm1::Button13Click() {
     NewPointTick = 0;
     NewAverageTick = 0;
     TimeMarkerTick = 0;
-    Form14->Explorer->RealTimeMode = 1;
-    Form14->Explorer->Controls.RealTimeEnabled = false;
-    Form14->Button6->setEnabled(false);
-    Form14->Explorer->HLineMode = 0;
     Form9->Button7Click();
-    Form14->Button1Click();
-    if (ComboBox1->ItemIndex() != 0) Form14->Button9->setEnabled(false);
+    // The hydrogen-line procedure needs the full sample rate.
+    Form14->StartInRealTimeMode(ComboBox1->ItemIndex() == 0);
 }
 
 namespace {
@@ -170,63 +188,36 @@ void TForm1::Button18Click() {
     SkyExplorerOpen = 1;
     for (QPushButton* b : {Button21, Button18, Button19}) b->setEnabled(false);
     try {
-        platform::switchLink(*Form23->IdUDPClientHorizon, *Form23->IdUDPServerHorizon, false);
-        platform::switchLink(*Form19->IdUDPClientSKY, *Form19->IdUDPServerSKY, true);
+        Form23->Rotator->Switch(false);
+        Form19->Rotator->Switch(true);
     } catch (...) {
         // The sky explorer cannot open without its link: give the buttons
         // back rather than leave them disabled for the rest of the run.
-        platform::switchLink(*Form19->IdUDPClientSKY, *Form19->IdUDPServerSKY, false);
+        Form19->Rotator->Switch(false);
         SkyExplorerOpen = 0;
         for (QPushButton* b : {Button21, Button18, Button19}) b->setEnabled(true);
         throw;
     }
-    Form6->Button18->setEnabled(false);
+    Form6->Enable3DPlot(false);
     SkyExplorerUnopened = 0;
-    Form19->Button9Click();
-    Form19->Button5Click();
-    Form19->Timer1->setInterval(0);
-    Form19->RadioGroup1->setItemIndex(-1);
-    Form19->Label19->setText(QStringLiteral("Tracking target"));
-    Form19->Label19->raise();
-    for (platform::TEdit* e : {Form19->Edit11, Form19->Edit12, Form19->Edit9, Form19->Edit14, Form19->Edit13,
-                               Form19->Edit10})
-        e->clear();
-    Form19->Label26->setText(QStringLiteral("Manual"));
-    platform::setPanelColor(Form19->Shape1, platform::LampGreen);
-    for (QPushButton* b : {Form19->Button3, Form19->Button4, Form19->Button13, Form19->Button14, Form19->Button15,
-                           Form19->Button16})
-        b->setEnabled(false);
-    // The process number format is "." for the whole run: nothing to switch.
-    Form19->show();
+    Form19->OpenWithoutTarget();
 }
 
 void TForm1::Button21Click() {
     platform::dialogs().message(
         QStringLiteral("Please be sure to read the information on this function \nreported on the visual manual."));
-    const bool rotatorActive = Form19->PstRotatorActive != 0;
-    Form23->Label18->setVisible(rotatorActive);
-    Form23->Label17->setVisible(!rotatorActive);
-    if (!rotatorActive) {
-        Form23->Button9->setEnabled(false);
-        Form23->Button8->setEnabled(false);
-    }
+    Form23->ShowRotatorPresence(Form19->PstRotatorActive != 0);
     Form6->Close();
     Form100->Close();
     Form14->Button3Click();
-    Form23->ProgressBar1->setValue(0);
-    platform::switchLink(*Form23->IdUDPClientHorizon, *Form23->IdUDPServerHorizon, true);
+    Form23->ResetProgress();
+    Form23->Rotator->Switch(true);
     StopCapture = 0;
     StopRequest = 0;
     HorizonWindowOpen = 1;
     for (QPushButton* b : {Button1, Button18, Button19, Button13}) b->setEnabled(false);
-    const float step = HorizonStep;
-    const std::pair<float, QRadioButton*> steps[] = {{1.0f, Form23->RadioButton1}, {2.0f, Form23->RadioButton2},
-                                                     {3.0f, Form23->RadioButton3}, {4.0f, Form23->RadioButton4},
-                                                     {5.0f, Form23->RadioButton5}, {10.0f, Form23->RadioButton6}};
-    for (const auto& [value, radio] : steps)
-        if (step == value) radio->setChecked(true);
-    Form23->Edit7->setText(QStringLiteral("Ready"));
-    // The process number format is "." for the whole run: nothing to switch.
+    Form23->ShowStep(HorizonStep);
+    Form23->ShowPhase(QStringLiteral("Ready"));
     Button21->setEnabled(false);
     Form23->show();
 }
@@ -247,22 +238,19 @@ void TForm1::Button22Click() {
 // the station; its one message is shown on the UI thread when it ends. The
 // button stays disabled meanwhile, so two checks never share the copy.
 void TForm1::Button11Click() {
-    if (updateWorker.thread.joinable()) updateWorker.thread.join();
+    if (updateCheck_) updateCheck_->Join();
     Button11->setEnabled(false);
     const station::UpdateCheckPlace place = station::updateCheckPlace();
-    auto finish = [](const std::string& message) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [message] {
-                platform::guarded([&] {
-                    if (Form1) Form1->Button11->setEnabled(true);
-                    platform::dialogs().message(QString::fromStdString(message));
-                });
-            },
-            Qt::QueuedConnection);
+    const platform::UiCaller ui(platform::guardedPost(uiMailbox()));
+    auto finish = [this, ui](const std::string& message) {
+        ui.Queue([this, message] {
+            Button11->setEnabled(true);
+            platform::dialogs().message(QString::fromStdString(message));
+        });
     };
     try {
-        updateWorker.thread = std::thread([place, finish] {
+        updateCheck_ = std::make_unique<platform::WorkerThread>();
+        updateCheck_->Start([place, finish] {
             std::string message;
             try {
                 message = station::checkForUpdate(place, station::InstalledVersion, station::downloadVersionFile)

@@ -6,6 +6,7 @@
 #include "platform/gui/Chart.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
+#include "station/core/MainChoices.h"
 #include "station/core/ReceiverIdentity.h"
 #include "station/core/SettingsFile.h"
 #include "station/measurement/Unit6.h"
@@ -28,31 +29,21 @@ std::optional<int32_t> typedFrequencyHz(const QString& text) {
 } // namespace
 
 void TForm1::ComboBox1Change() {
-    const int i = ComboBox1->ItemIndex();
-    if (i >= 0 && i < static_cast<int>(station::SampleRates.size())) SampleRate = station::SampleRates[i];
+    if (const auto rate = platform::choiceValue(station::SampleRateChoices(), ComboBox1->ItemIndex()))
+        SampleRate = *rate;
 }
 
 void TForm1::ComboBox3Change() {
-    const int i = ComboBox3->ItemIndex();
-    if (i >= 0 && i < static_cast<int>(station::MovingAverageLengths.size()))
-        MovingAverageLength = station::MovingAverageLengths[i];
+    if (const auto length = platform::choiceValue(station::MovingAverageChoices(), ComboBox3->ItemIndex()))
+        MovingAverageLength = *length;
 }
 
 void TForm1::ComboBox4Change() {
-    static constexpr int32_t minutes[] = {0, 1, 2, 4, 10};
-    const int i = ComboBox4->ItemIndex();
-    if (i == 0) {
-        TimeStampMinutes = 0;
-        PlotSpeedMax = 300;
-        if (Form6) Form6->ScrollBar2->setMax(300);
-    } else if (i >= 1 && i <= 4) {
-        TimeStampMinutes = minutes[i];
-        PlotSpeedMax = 150;
-        if (Form6) {
-            Form6->ScrollBar2->setMax(150);
-            Form6->ScrollBar2->setPosition(150);
-        }
-    }
+    const auto stamp = platform::choiceValue(station::TimeStampChoices(), ComboBox4->ItemIndex());
+    if (!stamp) return;
+    TimeStampMinutes = stamp->minutes;
+    PlotSpeedMax = stamp->plotSpeedMax;
+    if (Form6) Form6->SetPlotSpeedRange(stamp->plotSpeedMax, stamp->minutes != 0);
 }
 
 void TForm1::ScrollBar2Change() {
@@ -80,10 +71,7 @@ void TForm1::showSystemFrequency(int64_t loFrequencyMhz) {
 
 void TForm1::enterSliderMode() {
     FrequencySliderMode = 1;
-    Edit16->setEnabled(false);
-    ScrollBar1->setEnabled(true);
-    platform::setPanelColor(Panel1, platform::LampGreen);
-    platform::setPanelColor(Panel2, platform::LampRed);
+    ShowFrequencyEntryMode();
     Panel1->repaint();
     Panel2->repaint();
 }
@@ -95,10 +83,7 @@ void TForm1::Panel1Click() {
 
 void TForm1::Panel2Click() {
     FrequencySliderMode = 0;
-    Edit16->setEnabled(true);
-    ScrollBar1->setEnabled(false);
-    platform::setPanelColor(Panel2, platform::LampGreen);
-    platform::setPanelColor(Panel1, platform::LampRed);
+    ShowFrequencyEntryMode();
     Panel1->repaint();
     Panel2->repaint();
 }
@@ -127,16 +112,19 @@ void TForm1::Edit20KeyUp() {
     showSystemFrequency(*lo);
 }
 
-void TForm1::Button4Click() {
-    const station::ReceiverListing r =
-        station::listReceiver(*platform::receiverDriver(), static_cast<uint32_t>(DeviceIndex.load()));
-    if (r.count == 0) {
-        platform::dialogs().message(QStringLiteral("Sarvenholt Error:\nRTL-SDR not connected "));
-        return;
-    }
+station::ReceiverListing TForm1::listReceiver(platform::ReceiverDriver& driver) {
+    const station::ReceiverListing r = station::listReceiver(driver, static_cast<uint32_t>(DeviceIndex.load()));
+    if (r.count == 0) return r;
+    // Identity strings are bytes from USB; shown as Latin-1 so that no byte is lost.
     Edit1->setText(QString::fromLatin1(r.name));
     Edit2->setText(QString::fromLatin1(r.manufacturer));
     Edit3->setText(QString::fromLatin1(r.product));
+    return r;
+}
+
+void TForm1::Button4Click() {
+    if (listReceiver(*platform::receiverDriver()).count == 0)
+        platform::dialogs().message(QStringLiteral("Sarvenholt Error:\nRTL-SDR not connected "));
 }
 
 void TForm1::Button16Click() {
@@ -147,6 +135,7 @@ void TForm1::Button17Click() {
     if (Form1SizeSteps < 2) applySizeLevel(++Form1SizeSteps);
 }
 
+// The one place the entry mode is shown: the lit lamp and the usable control.
 void TForm1::ShowFrequencyEntryMode() {
     const bool slider = FrequencySliderMode != 0;
     Edit16->setEnabled(!slider);
@@ -158,5 +147,5 @@ void TForm1::ShowFrequencyEntryMode() {
 // A change of gain or frequency is flagged on the plot's chart: the caption
 // no longer names what the receiver does.
 void TForm1::markParametersChanged() {
-    if (Form6) Form6->RChart1->setCaption(QStringLiteral("Parameters changed"));
+    if (Form6) Form6->ShowParametersChanged();
 }

@@ -7,7 +7,9 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/FileControls.h"
+#include "station/core/MainChoices.h"
 #include "station/core/SettingsFile.h"
+#include "station/core/SettingsState.h"
 #include "station/core/Unit13.h"
 #include "station/mapping/Unit23.h"
 #include "station/mapping/Unit9.h"
@@ -39,103 +41,6 @@ void positionOf(const Form* form, int32_t savedTop, int32_t savedLeft, int32_t& 
     left = form ? form->Left() : savedLeft;
 }
 
-// Copies a settings value into a state field or back, across the atomic and
-// single-precision fields of the state.
-template <typename T>
-auto plainValue(const T& v) {
-    if constexpr (requires { v.load(); }) return v.load();
-    else return v;
-}
-
-template <typename To, typename From>
-void assignField(To& to, const From& from) {
-    if constexpr (requires { to.load(); })
-        to.store(static_cast<decltype(to.load())>(plainValue(from)));
-    else
-        to = static_cast<To>(plainValue(from));
-}
-
-// The station location, kept under one name in the settings and the state;
-// `copy` is called with each settings field and its state field.
-template <typename Settings, typename State, typename Copy>
-void locationFields(Settings& s, State& st, Copy copy) {
-    copy(s.LocationName, st.LocationName);
-    copy(s.Latitude, st.Latitude);
-    copy(s.Longitude, st.Longitude);
-    copy(s.LatitudeDeg, st.LatitudeDeg);
-    copy(s.LatitudeMin, st.LatitudeMin);
-    copy(s.LatitudeSec, st.LatitudeSec);
-    copy(s.LatitudeHemisphere, st.LatitudeHemisphere);
-    copy(s.LongitudeDeg, st.LongitudeDeg);
-    copy(s.LongitudeMin, st.LongitudeMin);
-    copy(s.LongitudeSec, st.LongitudeSec);
-    copy(s.LongitudeHemisphere, st.LongitudeHemisphere);
-    copy(s.QraLocator, st.QraLocator);
-}
-
-// The other values kept under one name, whose settings defaults are the
-// values without a file.
-template <typename Settings, typename State, typename Copy>
-void valueFields(Settings& s, State& st, Copy copy) {
-    copy(s.SampleRate, st.SampleRate);
-    copy(s.CenterFrequency, st.CenterFrequency);
-    copy(s.MovingAverageLength, st.MovingAverageLength);
-    copy(s.PlotSpeedPosition, st.PlotSpeedPosition);
-    copy(s.YMaxIndex, st.YMaxIndex);
-    copy(s.YMinIndex, st.YMinIndex);
-    copy(s.MeterScaleIndex, st.MeterScaleIndex);
-    copy(s.ScanAzMinIndex, st.ScanAzMinIndex);
-    copy(s.ScanAzMaxIndex, st.ScanAzMaxIndex);
-    copy(s.ScanElMinIndex, st.ScanElMinIndex);
-    copy(s.ScanElMaxIndex, st.ScanElMaxIndex);
-    copy(s.HorizonAzMin, st.HorizonAzMin);
-    copy(s.HorizonAzMinIndex, st.HorizonAzMinIndex);
-    copy(s.HorizonAzMax, st.HorizonAzMax);
-    copy(s.HorizonAzMaxIndex, st.HorizonAzMaxIndex);
-    copy(s.HorizonElMin, st.HorizonElMin);
-    copy(s.HorizonElMinIndex, st.HorizonElMinIndex);
-    copy(s.HorizonElMax, st.HorizonElMax);
-    copy(s.HorizonElMaxIndex, st.HorizonElMaxIndex);
-    copy(s.HorizonDampingMs, st.HorizonDampingMs);
-    copy(s.HorizonDampingIndex, st.HorizonDampingIndex);
-    copy(s.HorizonStep, st.HorizonStep);
-    copy(s.HorizonAccuracyIndex, st.HorizonAccuracyIndex);
-    copy(s.HorizonAccuracy, st.HorizonAccuracy);
-    copy(s.ScanAccuracyIndex, st.ScanAccuracyIndex);
-    copy(s.ScanAccuracy, st.ScanAccuracy);
-    copy(s.ScanDampingIndex, st.ScanDampingIndex);
-    copy(s.ScanDampingMs, st.ScanDampingMs);
-    copy(s.ScanStepIndex, st.ScanStepIndex);
-    copy(s.ScanStep, st.ScanStep);
-    copy(s.Form1SizeSteps, st.Form1SizeSteps);
-    copy(s.Form2SizeSteps, st.Form2SizeSteps);
-    copy(s.Form6SizeSteps, st.Form6SizeSteps);
-    copy(s.Form9SizeSteps, st.Form9SizeSteps);
-    copy(s.Form14SizeSteps, st.Form14SizeSteps);
-    copy(s.Form21SizeSteps, st.Form21SizeSteps);
-    copy(s.Form19SizeSteps, st.Form19SizeSteps);
-    copy(s.Form23SizeSteps, st.Form23SizeSteps);
-    copy(s.SpareSizeSteps, st.SpareSizeSteps);
-    copy(s.Form30SizeSteps, st.Form30SizeSteps);
-    copy(s.DishDiameter, st.DishDiameter);
-    copy(s.DishEfficiency, st.DishEfficiency);
-    copy(s.RxFrequency, st.RxFrequency);
-    copy(s.LossBeforeLna, st.LossBeforeLna);
-    copy(s.LnaNoiseFigure, st.LnaNoiseFigure);
-    copy(s.LnaGain, st.LnaGain);
-    copy(s.LossAfterLna, st.LossAfterLna);
-    copy(s.ReceiverNoiseFigure, st.ReceiverNoiseFigure);
-    copy(s.TSky, st.TSky);
-    copy(s.TSpillover, st.TSpillover);
-    copy(s.Bandwidth, st.Bandwidth);
-}
-
-template <typename Settings, typename State, typename Copy>
-void keptFields(Settings& s, State& st, Copy copy) {
-    locationFields(s, st, copy);
-    valueFields(s, st, copy);
-}
-
 } // namespace
 
 std::string TForm1::settingsPath() const { return ProgramDir + "/" + station::SettingsFileName; }
@@ -163,8 +68,7 @@ void TForm1::LoadSettings() {
         const station::StationSettings defaults;
         ScrollBar2->setPosition(defaults.GainPosition);
         ScrollBar1->setPosition(defaults.FrequencyPosition);
-        valueFields(defaults, static_cast<station::StationState&>(*this),
-                    [](const auto& from, auto& to) { assignField(to, from); });
+        station::applyNoFileValues(*this);
         ComboBox1->setItemIndex(defaults.SampleRateIndex);
         ComboBox3->setItemIndex(defaults.MovingAverageIndex);
         ComboBox4->setItemIndex(defaults.TimeStampIndex);
@@ -178,7 +82,7 @@ void TForm1::LoadSettings() {
 }
 
 void TForm1::applySettings(const station::StationSettings& s) {
-    keptFields(s, static_cast<station::StationState&>(*this), [](const auto& from, auto& to) { assignField(to, from); });
+    station::applySettingsToState(s, *this);
     Label26->setText(QString::fromLatin1(s.LocationName));
     Label28->setText(QString::fromStdString(platform::FormatFloat("00.0000", s.Latitude)));
     Label30->setText(QString::fromStdString(platform::FormatFloat("00.0000", s.Longitude)));
@@ -191,38 +95,11 @@ void TForm1::applySettings(const station::StationSettings& s) {
     ComboBox1->setItemIndex(s.SampleRateIndex);
     ComboBox3->setItemIndex(s.MovingAverageIndex);
     ComboBox4->setItemIndex(s.TimeStampIndex);
-    static constexpr int32_t stampMinutes[] = {0, 1, 2, 4, 10};
-    PlotSpeedMax = ComboBox4->ItemIndex() == 0 ? 300 : 150;
-    if (ComboBox4->ItemIndex() >= 1) TimeStampMinutes = stampMinutes[ComboBox4->ItemIndex()];
+    PlotSpeedMax = station::PlotSpeedMaxFor(ComboBox4->ItemIndex());
+    if (const auto stamp = platform::choiceValue(station::TimeStampChoices(), ComboBox4->ItemIndex()))
+        if (stamp->minutes != 0) TimeStampMinutes = stamp->minutes;
 
     move(s.MainLeft, s.MainTop);
-    Form6Top = s.Form6Top;
-    Form6Left = s.Form6Left;
-    Form9Top = s.Form9Top;
-    Form9Left = s.Form9Left;
-    Form13Top = s.Form13Top;
-    Form13Left = s.Form13Left;
-    Form14Top = s.Form14Top;
-    Form14Left = s.Form14Left;
-    Form2Top = s.Form2Top;
-    Form2Left = s.Form2Left;
-    Form21Top = s.Form21Top;
-    Form21Left = s.Form21Left;
-    Form19Top = s.Form19Top;
-    Form19Left = s.Form19Left;
-    Form23Top = s.Form23Top;
-    Form23Left = s.Form23Left;
-    Form28Top = s.Form28Top;
-    Form28Left = s.Form28Left;
-    Form30Top = s.Form30Top;
-    Form30Left = s.Form30Left;
-    for (size_t i = 0; i < RotatorPresets.size(); ++i) {
-        RotatorPresets[i].Name = s.Presets[i].Name;
-        RotatorPresets[i].Enabled = s.Presets[i].Enabled;
-        RotatorPresets[i].Azimuth = static_cast<float>(s.Presets[i].Azimuth);
-        RotatorPresets[i].Elevation = static_cast<float>(s.Presets[i].Elevation);
-    }
-    LoFrequencyMhz = s.LoFrequencyMhz;
 
     // Values that need the whole pass.
     Edit20->setText(QString::number(LoFrequencyMhz));
@@ -258,14 +135,12 @@ void TForm1::bindDataFolder(const std::string& folder) {
 }
 
 station::StationSettings TForm1::collectSettings(int32_t loFrequencyMhz) const {
-    station::StationSettings s;
-    keptFields(s, static_cast<const station::StationState&>(*this), [](auto& to, const auto& from) { assignField(to, from); });
+    station::StationSettings s = station::settingsFromState(*this);
     s.GainPosition = ScrollBar2->Position();
     s.FrequencyPosition = ScrollBar1->Position();
     s.SampleRateIndex = ComboBox1->ItemIndex();
     s.MovingAverageIndex = ComboBox3->ItemIndex();
     s.TimeStampIndex = ComboBox4->ItemIndex();
-    s.DataDir = DataDir;
     s.MainTop = Top();
     s.MainLeft = Left();
     positionOf(Form6, Form6Top, Form6Left, s.Form6Top, s.Form6Left);
@@ -278,12 +153,6 @@ station::StationSettings TForm1::collectSettings(int32_t loFrequencyMhz) const {
     positionOf(Form23, Form23Top, Form23Left, s.Form23Top, s.Form23Left);
     positionOf(Form28, Form28Top, Form28Left, s.Form28Top, s.Form28Left);
     positionOf(Form30, Form30Top, Form30Left, s.Form30Top, s.Form30Left);
-    for (size_t i = 0; i < RotatorPresets.size(); ++i) {
-        s.Presets[i].Name = RotatorPresets[i].Name;
-        s.Presets[i].Enabled = RotatorPresets[i].Enabled;
-        s.Presets[i].Azimuth = RotatorPresets[i].Azimuth;
-        s.Presets[i].Elevation = RotatorPresets[i].Elevation;
-    }
     s.LoFrequencyMhz = loFrequencyMhz;
     return s;
 }

@@ -8,14 +8,11 @@
 #include <QFile>
 #include <QStringDecoder>
 
-#include <mutex>
 #include <vector>
 
 namespace station {
 
 namespace {
-std::mutex placeMutex;
-std::optional<UpdateCheckPlace> placeOverride;
 
 constexpr long DownloadTimeoutMs = 15000;
 constexpr size_t VersionFileMaxBytes = 64 * 1024;
@@ -93,16 +90,8 @@ int compareVersions(const std::string& available, const std::string& installed) 
 }
 
 UpdateCheckPlace updateCheckPlace() {
-    {
-        std::lock_guard lock(placeMutex);
-        if (placeOverride) return *placeOverride;
-    }
+    if (std::optional<UpdateCheckPlace> place = platform::services().updateCheckPlace) return *place;
     return {site::VersionFileUrl, site::MakerSiteUrl, platform::programFolder()};
-}
-
-void setUpdateCheckPlace(std::optional<UpdateCheckPlace> place) {
-    std::lock_guard lock(placeMutex);
-    placeOverride = std::move(place);
 }
 
 platform::DownloadResult downloadVersionFile(const std::string& url) {

@@ -4,6 +4,7 @@
 // installed program is the latest release. Runs off the UI thread; the
 // window shows the one message the check returns.
 #include "platform/core/Download.h"
+#include "platform/core/Services.h"
 
 #include <QByteArray>
 
@@ -27,16 +28,11 @@ std::optional<std::string> findVersionEntry(const QByteArray& fileBytes);
 // unequal counts as later.
 int compareVersions(const std::string& available, const std::string& installed);
 
-struct UpdateCheckPlace {
-    std::string versionFileUrl; // where the version file is fetched
-    std::string siteUrl;        // shown to the user in the newer-version message
-    std::string localFolder;    // where the copy is kept: the program's folder
-};
+using UpdateCheckPlace = platform::UpdateCheckPlace;
 
-// The maker's addresses and the folder of the running executable, unless a
-// test has set another place.
+// The maker's addresses and the folder of the running executable, unless the
+// environment (platform/core/Services.h) names another place.
 UpdateCheckPlace updateCheckPlace();
-void setUpdateCheckPlace(std::optional<UpdateCheckPlace> place);
 
 enum class UpdateOutcome { ConnectionFailed, TooLarge, CopyNotWritten, ReadFailed, Invalid, Latest, Newer };
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/BusyDelay.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/Guard.h"
 #include "station/core/Unit1.h"
 #include "station/mapping/HorizonGrid.h"
 #include "station/sky/RotatorProtocol.h"
@@ -19,8 +20,7 @@ TForm23::TForm23(QWidget* owner) : platform::TForm(QStringLiteral("TForm23"), ow
     setCaption(QStringLiteral("Noise Horizon MAP"));
     setDesignClientSize(789, 569);
 
-    IdUDPClientHorizon = std::make_unique<platform::UdpClient>(station::rotator::CommandPort);
-    IdUDPServerHorizon = std::make_unique<platform::UdpServer>(station::rotator::AnswerPort);
+    Rotator = std::make_unique<station::RotatorLink>(platform::guardedPost(RotatorMailbox));
 
     Button9 = button(QStringLiteral("MAP"), 16, 470, 100, 32);
     Button8 = button(QStringLiteral("Save readings"), 122, 470, 100, 32);
@@ -69,7 +69,7 @@ TForm23::TForm23(QWidget* owner) : platform::TForm(QStringLiteral("TForm23"), ow
 }
 
 TForm23::~TForm23() {
-    IdUDPServerHorizon->setActive(false);
+    Rotator->Switch(false);
     if (Form23 == this) Form23 = nullptr;
 }
 
@@ -84,6 +84,27 @@ void TForm23::setStep(float stepDeg) {
     countSamples();
 }
 
+void TForm23::ShowRotatorPresence(bool active) {
+    Label18->setVisible(active);
+    Label17->setVisible(!active);
+    if (!active) {
+        Button9->setEnabled(false);
+        Button8->setEnabled(false);
+    }
+}
+
+void TForm23::ResetProgress() { ProgressBar1->setValue(0); }
+
+void TForm23::ShowStep(float stepDeg) {
+    const std::pair<float, QRadioButton*> steps[] = {{1.0f, RadioButton1}, {2.0f, RadioButton2},
+                                                     {3.0f, RadioButton3}, {4.0f, RadioButton4},
+                                                     {5.0f, RadioButton5}, {10.0f, RadioButton6}};
+    for (const auto& [value, radio] : steps)
+        if (stepDeg == value) radio->setChecked(true);
+}
+
+void TForm23::ShowPhase(const QString& text) { Edit7->setText(text); }
+
 void TForm23::RadioButton1Click() { setStep(1); }
 void TForm23::RadioButton2Click() { setStep(2); }
 void TForm23::RadioButton3Click() { setStep(3); }
@@ -93,13 +114,13 @@ void TForm23::RadioButton6Click() { setStep(10); }
 
 void TForm23::Button3Click() {
     platform::BusyDelay(100);
-    IdUDPClientHorizon->send(station::rotator::AzimuthQuery());
+    Rotator->AskAzimuth();
     platform::BusyDelay(100);
 }
 
 void TForm23::Button13Click() {
     platform::BusyDelay(100);
-    IdUDPClientHorizon->send(station::rotator::ElevationQuery());
+    Rotator->AskElevation();
     platform::BusyDelay(100);
 }
 
@@ -116,15 +137,14 @@ void TForm23::FormShow() {
 
 void TForm23::FormClose() {
     Form1->HorizonWindowOpen = 0;
-    platform::switchLink(*IdUDPClientHorizon, *IdUDPServerHorizon, false);
-    IdUDPClientHorizon->send(station::rotator::StopCommand());
-    IdUDPClientHorizon->send(station::rotator::StopCommand());
+    Rotator->Switch(false);
+    Rotator->Stop();
+    Rotator->Stop();
     Form1->StopCapture = 1;
     Form1->StopHorizon = 1;
     Form1->StopHorizonSpare = 1;
     Form1->StopFlashRead = 1;
     platform::BusyDelay(500);
-    for (QPushButton* b : {Form1->Button1, Form1->Button18, Form1->Button19, Form1->Button13, Form1->Button21})
-        b->setEnabled(true);
+    Form1->HorizonWindowClosed();
     Button9->setEnabled(true);
 }

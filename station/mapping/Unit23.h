@@ -1,7 +1,8 @@
 #pragma once
 // The noise horizon window: its state labels, step choice and rotator link.
-#include "platform/core/UdpLink.h"
+#include "platform/core/UiMailbox.h"
 #include "platform/gui/Form.h"
+#include "station/sky/RotatorLink.h"
 
 #include <array>
 #include <memory>
@@ -21,8 +22,8 @@ public:
     explicit TForm23(QWidget* owner);
     ~TForm23() override;
 
-    std::unique_ptr<platform::UdpClient> IdUDPClientHorizon;
-    std::unique_ptr<platform::UdpServer> IdUDPServerHorizon;
+    platform::UiMailbox RotatorMailbox; // the link's answers; outlives Rotator
+    std::unique_ptr<station::RotatorLink> Rotator;
 
     platform::TLabel* Label17; // "PstRotator not active : MAPPING DISABLED "
     platform::TLabel* Label18; // "PstRotator active : MAPPING ENABLED "
@@ -48,6 +49,14 @@ public:
     void RadioButton4Click();
     void RadioButton5Click();
     void RadioButton6Click();
+    // For the main window's launcher: the state line and "MAP"/"Save
+    // readings" as PstRotator's presence allows; the progress emptied; the
+    // step's button checked (a step off the list checks none); the phase line.
+    void ShowRotatorPresence(bool active);
+    void ResetProgress();
+    void ShowStep(float stepDeg);
+    void ShowPhase(const QString& text);
+
     void Button3Click();  // azimuth query
     void Button13Click(); // elevation query
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/BusyDelay.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/Guard.h"
 #include "station/core/Unit1.h"
 #include "station/measurement/Unit6.h"
 #include "station/sky/RotatorProtocol.h"
@@ -17,8 +18,7 @@ TForm9::TForm9(QWidget* owner) : platform::TForm(QStringLiteral("TForm9"), owner
     setCaption(QStringLiteral("3D Scan"));
     setDesignClientSize(840, 403);
 
-    IdUDPClient1 = std::make_unique<platform::UdpClient>(station::rotator::CommandPort);
-    IdUDPServerRead = std::make_unique<platform::UdpServer>(station::rotator::AnswerPort);
+    Rotator = std::make_unique<station::RotatorLink>(platform::guardedPost(RotatorMailbox));
 
     bevel(560, 8, 272, 120);
     label(QStringLiteral("ROTATORS POSITION"), 570, 12);
@@ -59,19 +59,32 @@ TForm9::TForm9(QWidget* owner) : platform::TForm(QStringLiteral("TForm9"), owner
 }
 
 TForm9::~TForm9() {
-    IdUDPServerRead->setActive(false);
+    Rotator->Switch(false);
     if (Form9 == this) Form9 = nullptr;
 }
 
-void TForm9::Button1Click() { IdUDPClient1->send(station::rotator::StopCommand()); }
+void TForm9::OpenIdle() {
+    Edit8->setText(QStringLiteral("180"));
+    Edit9->setText(QStringLiteral("45"));
+    Button3Click();
+    Button4Click();
+    Label7->setStyleSheet(QStringLiteral("background-color: black; color: lime;"));
+    Label7->setText(QStringLiteral("Idle"));
+    Label7->repaint();
+    Button8Click();
+    show();
+    RadioButton1Click();
+}
+
+void TForm9::Button1Click() { Rotator->Stop(); }
 
 void TForm9::Button3Click() {
-    IdUDPClient1->send(station::rotator::AzimuthQuery());
+    Rotator->AskAzimuth();
     platform::BusyDelay(200);
 }
 
 void TForm9::Button4Click() {
-    IdUDPClient1->send(station::rotator::ElevationQuery());
+    Rotator->AskElevation();
     platform::BusyDelay(200);
 }
 
@@ -91,15 +104,14 @@ void TForm9::returnToIdle() {
     Button1Click();
     Edit44->clear();
     Edit45->clear();
-    IdUDPClient1->send(station::rotator::StopCommand());
+    Rotator->Stop();
     Button9->setEnabled(true);
     Button11->setEnabled(true);
     Label7->setText(QStringLiteral("Idle"));
     Label7->repaint();
-    Form6->Button18->setEnabled(Form1->SkyExplorerOpen != 1 && Form19->PstRotatorActive == 1);
-    platform::switchLink(*IdUDPClient1, *IdUDPServerRead, false);
-    Form1->Button18->setEnabled(true);
-    Form1->ShowFrequencyEntryMode();
+    Form6->Enable3DPlot(Form1->SkyExplorerOpen != 1 && Form19->PstRotatorActive == 1);
+    Rotator->Switch(false);
+    Form1->ScanWindowClosed();
 }
 
 void TForm9::Button7Click() {

@@ -1,8 +1,9 @@
 #pragma once
 // The 3D scan window: its rotator link, position read-backs, status and the
 // close path that returns the rotator and the main window to idle.
-#include "platform/core/UdpLink.h"
+#include "platform/core/UiMailbox.h"
 #include "platform/gui/Form.h"
+#include "station/sky/RotatorLink.h"
 
 #include <atomic>
 #include <memory>
@@ -25,8 +26,8 @@ public:
     // every plotted point, the scan worker reads it.
     std::atomic<float> CurrentNoiseReading{0};
 
-    std::unique_ptr<platform::UdpClient> IdUDPClient1;
-    std::unique_ptr<platform::UdpServer> IdUDPServerRead;
+    platform::UiMailbox RotatorMailbox; // the link's answers; outlives Rotator
+    std::unique_ptr<station::RotatorLink> Rotator;
 
     platform::TEdit* Edit8;   // current azimuth
     platform::TEdit* Edit9;   // current elevation
@@ -41,6 +42,11 @@ public:
     QPushButton* Button3;       // "Azimuth ?"
     QPushButton* Button4;       // "Elavation ?"
     QPushButton* Button11;      // "Update rotors  position"
+
+    // Opened from the plot window: the rotator asked where it stands (the
+    // read-backs preset to 180/45 until it answers), the status "Idle", the
+    // routine noise dump chosen.
+    void OpenIdle();
 
     void Button1Click(); // "Manual"
     void Button3Click(); // "Azimuth ?"

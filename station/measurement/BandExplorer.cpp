@@ -7,6 +7,38 @@
 
 namespace station {
 
+const platform::ChoiceList<int32_t>& FftLengthChoices() {
+    static const platform::ChoiceList<int32_t> list{{"256", 256},     {"512", 512},     {"1024", 1024},
+                                                    {"2048", 2048},   {"4096", 4096},   {"8192", 8192},
+                                                    {"16384", 16384}, {"32768", 32768}, {"65536", 65536}};
+    return list;
+}
+
+const platform::ChoiceList<int32_t>& FilterTapsChoices() {
+    static const platform::ChoiceList<int32_t> list{{"2", 2},   {"10", 10}, {"20", 20}, {"30", 30}, {"40", 40},
+                                                    {"50", 50}, {"60", 60}, {"70", 70}, {"80", 80}};
+    return list;
+}
+
+const platform::ChoiceList<double>& FilterCutoffChoices() {
+    static const platform::ChoiceList<double> list{{"0.0001", 0.0001}, {"0.001", 0.001}, {"0.01", 0.01},
+                                                   {"0.1", 0.1},       {"1.0", 1.0},     {"10.0", 10.0}};
+    return list;
+}
+
+const platform::ChoiceList<int32_t>& SpectrumYMaxChoices() {
+    static const platform::ChoiceList<int32_t> list{{"100dB", 100}, {"90dB", 90}, {"80dB", 80}, {"70dB", 70},
+                                                    {"60dB", 60},   {"50dB", 50}, {"40dB", 40}, {"30dB", 30},
+                                                    {"20dB", 20},   {"10dB", 10}, {"5dB", 5}};
+    return list;
+}
+
+const platform::ChoiceList<int32_t>& SpectrumYMinChoices() {
+    static const platform::ChoiceList<int32_t> list{{"-10dB", -10}, {"-5dB", -5}, {"0dB", 0},   {"5dB", 5},  {"10dB", 10},
+                                                    {"15dB", 15},   {"20dB", 20}, {"25dB", 25}, {"30dB", 30}};
+    return list;
+}
+
 namespace {
 // The FFT length, taps and cutoff that the H-line overlays and reference
 // frequencies are made for.
@@ -44,12 +76,12 @@ bool BandExplorer::HLinePossible() const {
 
 void BandExplorer::setYMax(int index) {
     Controls.YMaxIndex = index;
-    SpectrumYMax = YMaxValues[static_cast<size_t>(index)];
+    SpectrumYMax = SpectrumYMaxChoices()[static_cast<size_t>(index)].value;
 }
 
 void BandExplorer::setYMin(int index) {
     Controls.YMinIndex = index;
-    SpectrumYMin = YMinValues[static_cast<size_t>(index)];
+    SpectrumYMin = SpectrumYMinChoices()[static_cast<size_t>(index)].value;
 }
 
 void BandExplorer::resetChoices() {
@@ -273,30 +305,33 @@ void BandExplorer::ToggleLinearization() {
 }
 
 void BandExplorer::ChooseFftLength(int index) {
-    if (index < 0 || index >= static_cast<int>(FftLengthValues.size())) return;
+    const auto value = platform::choiceValue(FftLengthChoices(), index);
+    if (!value) return;
     Controls.FftLengthIndex = index;
-    FftLength = FftLengthValues[static_cast<size_t>(index)];
+    FftLength = *value;
 }
 
 void BandExplorer::ChooseFilterTaps(int index) {
-    if (index < 0 || index >= static_cast<int>(FilterTapsValues.size())) return;
+    const auto value = platform::choiceValue(FilterTapsChoices(), index);
+    if (!value) return;
     Controls.FilterTapsIndex = index;
-    FilterTaps = FilterTapsValues[static_cast<size_t>(index)];
+    FilterTaps = *value;
 }
 
 void BandExplorer::ChooseFilterCutoff(int index) {
-    if (index < 0 || index >= static_cast<int>(FilterCutoffValues.size())) return;
+    const auto value = platform::choiceValue(FilterCutoffChoices(), index);
+    if (!value) return;
     Controls.FilterCutoffIndex = index;
-    FilterCutoff = FilterCutoffValues[static_cast<size_t>(index)];
+    FilterCutoff = *value;
 }
 
 void BandExplorer::ChooseYMax(int index) {
-    if (index < 0 || index >= static_cast<int>(YMaxValues.size())) return;
+    if (!platform::choiceValue(SpectrumYMaxChoices(), index)) return;
     setYMax(index);
 }
 
 void BandExplorer::ChooseYMin(int index) {
-    if (index < 0 || index >= static_cast<int>(YMinValues.size())) return;
+    if (!platform::choiceValue(SpectrumYMinChoices(), index)) return;
     setYMin(index);
     SavedYMinIndex = index;
     SavedYMin = SpectrumYMin;

@@ -6,6 +6,7 @@
 // copies these values into its controls and draws the returned view.
 #include "SpectrumKernels.h"
 #include "SpectrumThread.h"
+#include "platform/core/ChoiceList.h"
 
 #include <array>
 #include <cstdint>
@@ -59,18 +60,12 @@ public:
     virtual void StartThreads(const SpectrumSettings& settings) = 0;
 };
 
-// Choice lists, item texts and values.
-constexpr std::array<const char*, 9> FftLengthItems{"256", "512", "1024", "2048", "4096", "8192", "16384", "32768", "65536"};
-constexpr std::array<int32_t, 9> FftLengthValues{256, 512, 1024, 2048, 4096, 8192, 16384, 32768, 65536};
-constexpr std::array<const char*, 9> FilterTapsItems{"2", "10", "20", "30", "40", "50", "60", "70", "80"};
-constexpr std::array<int32_t, 9> FilterTapsValues{2, 10, 20, 30, 40, 50, 60, 70, 80};
-constexpr std::array<const char*, 6> FilterCutoffItems{"0.0001", "0.001", "0.01", "0.1", "1.0", "10.0"};
-constexpr std::array<double, 6> FilterCutoffValues{0.0001, 0.001, 0.01, 0.1, 1.0, 10.0};
-constexpr std::array<const char*, 11> YMaxItems{"100dB", "90dB", "80dB", "70dB", "60dB", "50dB",
-                                                "40dB",  "30dB", "20dB", "10dB", "5dB"};
-constexpr std::array<int32_t, 11> YMaxValues{100, 90, 80, 70, 60, 50, 40, 30, 20, 10, 5};
-constexpr std::array<const char*, 9> YMinItems{"-10dB", "-5dB", "0dB", "5dB", "10dB", "15dB", "20dB", "25dB", "30dB"};
-constexpr std::array<int32_t, 9> YMinValues{-10, -5, 0, 5, 10, 15, 20, 25, 30};
+// Choice lists of the window's combo boxes.
+const platform::ChoiceList<int32_t>& FftLengthChoices();
+const platform::ChoiceList<int32_t>& FilterTapsChoices();
+const platform::ChoiceList<double>& FilterCutoffChoices(); // kHz
+const platform::ChoiceList<int32_t>& SpectrumYMaxChoices(); // dB
+const platform::ChoiceList<int32_t>& SpectrumYMinChoices(); // dB
 
 enum class LinearizationCaption { Off, On, Referencing };
 // "Linearization OFF", "Linearization ON", "Referencing"

@@ -1,7 +1,5 @@
 #include "CaptureThread.h"
 
-#include <chrono>
-
 namespace station {
 
 std::string captureFailureMessage(const CaptureFailure& f) {
@@ -26,24 +24,10 @@ MyCaptureThread::MyCaptureThread(StationState& state, std::shared_ptr<platform::
                                  FailureHandler onFailure)
     : state_(state), driver_(std::move(driver)), onFailure_(std::move(onFailure)) {}
 
-MyCaptureThread::~MyCaptureThread() {
-    if (thread_.joinable()) thread_.join();
-}
+MyCaptureThread::~MyCaptureThread() = default;
 
 void MyCaptureThread::Start() {
-    thread_ = std::thread([this] {
-        Execute();
-        {
-            std::lock_guard lock(mutex_);
-            finished_ = true;
-        }
-        ended_.notify_all();
-    });
-}
-
-bool MyCaptureThread::WaitFor(int timeoutMs) {
-    std::unique_lock lock(mutex_);
-    return ended_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return finished_.load(); });
+    thread_.Start([this] { Execute(); });
 }
 
 void MyCaptureThread::Execute() {

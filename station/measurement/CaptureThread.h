@@ -6,15 +6,13 @@
 // StopCapture is raised or a read fails. Readers copy the buffer with
 // StationState::copyCaptureBuffer and compute on their own copy.
 #include "platform/core/Receiver.h"
+#include "platform/core/WorkerThread.h"
 #include "station/core/StationState.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace station {
 
@@ -37,14 +35,14 @@ public:
 
     MyCaptureThread(StationState& state, std::shared_ptr<platform::ReceiverDriver> driver,
                     FailureHandler onFailure = {});
-    ~MyCaptureThread(); // raises nothing: owners stop it through the flags first
+    ~MyCaptureThread(); // joins; raises nothing: owners stop it through the flags first
     MyCaptureThread(const MyCaptureThread&) = delete;
     MyCaptureThread& operator=(const MyCaptureThread&) = delete;
 
     void Start();
     // Waits at most timeoutMs for the work to end; true when it has ended.
-    bool WaitFor(int timeoutMs);
-    bool Finished() const { return finished_.load(); }
+    bool WaitFor(int timeoutMs) { return thread_.WaitFor(timeoutMs); }
+    bool Finished() const { return thread_.Finished(); }
 
     // Blocks read so far (successful reads with at least one byte).
     uint64_t BlocksRead() const { return blocks_.load(); }
@@ -55,11 +53,8 @@ private:
     StationState& state_;
     std::shared_ptr<platform::ReceiverDriver> driver_;
     FailureHandler onFailure_;
-    std::thread thread_;
-    std::atomic<bool> finished_{false};
     std::atomic<uint64_t> blocks_{0};
-    std::mutex mutex_;
-    std::condition_variable ended_;
+    platform::WorkerThread thread_; // last: joined before the rest goes
 };
 
 } // namespace station

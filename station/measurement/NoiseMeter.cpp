@@ -1,23 +1,23 @@
 #include "NoiseMeter.h"
 
+#include "platform/core/NumberFormat.h"
+
 #include <array>
 
 namespace station {
 
-namespace {
-constexpr std::array<int32_t, 10> ScaleDb{40, 35, 30, 25, 20, 15, 10, 5, 2, 1};
-} // namespace
+std::string MeterReadout(float db) { return platform::FormatFloat("00.00", db); }
 
-std::vector<std::string> MeterScaleTexts() {
-    std::vector<std::string> out;
-    for (int32_t db : ScaleDb) out.push_back("Scale " + std::to_string(db) + "dB");
-    return out;
+const platform::ChoiceList<int32_t>& MeterScaleChoices() {
+    static const platform::ChoiceList<int32_t> list = [] {
+        platform::ChoiceList<int32_t> out;
+        for (int32_t db : {40, 35, 30, 25, 20, 15, 10, 5, 2, 1}) out.push_back({"Scale " + std::to_string(db) + "dB", db});
+        return out;
+    }();
+    return list;
 }
 
-int32_t MeterScaleDbAt(int index) {
-    if (index < 0 || index >= static_cast<int>(ScaleDb.size())) return 0;
-    return ScaleDb[static_cast<size_t>(index)];
-}
+int32_t MeterScaleDbAt(int index) { return platform::choiceValue(MeterScaleChoices(), index).value_or(0); }
 
 int32_t MeterCreationSteps(int32_t level) {
     if (level >= -3 && level <= -1) return level;

@@ -1,14 +1,20 @@
 #pragma once
 // Rules of the noise readings meter that need no window: its scale choices
 // and its size levels.
+#include "platform/core/ChoiceList.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace station {
 
-// "Scale 40dB" .. "Scale 1dB", in list order.
-std::vector<std::string> MeterScaleTexts();
+// A reading, hold or deviation as the plot and meter windows show it: dB
+// with two decimals ("00.00").
+std::string MeterReadout(float db);
+
+// "Scale 40dB" .. "Scale 1dB" with their dB, in list order.
+const platform::ChoiceList<int32_t>& MeterScaleChoices();
 // Half the span, in dB, of scale entry `index` (the range is -dB .. +dB);
 // 0 when `index` is no entry of the list.
 int32_t MeterScaleDbAt(int index);

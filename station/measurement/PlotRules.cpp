@@ -16,27 +16,29 @@ constexpr int32_t YMinDb[] = {-5, 0, 5, 10};
 constexpr int64_t MsPerDay = 86400000;
 } // namespace
 
-std::vector<QString> YMaxChoiceTexts() {
-    std::vector<QString> out;
-    for (int32_t db : YMaxDb) out.push_back(QString::number(db) + QStringLiteral("dB"));
+namespace {
+// The entries from `checkedFrom` on are checked against the other end first.
+template <size_t N>
+platform::ChoiceList<YChoice> yChoices(const int32_t (&db)[N], size_t checkedFrom) {
+    platform::ChoiceList<YChoice> out;
+    for (size_t i = 0; i < N; ++i) out.push_back({std::to_string(db[i]) + "dB", YChoice{db[i], i >= checkedFrom}});
     return out;
 }
+} // namespace
 
-std::vector<QString> YMinChoiceTexts() {
-    std::vector<QString> out;
-    for (int32_t db : YMinDb) out.push_back(QString::number(db) + QStringLiteral("dB"));
-    return out;
+const platform::ChoiceList<YChoice>& YMaxChoices() {
+    static const auto list = yChoices(YMaxDb, 7);
+    return list;
 }
 
-std::optional<YChoice> YMaxChoiceAt(int index) {
-    if (index < 0 || index >= static_cast<int>(std::size(YMaxDb))) return std::nullopt;
-    return YChoice{YMaxDb[index], index >= 7};
+const platform::ChoiceList<YChoice>& YMinChoices() {
+    static const auto list = yChoices(YMinDb, 2);
+    return list;
 }
 
-std::optional<YChoice> YMinChoiceAt(int index) {
-    if (index < 0 || index >= static_cast<int>(std::size(YMinDb))) return std::nullopt;
-    return YChoice{YMinDb[index], index >= 2};
-}
+std::optional<YChoice> YMaxChoiceAt(int index) { return platform::choiceValue(YMaxChoices(), index); }
+
+std::optional<YChoice> YMinChoiceAt(int index) { return platform::choiceValue(YMinChoices(), index); }
 
 YRange ZoomRange(int32_t centreDb, int32_t zoomStep) {
     return {centreDb + zoomStep - 5, centreDb - zoomStep + 5};

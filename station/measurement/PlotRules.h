@@ -3,6 +3,8 @@
 // zoom, the X range after a reset, the size presets, the chart caption of a
 // measurement, the time markers and the elapsed time that the plot shows
 // (date-time values as in platform/core/DateTime.h).
+#include "platform/core/ChoiceList.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -14,16 +16,15 @@ namespace station {
 
 struct MeasurementSettings;
 
-// "45dB" .. "5dB" and "-5dB" .. "10dB", in list order.
-std::vector<QString> YMaxChoiceTexts();
-std::vector<QString> YMinChoiceTexts();
-
 // The dB value of a Y-max or Y-min entry and whether that entry is checked
 // against the other end of the range first; nothing for no entry.
 struct YChoice {
     int32_t db = 0;
     bool checked = false;
 };
+// "45dB" .. "5dB" and "-5dB" .. "10dB", in list order.
+const platform::ChoiceList<YChoice>& YMaxChoices();
+const platform::ChoiceList<YChoice>& YMinChoices();
 std::optional<YChoice> YMaxChoiceAt(int index);
 std::optional<YChoice> YMinChoiceAt(int index);
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <limits>
+#include <thread>
 
 namespace station {
 
@@ -18,64 +19,6 @@ int32_t toInt32(int64_t v) {
 }
 
 } // namespace
-
-// ------------------------------------------------------------------ UiCaller
-
-UiCaller::UiCaller(Post post, std::function<bool()> stopped) : shared_(std::make_shared<Shared>()) {
-    shared_->post = std::move(post);
-    shared_->stopped = std::move(stopped);
-}
-
-bool UiCaller::Call(std::function<void()> work) const {
-    if (shared_->stopping()) return false;
-    struct Handoff {
-        std::mutex mutex;
-        std::condition_variable changed;
-        enum class Step { Waiting, Running, Done, Skipped } step = Step::Waiting;
-        bool abandoned = false;
-    };
-    auto handoff = std::make_shared<Handoff>();
-    shared_->post([handoff, shared = shared_, work = std::move(work)] {
-        {
-            std::lock_guard lock(handoff->mutex);
-            if (handoff->abandoned || shared->stopping()) {
-                handoff->step = Handoff::Step::Skipped;
-                handoff->changed.notify_all();
-                return;
-            }
-            handoff->step = Handoff::Step::Running;
-        }
-        // The waiting worker learns the end even when the work throws.
-        struct Finish {
-            Handoff& h;
-            ~Finish() {
-                std::lock_guard lock(h.mutex);
-                h.step = Handoff::Step::Done;
-                h.changed.notify_all();
-            }
-        } finish{*handoff};
-        work();
-    });
-    std::unique_lock lock(handoff->mutex);
-    for (;;) {
-        if (handoff->step == Handoff::Step::Done) return true;
-        if (handoff->step == Handoff::Step::Skipped) return false;
-        if (handoff->step == Handoff::Step::Waiting && shared_->stopping()) {
-            handoff->abandoned = true;
-            return false;
-        }
-        handoff->changed.wait_for(lock, std::chrono::milliseconds(2));
-    }
-}
-
-void UiCaller::Queue(std::function<void()> work) const {
-    if (shared_->stopping()) return;
-    shared_->post([shared = shared_, work = std::move(work)] {
-        if (!shared->stopping()) work();
-    });
-}
-
-void UiCaller::Cancel() const { shared_->cancelled = true; }
 
 // ------------------------------------------------------ synchronized updaters
 
@@ -111,36 +54,23 @@ void ScrollPlot(StationState& s, PlotDisplay& d) {
 
 // --------------------------------------------------------------- the thread
 
-MyPlotThread::MyPlotThread(StationState& state, HoldValues& holds, PlotDisplay& display, UiCaller ui,
+MyPlotThread::MyPlotThread(StationState& state, HoldValues& holds, PlotDisplay& display, platform::UiCaller ui,
                            Options options)
     : state_(state), holds_(holds), display_(display), ui_(std::move(ui)), options_(std::move(options)) {
     if (!options_.clockMs) options_.clockMs = [] { return platform::MillisecondClock(); };
 }
 
-MyPlotThread::~MyPlotThread() {
-    if (thread_.joinable()) thread_.join();
-}
+MyPlotThread::~MyPlotThread() = default;
 
 int MyPlotThread::Running() { return runningThreads.load(); }
 
 void MyPlotThread::Start() {
+    if (thread_.Started()) return;
     ++runningThreads;
-    thread_ = std::thread([this] { Execute(); });
-}
-
-bool MyPlotThread::WaitFor(int timeoutMs) {
-    std::unique_lock lock(mutex_);
-    return ended_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return finished_.load(); });
-}
-
-void MyPlotThread::Execute() {
-    Work();
-    --runningThreads;
-    {
-        std::lock_guard lock(mutex_);
-        finished_ = true;
-    }
-    ended_.notify_all();
+    thread_.Start([this] {
+        Work();
+        --runningThreads;
+    });
 }
 
 void MyPlotThread::StoreReading(platform::TVector<double>& readings, int64_t index, double value) {

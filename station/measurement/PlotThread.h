@@ -6,21 +6,19 @@
 // that the main window's tick timer raises.
 //
 // Everything it shows goes through PlotDisplay on the UI thread, by the
-// synchronous call of UiCaller: the thread waits until the UI thread has run
+// waiting call of platform::UiCaller: the thread waits until the UI thread has run
 // the update, and gives up waiting once a stop is raised, so that the UI
 // thread can raise the stop flags and then wait for the thread's end.
+#include "platform/core/UiCaller.h"
+#include "platform/core/WorkerThread.h"
 #include "station/measurement/NoiseReading.h"
 #include "station/measurement/PlotRules.h"
 #include "station/measurement/ToneGenerator.h"
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <mutex>
-#include <thread>
 
 namespace station {
 
@@ -55,33 +53,6 @@ public:
     virtual void DrawPlotTimeMarker() = 0;
 };
 
-// Calls from a worker thread to the UI thread. `post` queues a function on
-// the UI thread; `stopped` tells, on either thread, that the run is stopping.
-class UiCaller {
-public:
-    using Post = std::function<void(std::function<void()>)>;
-    UiCaller(Post post, std::function<bool()> stopped);
-
-    // The synchronous call: `work` runs on the UI thread while the caller
-    // waits. Once a stop is raised before the work has begun, the caller
-    // stops waiting and the work never runs. True when it ran.
-    bool Call(std::function<void()> work) const;
-    // The queued call: `work` runs later on the UI thread, unless the run is
-    // stopping or cancelled by then.
-    void Queue(std::function<void()> work) const;
-    // No call of this caller runs any more (UI thread; a new run begins).
-    void Cancel() const;
-
-private:
-    struct Shared {
-        Post post;
-        std::function<bool()> stopped;
-        std::atomic<bool> cancelled{false};
-        bool stopping() const { return cancelled.load() || stopped(); }
-    };
-    std::shared_ptr<Shared> shared_;
-};
-
 // One plotted point as the worker hands it over.
 struct RealTimePoint {
     int64_t index = 0;     // PointIndex before the advance
@@ -113,22 +84,22 @@ public:
     };
 
     // `holds` belongs to the owner: the hold values outlive a run.
-    MyPlotThread(StationState& state, HoldValues& holds, PlotDisplay& display, UiCaller ui, Options options);
+    MyPlotThread(StationState& state, HoldValues& holds, PlotDisplay& display, platform::UiCaller ui,
+                 Options options);
     ~MyPlotThread(); // joins: the owner raises StopPlot or StopRequest first
     MyPlotThread(const MyPlotThread&) = delete;
     MyPlotThread& operator=(const MyPlotThread&) = delete;
 
     void Start();
     // Waits at most timeoutMs for the work to end; true when it has ended.
-    bool WaitFor(int timeoutMs);
-    bool Finished() const { return finished_.load(); }
+    bool WaitFor(int timeoutMs) { return thread_.WaitFor(timeoutMs); }
+    bool Finished() const { return thread_.Finished(); }
     int64_t Cycles() const { return cycles_.load(); }
 
     // Measurement threads whose work is under way in this process.
     static int Running();
 
 private:
-    void Execute();
     void Work();
     bool SamplesFresh();
     bool RunningCycle(int64_t& pointIndex, int64_t cycleStartIndex);
@@ -137,7 +108,7 @@ private:
     StationState& state_;
     HoldValues& holds_;
     PlotDisplay& display_;
-    UiCaller ui_;
+    platform::UiCaller ui_;
     Options options_;
     std::array<uint8_t, 65536> copy_{}; // this consumer's own copy of the capture buffer
     uint64_t lastBlockCount_ = 0;
@@ -146,11 +117,8 @@ private:
     bool runningShown_ = false;      // "Run" is on the window
     double shownCurrentTime_ = 0;   // the clock the window shows
 
-    std::thread thread_;
-    std::atomic<bool> finished_{false};
     std::atomic<int64_t> cycles_{0};
-    std::mutex mutex_;
-    std::condition_variable ended_;
+    platform::WorkerThread thread_; // last: joined before the rest goes
 };
 
 } // namespace station

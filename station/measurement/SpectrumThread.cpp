@@ -2,10 +2,7 @@
 
 #include "station/core/StationState.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <new>
 
 namespace station {
@@ -31,14 +28,10 @@ void SpectrumPipeline::MakeFrame(SpectrumFrame& frame) {
 Thread_FFT::Thread_FFT(StationState& state, const SpectrumSettings& settings, FrameSink sink)
     : state_(state), settings_(settings), sink_(std::move(sink)) {}
 
-Thread_FFT::~Thread_FFT() { Wait(); }
+Thread_FFT::~Thread_FFT() = default;
 
 void Thread_FFT::Start() {
-    if (!thread_.joinable()) thread_ = std::thread([this] { Execute(); });
-}
-
-void Thread_FFT::Wait() {
-    if (thread_.joinable()) thread_.join();
+    thread_.Start([this] { Execute(); });
 }
 
 void Thread_FFT::Execute() {
@@ -69,29 +62,12 @@ void Thread_FFT::Execute() {
             ++frameCounter;
         }
     }
-    finished_.store(true);
 }
 
-Thread_FFT::FrameSink SynchronousFrameSink(PostToConsumer post, std::function<void(SpectrumFrame&)> draw,
-                                           const std::atomic<uint8_t>& stop) {
-    return [post = std::move(post), draw = std::move(draw), &stop](SpectrumFrame frame) {
-        struct Handoff {
-            std::mutex mutex;
-            std::condition_variable drawn;
-            bool done = false;
-            SpectrumFrame frame;
-        };
-        auto handoff = std::make_shared<Handoff>();
-        handoff->frame = std::move(frame);
-        post([handoff, draw] {
-            draw(handoff->frame);
-            std::lock_guard lock(handoff->mutex);
-            handoff->done = true;
-            handoff->drawn.notify_all();
-        });
-        std::unique_lock lock(handoff->mutex);
-        while (!handoff->done && stop.load() != 1)
-            handoff->drawn.wait_for(lock, std::chrono::milliseconds(2));
+Thread_FFT::FrameSink SynchronousFrameSink(platform::UiCaller ui, std::function<void(SpectrumFrame&)> draw) {
+    return [ui = std::move(ui), draw = std::move(draw)](SpectrumFrame frame) {
+        auto shared = std::make_shared<SpectrumFrame>(std::move(frame));
+        ui.Call([shared, draw] { draw(*shared); });
     };
 }
 

@@ -4,11 +4,12 @@
 // levels in dB. The window draws what it gets on the UI thread.
 #include "SpectrumKernels.h"
 #include "platform/core/Fftw.h"
+#include "platform/core/UiCaller.h"
+#include "platform/core/WorkerThread.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <thread>
 #include <vector>
 
 namespace station {
@@ -55,8 +56,8 @@ private:
 // a pass; the sink is called on the worker thread with passes 11, 21, 31, ...
 // and the loop goes on when it returns (a sink that waits for the UI thread
 // must give up once StopFft is raised: see SynchronousFrameSink). The owner
-// raises StopFft and then joins it with Wait() or the destructor; a run whose
-// flag stays down never ends.
+// raises StopFft and then joins it with WaitFor(), Wait() or the destructor;
+// a run whose flag stays down never ends.
 class Thread_FFT {
 public:
     using FrameSink = std::function<void(SpectrumFrame)>;
@@ -67,8 +68,9 @@ public:
     Thread_FFT& operator=(const Thread_FFT&) = delete;
 
     void Start();
-    void Wait();
-    bool Finished() const { return finished_.load(); }
+    void Wait() { thread_.Join(); }
+    bool WaitFor(int timeoutMs) { return thread_.WaitFor(timeoutMs); }
+    bool Finished() const { return thread_.Finished(); }
     int64_t Passes() const { return passes_.load(); }
 
 private:
@@ -77,18 +79,14 @@ private:
     StationState& state_;
     SpectrumSettings settings_;
     FrameSink sink_;
-    std::thread thread_;
-    std::atomic<bool> finished_{false};
     std::atomic<int64_t> passes_{0};
+    platform::WorkerThread thread_; // last: joined before the rest goes
 };
 
-// A sink that behaves like a blocking cross-thread call: it queues the
-// frame's drawing on the consumer (UI) thread through `post` and waits until
-// it has run, but stops waiting when `stop` is raised, so the UI thread can
-// raise the flag and then wait for the worker's end without a deadlock. A
-// frame given up on is still drawn when its queued call runs.
-using PostToConsumer = std::function<void(std::function<void()>)>;
-Thread_FFT::FrameSink SynchronousFrameSink(PostToConsumer post, std::function<void(SpectrumFrame&)> draw,
-                                           const std::atomic<uint8_t>& stop);
+// The sink of a window: each frame is drawn on the UI thread by the waiting
+// call of `ui`, whose stop must include StopFft, so the UI thread can raise
+// the flag and then wait for the worker's end without a deadlock. A frame
+// given up on is never drawn.
+Thread_FFT::FrameSink SynchronousFrameSink(platform::UiCaller ui, std::function<void(SpectrumFrame&)> draw);
 
 } // namespace station

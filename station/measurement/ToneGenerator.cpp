@@ -8,7 +8,6 @@ namespace station {
 
 namespace {
 constexpr double TwoPi = 2 * std::numbers::pi;
-constexpr std::array<int32_t, 6> RangeValues{10, 30, 45, 80, 100, 200};
 } // namespace
 
 void FillToneBuffer(int16_t* buffer, int count, float frequencyHz, double& phase) {
@@ -54,37 +53,42 @@ float ToneStartFrequency(float currentHz, int32_t lowHz, int32_t highHz) {
     return currentHz;
 }
 
-std::vector<std::string> ToneLowTexts() {
-    std::vector<std::string> out;
-    for (int i = 0; i < 6; ++i) out.push_back(std::to_string(ToneLowHzAt(i)) + " Hz");
-    return out;
+namespace {
+platform::ChoiceList<int32_t> makeChoices(int count, int32_t first, int32_t step, const char* unit) {
+    platform::ChoiceList<int32_t> list;
+    for (int i = 0; i < count; ++i) {
+        const int32_t v = first + step * i;
+        list.push_back({std::to_string(v) + unit, v});
+    }
+    return list;
+}
+} // namespace
+
+const platform::ChoiceList<int32_t>& ToneLowChoices() {
+    static const auto list = makeChoices(6, 100, 100, " Hz");
+    return list;
 }
 
-std::vector<std::string> ToneHighTexts() {
-    std::vector<std::string> out;
-    for (int i = 0; i < 31; ++i) out.push_back(std::to_string(ToneHighHzAt(i)) + " Hz");
-    return out;
+const platform::ChoiceList<int32_t>& ToneHighChoices() {
+    static const auto list = makeChoices(31, 2000, 100, " Hz");
+    return list;
 }
 
-std::vector<std::string> ToneStepTexts() {
-    std::vector<std::string> out;
-    for (int i = 0; i < 15; ++i) out.push_back(std::to_string(ToneStepsAt(i)));
-    return out;
+const platform::ChoiceList<int32_t>& ToneStepChoices() {
+    static const auto list = makeChoices(15, 10, 5, "");
+    return list;
 }
 
-std::vector<std::string> ToneRangeTexts() {
-    std::vector<std::string> out;
-    for (int32_t v : RangeValues) out.push_back(std::to_string(v));
-    return out;
+const platform::ChoiceList<int32_t>& ToneRangeChoices() {
+    static const platform::ChoiceList<int32_t> list{{"10", 10}, {"30", 30},   {"45", 45},
+                                                    {"80", 80}, {"100", 100}, {"200", 200}};
+    return list;
 }
 
-int32_t ToneLowHzAt(int index) { return 100 * (index + 1); }
-int32_t ToneHighHzAt(int index) { return 2000 + 100 * index; }
-int32_t ToneStepsAt(int index) { return 10 + 5 * index; }
+int32_t ToneLowHzAt(int index) { return platform::choiceValue(ToneLowChoices(), index).value_or(0); }
+int32_t ToneHighHzAt(int index) { return platform::choiceValue(ToneHighChoices(), index).value_or(0); }
+int32_t ToneStepsAt(int index) { return platform::choiceValue(ToneStepChoices(), index).value_or(0); }
 
-float ToneRangeAt(int index) {
-    if (index < 0 || index >= static_cast<int>(RangeValues.size())) return 0;
-    return static_cast<float>(RangeValues[static_cast<size_t>(index)]);
-}
+float ToneRangeAt(int index) { return static_cast<float>(platform::choiceValue(ToneRangeChoices(), index).value_or(0)); }
 
 } // namespace station

@@ -1,6 +1,8 @@
 #pragma once
 // The tone of the tone generator: how a noise reading maps to a pitch, and
 // the sine samples that play it. Plain functions, no audio device.
+#include "platform/core/ChoiceList.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,10 +51,10 @@ struct ToneMapping {
     int32_t steps = 80;
     float rangeDb = 45;
 };
-std::vector<std::string> ToneLowTexts();   // "100 Hz" .. "600 Hz"
-std::vector<std::string> ToneHighTexts();  // "2000 Hz" .. "5000 Hz"
-std::vector<std::string> ToneStepTexts();  // "10" .. "80"
-std::vector<std::string> ToneRangeTexts(); // "10", "30", "45", "80", "100", "200"
+const platform::ChoiceList<int32_t>& ToneLowChoices();   // "100 Hz" .. "600 Hz"
+const platform::ChoiceList<int32_t>& ToneHighChoices();  // "2000 Hz" .. "5000 Hz"
+const platform::ChoiceList<int32_t>& ToneStepChoices();  // "10" .. "80"
+const platform::ChoiceList<int32_t>& ToneRangeChoices(); // "10", "30", "45", "80", "100", "200"
 int32_t ToneLowHzAt(int index);
 int32_t ToneHighHzAt(int index);
 int32_t ToneStepsAt(int index);

@@ -1,19 +1,20 @@
 #include "ToneOutput.h"
 
 #include <chrono>
+#include <thread>
 
 namespace station {
 
-TAudioThread::TAudioThread(ToneOutput& output) : output_(output), thread_([this] { Execute(); }) {}
+TAudioThread::TAudioThread(ToneOutput& output) : output_(output) {
+    thread_.Start([this] { Execute(); });
+}
 
 TAudioThread::~TAudioThread() {
     Terminate();
     WaitFor();
 }
 
-void TAudioThread::WaitFor() {
-    if (thread_.joinable()) thread_.join();
-}
+void TAudioThread::WaitFor() { thread_.Join(); }
 
 void TAudioThread::Execute() {
     using namespace std::chrono_literals;

@@ -10,6 +10,7 @@
 // plays never races the audio thread, and a stop waits for the thread's end
 // before it closes the device.
 #include "platform/core/AudioOutput.h"
+#include "platform/core/WorkerThread.h"
 #include "station/measurement/ToneGenerator.h"
 
 #include <array>
@@ -18,7 +19,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace station {
 
@@ -43,7 +43,7 @@ private:
     ToneOutput& output_;
     double TonePhase = 0; // radians, kept from buffer to buffer; audio thread only
     std::atomic<bool> terminated_{false};
-    std::thread thread_;
+    platform::WorkerThread thread_; // last: joined before the rest goes
 };
 
 class ToneOutput {

@@ -4,6 +4,7 @@
 #include "platform/core/NumberFormat.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/Guard.h"
 #include "station/core/Unit1.h"
 #include "station/measurement/ToneGenerator.h"
 #include "station/measurement/ToneOutput.h"
@@ -12,27 +13,19 @@
 
 TForm100* Form100 = nullptr;
 
-namespace {
-
-void fill(platform::TComboBox* combo, const std::vector<std::string>& texts) {
-    combo->clear();
-    for (const std::string& t : texts) combo->addItem(QString::fromStdString(t));
-}
-
-} // namespace
 
 TForm100::TForm100(QWidget* owner) : platform::TForm(QStringLiteral("TForm100"), owner) {
     Form100 = this;
     setCaption(QStringLiteral("Tone Generator"));
+    centreOnFirstShow();
     buildControls();
     // Tone off: no thread, device closed, read-out hidden.
     showReadout(false);
     Tone = std::make_unique<station::ToneOutput>(Form1->ToneFrequency, platform::makeAudioOutput());
     // The audio thread must not wait for the UI thread (a stop may be
     // waiting for it), so its report is queued.
-    Tone->OnDeviceFailure = [this](const std::string& error) {
-        QMetaObject::invokeMethod(this, [this, error] { reportDeviceFailure(error); }, Qt::QueuedConnection);
-    };
+    Tone->OnDeviceFailure = [this, ui = platform::UiCaller(platform::guardedPost(mailbox_))](
+                                const std::string& error) { ui.Queue([this, error] { reportDeviceFailure(error); }); };
 }
 
 TForm100::~TForm100() {
@@ -77,12 +70,9 @@ void TForm100::buildControls() {
     ComboBox4->OnChange = [this] { ComboBox4Change(); };
 }
 
-void TForm100::FormShow() {
-    // Opens centred on the screen; afterwards it stays where the user puts it.
-    if (!centred_) {
-        centred_ = true;
-        centreOnScreen();
-    }
+void TForm100::OpenWithoutReadout() {
+    showReadout(false);
+    show();
 }
 
 void TForm100::showReadout(bool on) {
@@ -164,10 +154,10 @@ void TForm100::ComboBox4Change() {
 }
 
 void TForm100::PrepareToneLists() {
-    fill(ComboBox1, station::ToneLowTexts());
-    fill(ComboBox2, station::ToneHighTexts());
-    fill(ComboBox3, station::ToneStepTexts());
-    fill(ComboBox4, station::ToneRangeTexts());
+    platform::fillCombo(ComboBox1, station::ToneLowChoices());
+    platform::fillCombo(ComboBox2, station::ToneHighChoices());
+    platform::fillCombo(ComboBox3, station::ToneStepChoices());
+    platform::fillCombo(ComboBox4, station::ToneRangeChoices());
     selectDefaults();
     setDefaultMapping();
 }

@@ -2,6 +2,7 @@
 // The tone generator: starts and stops a tone whose pitch follows the newest
 // real-time reading, and chooses how readings map to pitch. The tone itself
 // is played by the tone output's audio thread.
+#include "platform/core/UiMailbox.h"
 #include "platform/gui/Form.h"
 
 #include <memory>
@@ -50,14 +51,14 @@ public:
     // Measurement start: the four lists filled afresh with the defaults
     // selected, and the mapping set to them.
     void PrepareToneLists();
+    // Opened from the plot window: the pitch read-out stays hidden until the
+    // tone starts.
+    void OpenWithoutReadout();
     // Each drawn reading (UI thread): the pitch read-out, in italics when
     // the pitch was held at a limit of the tone band.
     void ShowToneFrequency(float hz, bool atLimit);
 
     station::ToneOutput& toneOutput() { return *Tone; }
-
-protected:
-    void FormShow() override;
 
 private:
     void buildControls();
@@ -67,8 +68,8 @@ private:
     void showReadout(bool on);
     void reportDeviceFailure(const std::string& error);
 
+    platform::UiMailbox mailbox_; // the audio thread's reports; outlives Tone
     std::unique_ptr<station::ToneOutput> Tone;
-    bool centred_ = false;
 };
 
 extern TForm100* Form100;

@@ -5,13 +5,13 @@
 #include "platform/gui/Chart.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/Guard.h"
 #include "station/core/Unit1.h"
 #include "station/measurement/BandExplorer.h"
 #include "station/measurement/CaptureThread.h"
 #include "station/measurement/SpectrumThread.h"
 
 #include <QFrame>
-#include <QMetaObject>
 #include <QPushButton>
 
 #include <algorithm>
@@ -49,11 +49,6 @@ void overlay(platform::TEdit* e, const QColor& colour, int fontPx) {
     textColour(e, colour);
 }
 
-template <size_t N>
-void fill(platform::TComboBox* combo, const std::array<const char*, N>& items) {
-    for (const char* item : items) combo->addItem(QString::fromLatin1(item));
-}
-
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 } // namespace
@@ -62,22 +57,13 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 struct TForm14::Host final : station::BandExplorerHost {
     explicit Host(TForm14& window) : window(window) {}
 
-    int32_t SliderPosition() const override { return Form1->ScrollBar1->Position(); }
-    std::string LoText() const override { return Form1->Edit20->text().toStdString(); }
+    int32_t SliderPosition() const override { return Form1->FrequencySliderPosition(); }
+    std::string LoText() const override { return Form1->LoConverterText(); }
     void SetLoText(const std::string& text) override { Form1->SetLoConverterText(qs(text)); }
     void TuneSlider(int32_t mhz) override { Form1->TuneFromSlider(mhz); }
     void RestoreTuning(const station::TuningSnapshot& tuning) override { Form1->RestoreTuning(tuning); }
     void ShowFrequencyEntryMode() override { Form1->ShowFrequencyEntryMode(); }
-    void EnableMainControls(unsigned controls) override {
-        const std::pair<unsigned, QWidget*> map[] = {
-            {station::MainBandExplorerButton, Form1->Button13}, {station::MainLoEdit, Form1->Edit20},
-            {station::MainSampleRateCombo, Form1->ComboBox1},   {station::MainMovingAverageCombo, Form1->ComboBox3},
-            {station::MainTimeStampCombo, Form1->ComboBox4},    {station::MainNoisePlotButton, Form1->Button1},
-            {station::MainStopNoisePlotButton, Form1->Button3},
-        };
-        for (const auto& [bit, widget] : map)
-            if (controls & bit) widget->setEnabled(true);
-    }
+    void EnableMainControls(unsigned controls) override { Form1->EnableBandExplorerControls(controls); }
     void BusyDelay(int32_t milliseconds) override { platform::BusyDelay(milliseconds); }
     void WaitForThreads() override { window.WaitForThreads(); }
     void StartThreads(const station::SpectrumSettings& settings) override { window.StartThreads(settings); }
@@ -93,11 +79,11 @@ TForm14::TForm14(QWidget* owner) : platform::TForm(QStringLiteral("TForm14"), ow
     buildControls();
     connectHandlers();
     RChart1->ClearGraf();
-    fill(ComboBox1, station::FftLengthItems);
-    fill(ComboBox2, station::FilterTapsItems);
-    fill(ComboBox3, station::FilterCutoffItems);
-    fill(ComboBox4, station::YMaxItems);
-    fill(ComboBox5, station::YMinItems);
+    platform::fillCombo(ComboBox1, station::FftLengthChoices());
+    platform::fillCombo(ComboBox2, station::FilterTapsChoices());
+    platform::fillCombo(ComboBox3, station::FilterCutoffChoices());
+    platform::fillCombo(ComboBox4, station::SpectrumYMaxChoices());
+    platform::fillCombo(ComboBox5, station::SpectrumYMinChoices());
     setTop(Form1->Form14Top);
     setLeft(Form1->Form14Left);
     applyControls();
@@ -111,7 +97,7 @@ TForm14::~TForm14() {
         Form1->StopFft = 1;
         WaitForThreads();
     }
-    lingering_.clear();
+    lingering_.Clear();
     if (Form14 == this) Form14 = nullptr;
 }
 
@@ -421,24 +407,21 @@ void TForm14::drawView(const station::BandExplorerView& view) {
 
 void TForm14::StartThreads(const station::SpectrumSettings& settings) {
     const int run = ++run_;
+    const platform::UiCaller failures(platform::guardedPost(mailbox_));
     capture_ = std::make_unique<station::MyCaptureThread>(
-        *Form1, platform::receiverDriver(), [this, run](const station::CaptureFailure& failure) {
+        *Form1, platform::receiverDriver(), [this, run, failures](const station::CaptureFailure& failure) {
             const QString text = qs(station::captureFailureMessage(failure));
-            QMetaObject::invokeMethod(
-                this, [this, run, text] { platform::guarded([&] { captureFailed(run, text); }); },
-                Qt::QueuedConnection);
+            failures.Queue([this, run, text] { captureFailed(run, text); });
         });
     capture_->Start();
-    auto post = [this](std::function<void()> call) {
-        QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
-    };
+    const platform::UiCaller frames(platform::guardedPost(mailbox_),
+                                    [&stop = Form1->StopFft] { return stop.load() == 1; });
     auto draw = [this, run](station::SpectrumFrame& frame) {
         // A frame of an earlier run, handed on as that run was stopped.
         if (run != run_) return;
-        platform::guarded([&] { ProcessSpectrumFrame(frame); });
+        ProcessSpectrumFrame(frame);
     };
-    fft_ = std::make_unique<station::Thread_FFT>(*Form1, settings,
-                                                 station::SynchronousFrameSink(post, draw, Form1->StopFft));
+    fft_ = std::make_unique<station::Thread_FFT>(*Form1, settings, station::SynchronousFrameSink(frames, draw));
     fft_->Start();
 }
 
@@ -448,20 +431,38 @@ void TForm14::captureFailed(int run, const QString& message) {
     platform::dialogs().message(message);
 }
 
+void TForm14::ShowEmpty() {
+    Edit13->hide();
+    Edit13->repaint();
+    show();
+    RChart1->setSuppressPaint(false);
+    RChart1->setAutoRedraw(true);
+    RChart1->ClearGraf();
+    RChart1->ShowGraf();
+    RChart1->setSuppressPaint(true);
+    RChart1->setAutoRedraw(false);
+}
+
+void TForm14::StartInRealTimeMode(bool hydrogenLineOffered) {
+    Explorer->RealTimeMode = 1;
+    Explorer->Controls.RealTimeEnabled = false;
+    Button6->setEnabled(false);
+    Explorer->HLineMode = 0;
+    Button1Click();
+    if (!hydrogenLineOffered) Button9->setEnabled(false);
+}
+
 void TForm14::WaitForThreads() {
     // A worker waiting for its frame to be drawn gives up once StopFft is up.
     if (fft_) {
         fft_->Wait();
         fft_.reset();
     }
-    if (capture_) {
-        if (!capture_->WaitFor(CaptureEndMs)) lingering_.push_back(std::move(capture_));
-        capture_.reset();
-    }
-    std::erase_if(lingering_, [](const auto& t) { return t->Finished(); });
+    if (capture_ && !capture_->WaitFor(CaptureEndMs)) lingering_.Keep(std::move(capture_));
+    capture_.reset();
+    lingering_.Running();
 }
 
-bool TForm14::ThreadsRunning() const {
-    return (fft_ && !fft_->Finished()) || (capture_ && !capture_->Finished()) ||
-           std::any_of(lingering_.begin(), lingering_.end(), [](const auto& t) { return !t->Finished(); });
+bool TForm14::ThreadsRunning() {
+    return (fft_ && !fft_->Finished()) || (capture_ && !capture_->Finished()) || lingering_.Running() > 0;
 }

@@ -4,6 +4,8 @@
 // its reference and linearization. The state and the frame step live in
 // station::BandExplorer; this window holds the controls, the chart and the
 // capture and FFT threads of a run.
+#include "platform/core/UiMailbox.h"
+#include "platform/core/WorkerThread.h"
 #include "platform/gui/Form.h"
 
 #include <memory>
@@ -123,8 +125,14 @@ public:
     // Waits until the capture thread and FFT worker of the last run have
     // ended; their stop flags must be up. A capture thread stuck in the
     // receiver is left to end by itself.
+    // Opened from the main window: shown with an empty chart and the peak
+    // read-out hidden, then started in real-time mode; the hydrogen-line
+    // procedure offered only at the full sample rate.
+    void ShowEmpty();
+    void StartInRealTimeMode(bool hydrogenLineOffered);
+
     void WaitForThreads();
-    bool ThreadsRunning() const;
+    bool ThreadsRunning();
 
     // Steps of 75/100 by which the window is now smaller than designed.
     int shownSizeSteps() const { return shownSteps_; }
@@ -145,8 +153,9 @@ private:
     void captureFailed(int run, const QString& message);
 
     std::unique_ptr<Host> host_;
+    platform::UiMailbox mailbox_; // the workers' calls; outlives them
     std::unique_ptr<station::MyCaptureThread> capture_;
-    std::vector<std::unique_ptr<station::MyCaptureThread>> lingering_;
+    platform::WorkerPark lingering_; // capture threads of earlier runs that did not end in time
     std::unique_ptr<station::Thread_FFT> fft_;
     int run_ = 0;
     int shownSteps_ = 0;

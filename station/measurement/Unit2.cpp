@@ -20,7 +20,7 @@ namespace {
 // arithmetic); "+" still counts its level down.
 constexpr int LargestShownSteps = -10;
 
-QString readout(float value) { return QString::fromStdString(platform::FormatFloat("00.00", value)); }
+QString readout(float value) { return QString::fromStdString(station::MeterReadout(value)); }
 
 void textColour(platform::TEdit* edit, const QColor& colour) {
     QPalette pal = edit->palette();
@@ -40,7 +40,7 @@ TForm2::TForm2(QWidget* owner) : platform::TForm(QStringLiteral("TForm2"), owner
     // stays as designed), saved size level.
     setTop(Form1->Form2Top);
     setLeft(Form1->Form2Left);
-    for (const std::string& text : station::MeterScaleTexts()) ComboBox1->addItem(QString::fromStdString(text));
+    platform::fillCombo(ComboBox1, station::MeterScaleChoices());
     ComboBox1->setItemIndex(0);
     shownSteps_ = station::MeterCreationSteps(Form1->Form2SizeSteps);
     if (shownSteps_ != 0) applySizeLevel(shownSteps_);
@@ -122,7 +122,7 @@ void TForm2::buildControls() {
 void TForm2::Button1Click() {
     hide();
     // Only a hold mode enables it again.
-    if (Form6) Form6->Button16->setEnabled(false);
+    if (Form6) Form6->EnableAnalogMeter(false);
 }
 
 void TForm2::Button16Click() {
@@ -156,7 +156,8 @@ void TForm2::ComboBox1Change() {
     Meter1->repaint();
 }
 
-void TForm2::PrepareAnalogMeter() {
+void TForm2::PrepareAnalogMeter(int scaleIndex) {
+    ComboBox1->setItemIndex(scaleIndex);
     applyScaleChoice();
     Form1->HoldReset = 1;
     Meter1->repaint();
@@ -173,21 +174,19 @@ void TForm2::setHoldButtonStyles(QPushButton* active, QPushButton* plain) {
     plain->setFont(f);
 }
 
-void TForm2::Button10Click() {
-    Form6->Button3Click();
-    setHoldButtonStyles(Button10, Button11);
-    Label12->setText(QStringLiteral("Real time Max hold "));
-    Label3->setText(QStringLiteral("Real time "));
-    Label5->setText(QStringLiteral("Smoothed Max hold "));
-    Label4->setText(QStringLiteral("Smoothed "));
-}
+// The plot window's hold buttons do the work and show the mode here too.
+void TForm2::Button10Click() { Form6->Button3Click(); }
 
-void TForm2::Button11Click() {
-    Form6->Button15Click();
-    setHoldButtonStyles(Button11, Button10);
-    Label12->setText(QStringLiteral("Real time Min hold "));
+void TForm2::Button11Click() { Form6->Button15Click(); }
+
+void TForm2::ShowHoldMode(bool maxHold) {
+    if (maxHold)
+        setHoldButtonStyles(Button10, Button11);
+    else
+        setHoldButtonStyles(Button11, Button10);
+    Label12->setText(maxHold ? QStringLiteral("Real time Max hold ") : QStringLiteral("Real time Min hold "));
     Label3->setText(QStringLiteral("Real time "));
-    Label5->setText(QStringLiteral("Smoothed Min hold "));
+    Label5->setText(maxHold ? QStringLiteral("Smoothed Max hold ") : QStringLiteral("Smoothed Min hold "));
     Label4->setText(QStringLiteral("Smoothed "));
 }
 

@@ -47,9 +47,9 @@ public:
     void Button11Click();
     void Button12Click();
 
-    // The scale choice that also asks for new hold references (the plot
-    // window's "Analog meter" runs it after selecting the saved scale).
-    void PrepareAnalogMeter();
+    // The scale at `scaleIndex` chosen and applied, and new hold references
+    // asked for (the plot window's "Analog meter" with the saved scale).
+    void PrepareAnalogMeter(int scaleIndex);
 
     // For the measurement (UI thread only):
     // start: range -40..40 dB and both limit watches off;
@@ -60,6 +60,8 @@ public:
     void ShowHolds(float realTimeHold, float smoothedHold);
     // start of the measurement thread: the hold read-outs emptied.
     void ClearHolds();
+    // the hold mode's buttons and captions: max hold or min hold.
+    void ShowHoldMode(bool maxHold);
 
     // Steps of 75/100 by which the window is now smaller than designed.
     int shownSizeSteps() const { return shownSteps_; }

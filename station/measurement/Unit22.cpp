@@ -29,6 +29,7 @@ void setFontStyle(platform::TLabel* label, bool bold, bool italic, bool underlin
 TForm22::TForm22(QWidget* owner) : platform::TForm(QStringLiteral("TForm22"), owner) {
     Form22 = this;
     setCaption(QStringLiteral("Save samples"));
+    centreOnFirstShow();
     setDesignClientSize(453, 326);
 
     Button1 = button(QStringLiteral("Save RT ( Real Time ) samples "), 16, 12, 296, 33);
@@ -62,23 +63,12 @@ TForm22::~TForm22() {
     if (Form22 == this) Form22 = nullptr;
 }
 
-void TForm22::FormShow() {
-    // Centred the first time; afterwards it stays where the user leaves it.
-    if (centred_) return;
-    centred_ = true;
-    centreOnScreen();
-}
-
 void TForm22::Button1Click() { ExportRealTimeSamples(); }
 
 void TForm22::Button2Click() { Close(); }
 
 void TForm22::ExportRealTimeSamples() {
-    station::MeasurementSettings settings;
-    settings.loText = Form1->Edit20->text().toStdString();
-    settings.centerFrequencyHz = Form1->CenterFrequency;
-    settings.gainPosition = Form1->ScrollBar2->Position();
-    settings.sampleRate = Form1->SampleRate;
+    const station::MeasurementSettings settings = Form1->measurementSettings();
     const station::ElapsedTimeFields elapsed{Form1->ElapsedHour, Form1->ElapsedMin, Form1->ElapsedSec};
     // A copy taken under the readings' lock: a running measurement may be
     // writing or growing the array meanwhile.

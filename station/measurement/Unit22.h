@@ -27,11 +27,6 @@ public:
     // reported and no name is shown.
     void ExportRealTimeSamples();
 
-protected:
-    void FormShow() override;
-
-private:
-    bool centred_ = false;
 };
 
 extern TForm22* Form22;

@@ -11,6 +11,7 @@
 #include "station/core/Unit1.h"
 #include "station/mapping/Unit9.h"
 #include "station/measurement/MeasurementFiles.h"
+#include "station/measurement/NoiseMeter.h"
 #include "station/measurement/Unit100.h"
 #include "station/measurement/Unit2.h"
 #include "station/measurement/Unit22.h"
@@ -27,7 +28,7 @@ TForm6* Form6 = nullptr;
 
 namespace {
 
-QString readout(float value) { return QString::fromStdString(platform::FormatFloat("00.00", value)); }
+QString readout(float value) { return QString::fromStdString(station::MeterReadout(value)); }
 
 void setTextIfChanged(QLineEdit* edit, const QString& text) {
     if (edit->text() != text) edit->setText(text);
@@ -57,8 +58,8 @@ TForm6::TForm6(QWidget* owner) : platform::TForm(QStringLiteral("TForm6"), owner
     setupChart();
     connectHandlers();
     ZoomStep = 0;
-    for (const QString& t : station::YMaxChoiceTexts()) ComboBox1->addItem(t);
-    for (const QString& t : station::YMinChoiceTexts()) ComboBox2->addItem(t);
+    platform::fillCombo(ComboBox1, station::YMaxChoices());
+    platform::fillCombo(ComboBox2, station::YMinChoices());
     ComboBox1->setItemIndex(-1);
     ComboBox2->setItemIndex(-1);
     setTop(Form1->Form6Top);
@@ -345,13 +346,7 @@ void TForm6::setHoldMode(bool maxHold) {
     Button16->setEnabled(true);
     setFontStyle(maxHold ? Button3 : Button15, true);
     setFontStyle(maxHold ? Button15 : Button3, false);
-    if (!Form2) return;
-    setFontStyle(maxHold ? Form2->Button10 : Form2->Button11, true);
-    setFontStyle(maxHold ? Form2->Button11 : Form2->Button10, false);
-    Form2->Label12->setText(maxHold ? QStringLiteral("Real time Max hold ") : QStringLiteral("Real time Min hold "));
-    Form2->Label3->setText(QStringLiteral("Real time "));
-    Form2->Label5->setText(maxHold ? QStringLiteral("Smoothed Max hold ") : QStringLiteral("Smoothed Min hold "));
-    Form2->Label4->setText(QStringLiteral("Smoothed "));
+    if (Form2) Form2->ShowHoldMode(maxHold);
 }
 
 void TForm6::Button3Click() { setHoldMode(true); }
@@ -456,8 +451,7 @@ void TForm6::Button12Click() {
 void TForm6::Button16Click() {
     platform::BusyDelay(200);
     Form1->PlotEnabled = 1;
-    Form2->ComboBox1->setItemIndex(Form1->MeterScaleIndex);
-    Form2->PrepareAnalogMeter();
+    Form2->PrepareAnalogMeter(Form1->MeterScaleIndex);
     platform::BusyDelay(200);
     Form2->Button9Click();
     Form2->Button9Click();
@@ -467,28 +461,15 @@ void TForm6::Button16Click() {
 }
 
 void TForm6::Button18Click() {
-    platform::switchLink(*Form9->IdUDPClient1, *Form9->IdUDPServerRead, true);
-    Form1->Button18->setEnabled(false);
+    Form9->Rotator->Switch(true);
+    Form1->ScanWindowOpened();
     Apply3DPlotRule();
-    Form9->Edit8->setText(QStringLiteral("180"));
-    Form9->Edit9->setText(QStringLiteral("45"));
-    Form9->Button3Click();
-    Form9->Button4Click();
-    Form1->ScrollBar1->setEnabled(false);
-    Form9->Label7->setStyleSheet(QStringLiteral("background-color: black; color: lime;"));
-    Form9->Label7->setText(QStringLiteral("Idle"));
-    Form9->Label7->repaint();
+    Form9->OpenIdle();
     Button18->repaint();
-    Form9->Button8Click();
-    Form9->show();
-    Form9->RadioButton1Click();
 }
 
 void TForm6::Button33Click() {
-    Form100->Label9->hide();
-    Form100->Label12->hide();
-    Form100->Edit1->hide();
-    Form100->show();
+    Form100->OpenWithoutReadout();
 }
 
 void TForm6::Button27Click() { Form22->show(); }
@@ -496,20 +477,15 @@ void TForm6::Button27Click() { Form22->show(); }
 void TForm6::Button20Click() {
     const QString folder = QString::fromStdString(Form1->DataDir);
     // The data folder becomes current, with the main window's lists on it.
-    Form1->FileListBox1->setDirectory(folder);
-    station::MeasurementSettings settings;
-    settings.loText = Form1->Edit20->text().toStdString();
-    settings.centerFrequencyHz = Form1->CenterFrequency;
-    settings.gainPosition = Form1->ScrollBar2->Position();
-    settings.sampleRate = Form1->SampleRate;
+    Form1->ShowDataFolder();
+    const station::MeasurementSettings settings = Form1->measurementSettings();
     try {
         station::saveMeasurement(folder, Edit5->text(), settings, RChart1->Data());
     } catch (const station::SaveNameError& e) {
         platform::dialogs().message(QString::fromStdString(e.what()));
         return;
     }
-    Form1->DirectoryListBox1->Update();
-    Form1->FileListBox1->Update();
+    Form1->RefreshFileLists();
 }
 
 // ------------------------------------------------------- stop, close, pause
@@ -524,7 +500,7 @@ void TForm6::Button23Click() {
 }
 
 void TForm6::Button24Click() {
-    Form1->Edit20->setEnabled(true);
+    Form1->EnableLoEntry(true);
     Form1->NoisePlotRunning = 0;
     Form1->MinHold = 0;
     Form1->HoldReset = 0;
@@ -544,9 +520,7 @@ bool TForm6::FormCloseQuery() {
 }
 
 void TForm6::FormClose() {
-    Form1->Edit20->setEnabled(true);
-    Form1->Button19->setEnabled(true);
-    Form1->Button13->setEnabled(true);
+    Form1->PlotWindowClosed();
     if (Form100) Form100->BtnStopClick();
 }
 
@@ -560,6 +534,80 @@ void TForm6::Button29Click() { Form1->PlotEnabled = 1; }
 void TForm6::ScrollBar2Change() { Form1->PlotSpeedPosition = ScrollBar2->Position(); }
 
 // --------------------------------------------------- measurement chart set-up
+
+void TForm6::SetPlotSpeed(int position) { ScrollBar2->setPosition(position); }
+
+void TForm6::ShowRotatorPresence(bool present) {
+    if (!present) {
+        Button18->setText(QStringLiteral("3DPlot OFF"));
+        QFont f = Button18->font();
+        f.setItalic(true);
+        Button18->setFont(f);
+        Button18->setEnabled(false);
+    } else {
+        Button18->setEnabled(true);
+    }
+}
+
+void TForm6::Enable3DPlot(bool on) { Button18->setEnabled(on); }
+
+void TForm6::EnableAnalogMeter(bool on) { Button16->setEnabled(on); }
+
+void TForm6::ShowParametersChanged() { RChart1->setCaption(QStringLiteral("Parameters changed")); }
+
+void TForm6::OfferSuspendAndRestart() {
+    Button28->setEnabled(true);
+    Button29->setEnabled(true);
+}
+
+void TForm6::ShowViewChoices(int speedPosition, int yMaxIndex, int yMinIndex) {
+    ScrollBar2->setPosition(speedPosition);
+    ShowYChoices(yMaxIndex, yMinIndex);
+}
+
+void TForm6::ShowYChoices(int yMaxIndex, int yMinIndex) {
+    ComboBox1->setItemIndex(yMaxIndex);
+    ComboBox2->setItemIndex(yMinIndex);
+    ApplyYMaxChoice();
+    ApplyYMinChoice();
+}
+
+void TForm6::EnableYChoices(bool on) {
+    ComboBox1->setEnabled(on);
+    ComboBox2->setEnabled(on);
+}
+
+void TForm6::EnableClose(bool on) { Button24->setEnabled(on); }
+
+void TForm6::ShowRunningViewButtons() {
+    Button16->setEnabled(false);
+    Apply3DPlotRule();
+    for (QPushButton* b : {Button27, Button12, Button20}) b->setEnabled(false);
+    ApplyBigRule();
+    for (QPushButton* b : {Button7, Button8, Button9, Button10, Button11}) b->setEnabled(true);
+}
+
+void TForm6::HoldZoomAndHoldButtons() {
+    for (QPushButton* b : {Button3, Button33, Button15, Button1, Button2, Button4, Button5}) b->setEnabled(false);
+}
+
+void TForm6::ShowStatus(const QString& text) {
+    Label2->setText(text);
+    Label2->repaint();
+}
+
+void TForm6::ShowMeasurementStopped() {
+    Button20->setEnabled(true);
+    for (QPushButton* b : {Button1, Button2, Button3, Button4, Button5, Button6, Button7, Button8, Button9, Button10,
+                           Button11, Button15})
+        b->setEnabled(false);
+    Button12->setEnabled(true);
+}
+
+void TForm6::SetPlotSpeedRange(int max, bool toEnd) {
+    ScrollBar2->setMax(max);
+    if (toEnd) ScrollBar2->setPosition(max);
+}
 
 void TForm6::PrepareMeasurementChart(const QString& caption) {
     platform::TRChart& c = *RChart1;

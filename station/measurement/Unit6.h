@@ -127,6 +127,36 @@ public:
     void PrepareMeasurementChart(const QString& caption);
     // chart painting held back (suppressed, no automatic redraw);
     void HoldChartPainting();
+    // the plot-speed slider ending at `max`, moved there when `toEnd`;
+    void SetPlotSpeedRange(int max, bool toEnd);
+    // the plot-speed slider at `position`;
+    void SetPlotSpeed(int position);
+    // "3D Plot" as PstRotator's presence allows ("3DPlot OFF" without it);
+    void ShowRotatorPresence(bool present);
+    // "3D Plot" usable or not (not while the sky explorer holds the rotator);
+    void Enable3DPlot(bool on);
+    // "Analog meter" usable or not (not while the meter is open);
+    void EnableAnalogMeter(bool on);
+    // the chart's caption no longer names what the receiver does;
+    void ShowParametersChanged();
+    // "Suspend" and "Restart" offered (a measurement runs);
+    void OfferSuspendAndRestart();
+    // the speed and Y-range choices of the last measurement, applied;
+    void ShowViewChoices(int speedPosition, int yMaxIndex, int yMinIndex);
+    // the Y-range choices selected and applied;
+    void ShowYChoices(int yMaxIndex, int yMinIndex);
+    void EnableYChoices(bool on);
+    // "Close" usable or not (not while a measurement runs);
+    void EnableClose(bool on);
+    // the view buttons of a running measurement: sizes and traces usable,
+    // saving, printing and the meter not yet;
+    void ShowRunningViewButtons();
+    // zoom, holds, sound and the X/Y resets held until the run is under way;
+    void HoldZoomAndHoldButtons();
+    // the status line under the chart;
+    void ShowStatus(const QString& text);
+    // a stopped measurement: saving usable, the view buttons held, printing offered.
+    void ShowMeasurementStopped();
     // a loaded measurement: a fresh chart with `data`, its caption, the view
     // buttons of a finished measurement, ranges fitted to the items, shown.
     void ShowLoadedMeasurement(platform::TrcChartData data, const QString& caption);

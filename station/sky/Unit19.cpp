@@ -4,6 +4,7 @@
 #include "platform/core/ProcessList.h"
 #include "platform/core/Timer.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/Guard.h"
 #include "platform/gui/RadioGroup.h"
 #include "station/core/Unit1.h"
 #include "station/measurement/Unit6.h"
@@ -20,9 +21,8 @@ TForm19::TForm19(QWidget* owner) : platform::TForm(QStringLiteral("TForm19"), ow
     setCaption(QStringLiteral("SKY Explorer"));
     setDesignClientSize(1097, 708);
 
-    IdUDPClientSKY = std::make_unique<platform::UdpClient>(station::rotator::CommandPort);
-    IdUDPServerSKY = std::make_unique<platform::UdpServer>(station::rotator::AnswerPort);
-    IdUDPServerSKY->OnRead = [this](const QByteArray& payload) { IdUDPServerSKYUDPRead(payload); };
+    Rotator = std::make_unique<station::RotatorLink>(platform::guardedPost(RotatorMailbox));
+    Rotator->OnAnswer = [this](const station::rotator::Answer& answer) { ShowRotatorAnswer(answer); };
     Timer1 = new platform::TTimer(this);
 
     RadioGroup1 = new platform::TRadioGroup(QStringLiteral("Targets"), this);
@@ -82,14 +82,28 @@ TForm19::TForm19(QWidget* owner) : platform::TForm(QStringLiteral("TForm19"), ow
 
 TForm19::~TForm19() {
     // The listener stops before the controls it writes go away.
-    IdUDPServerSKY->setActive(false);
+    Rotator->Switch(false);
     if (Form19 == this) Form19 = nullptr;
+}
+
+void TForm19::OpenWithoutTarget() {
+    Button9Click();
+    Button5Click();
+    Timer1->setInterval(0);
+    RadioGroup1->setItemIndex(-1);
+    Label19->setText(QStringLiteral("Tracking target"));
+    Label19->raise();
+    for (platform::TEdit* e : {Edit11, Edit12, Edit9, Edit14, Edit13, Edit10}) e->clear();
+    Label26->setText(QStringLiteral("Manual"));
+    platform::setPanelColor(Shape1, platform::LampGreen);
+    for (QPushButton* b : {Button3, Button4, Button13, Button14, Button15, Button16}) b->setEnabled(false);
+    show();
 }
 
 void TForm19::Button4Click() {
     Button3->setEnabled(true);
     Timer1->setInterval(0);
-    IdUDPClientSKY->send(station::rotator::StopCommand());
+    Rotator->Stop();
     Label26->setText(QStringLiteral("Manual"));
     platform::setPanelColor(Shape1, platform::LampGreen);
 }
@@ -101,32 +115,24 @@ void TForm19::Button9Click() {
     PstRotatorActive = RotatorProgramFound;
 }
 
-void TForm19::IdUDPServerSKYUDPRead(const QByteArray& payload) {
-    const auto answer = station::rotator::parseAnswer(payload);
-    if (!answer) return;
-    IdUDPServerSKY->synchronize(this, [this, a = *answer] {
-        (a.kind == station::rotator::Answer::Kind::Azimuth ? Edit13 : Edit10)->setText(a.value);
-    });
+void TForm19::ShowRotatorAnswer(const station::rotator::Answer& a) {
+    (a.kind == station::rotator::Answer::Kind::Azimuth ? Edit13 : Edit10)->setText(a.value);
 }
 
 void TForm19::FormShow() {
-    IdUDPClientSKY->send(station::rotator::TrackCommand(false));
+    Rotator->Send(station::rotator::TrackCommand(false));
     platform::BusyDelay(50);
-    IdUDPClientSKY->send(station::rotator::ElevationQuery());
+    Rotator->AskElevation();
     platform::BusyDelay(50);
-    IdUDPClientSKY->send(station::rotator::AzimuthQuery());
+    Rotator->AskAzimuth();
 }
 
 void TForm19::FormClose() {
-    platform::switchLink(*IdUDPClientSKY, *IdUDPServerSKY, false);
+    Rotator->Switch(false);
     Form1->SkyExplorerOpen = 0;
-    Form6->Button18->setEnabled(true);
-    Form1->Button21->setEnabled(true);
-    Form1->Button19->setEnabled(true);
-    if (Form1->BandExplorerOpen == 0) Form1->Button13->setEnabled(true);
+    Form6->Enable3DPlot(true);
     Timer1->setInterval(0);
-    IdUDPClientSKY->send(station::rotator::StopCommand());
-    if (Form1->NoisePlotRunning == 1) Form1->Button13->setEnabled(false);
+    Rotator->Stop();
     Button4Click();
-    Form1->Button18->setEnabled(true);
+    Form1->SkyExplorerClosed();
 }

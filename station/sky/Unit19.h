@@ -1,9 +1,10 @@
 #pragma once
 // The sky explorer window: target choice and rotator read-back, with its
 // rotator link to PstRotator.
-#include "platform/core/UdpLink.h"
+#include "platform/core/UiMailbox.h"
 #include "platform/gui/Form.h"
 #include "station/core/StationState.h"
+#include "station/sky/RotatorLink.h"
 
 #include <memory>
 
@@ -27,9 +28,10 @@ public:
     // horizon window's listener thread too.
     station::Flag PstRotatorActive{0};
 
+    // The rotator link's answers; outlives Rotator.
+    platform::UiMailbox RotatorMailbox;
     // Rotator link: commands to PstRotator, its answers back.
-    std::unique_ptr<platform::UdpClient> IdUDPClientSKY;
-    std::unique_ptr<platform::UdpServer> IdUDPServerSKY;
+    std::unique_ptr<station::RotatorLink> Rotator;
 
     platform::TTimer* Timer1; // automatic tracking
 
@@ -52,11 +54,15 @@ public:
     QPushButton* Button5;               // "Carica oggetti" (outside the visible area)
     QPushButton* Button9;               // "Pstrotatorcheck" (outside the visible area)
 
+    // Opened from the main window: no target chosen, the rotator controls held
+    // until one is, the rotator in manual mode; PstRotator looked for first.
+    void OpenWithoutTarget();
+
     void Button4Click(); // "Stop"
     void Button5Click(); // object placement
     void Button9Click(); // PstRotator presence check
-    // Runs on the link's listener thread.
-    void IdUDPServerSKYUDPRead(const QByteArray& payload);
+    // A position answer from PstRotator (UI thread).
+    void ShowRotatorAnswer(const station::rotator::Answer& answer);
 
 protected:
     void FormShow() override;

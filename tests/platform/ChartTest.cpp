@@ -3,6 +3,7 @@
 // hand for a 530 x 445 chart with the default rims (left 30, right 20, top 20,
 // bottom 25): the chart area is 480 x 400 pixels at (30, 20), so world X maps
 // to 30 + (x - xlo) * 480 / (xhi - xlo) and world Y to 420 - (y - ylo) * 400 / (yhi - ylo).
+#include "platform/core/Services.h"
 #include "platform/gui/Chart.h"
 #include "platform/core/Errors.h"
 #include "platform/gui/Dialogs.h"
@@ -392,7 +393,9 @@ TEST_F(ChartTest, PrintsToPdfFile) {
     QTemporaryDir dir;
     auto recording = std::make_shared<RecordingDialogs>();
     recording->printFile = dir.filePath("chart.pdf");
-    setDialogs(recording);
+    Services s;
+    s.dialogs = recording;
+    auto scope = std::make_unique<ScopedServices>(s);
     chart.SetRange(1, 0, -5, 500, 45);
     chart.MoveTo(0, 0);
     chart.DrawTo(500, 40);
@@ -409,5 +412,5 @@ TEST_F(ChartTest, PrintsToPdfFile) {
 
     recording->printFile.clear(); // the user cancels
     EXPECT_FALSE(dialogs().choosePrinter("Plot.pdf"));
-    setDialogs(nullptr);
+    scope.reset();
 }

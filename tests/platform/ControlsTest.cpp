@@ -1,3 +1,4 @@
+#include "platform/core/Services.h"
 #include "platform/core/Errors.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
@@ -66,12 +67,14 @@ TEST(Controls, KeyUpRunsOncePerRelease) {
 
 TEST(Controls, UserHandlerErrorGoesToTheExceptionBox) {
     auto recorded = std::make_shared<RecordingDialogs>();
-    setDialogs(recorded);
+    Services s;
+    s.dialogs = recorded;
+    auto scope = std::make_unique<ScopedServices>(s);
     QPushButton button;
     onClick(&button, [] { throw EConvertError("'' is not a valid integer value"); });
     button.click();
     ASSERT_EQ(recorded->entries.size(), 1u);
     EXPECT_EQ(recorded->entries[0].kind, RecordingDialogs::Kind::Exception);
     EXPECT_EQ(recorded->entries[0].text, "'' is not a valid integer value");
-    setDialogs(nullptr);
+    scope.reset();
 }

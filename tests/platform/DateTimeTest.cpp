@@ -1,5 +1,6 @@
 // Date-time values (days since 30 December 1899) and the clock service.
 #include "platform/core/DateTime.h"
+#include "platform/core/Services.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,15 @@ TEST(DateTime, ValuesCountDaysFromDecember1899) {
 TEST(DateTime, FixedClockGivesUtcAndLocalMoments) {
     const QDateTime utc(QDate(2024, 7, 1), QTime(10, 0, 5), QTimeZone::utc());
     auto fixed = std::make_shared<FixedClock>(utc, QTimeZone(7200));
-    setWallClock(fixed);
+    Services s;
+    s.clock = fixed;
+    auto scope = std::make_unique<ScopedServices>(s);
     EXPECT_EQ(wallClock().utcNow(), utc);
     EXPECT_EQ(localNow().time(), QTime(12, 0, 5));
     EXPECT_EQ(DateTimeNow(), DateTimeFromQt(QDateTime(QDate(2024, 7, 1), QTime(12, 0, 5))));
     fixed->advanceSeconds(3600);
     EXPECT_EQ(localNow().time(), QTime(13, 0, 5));
-    setWallClock(nullptr);
+    scope.reset();
     // The system clock is back.
     EXPECT_LE(std::abs(wallClock().utcNow().secsTo(QDateTime::currentDateTimeUtc())), 1);
 }

@@ -1,3 +1,4 @@
+#include "platform/core/Services.h"
 #include "platform/core/ProcessList.h"
 
 #include <QTemporaryDir>
@@ -45,7 +46,9 @@ TEST(ProcessList, UnreadableFolderGivesNoNames) {
 }
 
 TEST(ProcessList, InstalledListerIsUsed) {
-    platform::setProcessLister([] { return std::vector<std::string>{"PstRotator.exe"}; });
+    platform::Services s;
+    s.processLister = [] { return std::vector<std::string>{"PstRotator.exe"}; };
+    auto scope = std::make_unique<platform::ScopedServices>(s);
     EXPECT_EQ(platform::runningProcessNames(), std::vector<std::string>{"PstRotator.exe"});
-    platform::setProcessLister(nullptr);
+    scope.reset();
 }

@@ -23,22 +23,23 @@ namespace testsupport {
 
 StationFixture::StationFixture() {
     dialogs = std::make_shared<platform::RecordingDialogs>();
-    platform::setDialogs(dialogs);
     receiver = std::make_shared<platform::SyntheticReceiver>();
-    platform::setReceiverDriver(receiver);
     audio = std::make_shared<platform::AudioRecording>();
-    platform::setAudioOutputFactory(
-        [rec = audio] { return std::make_unique<platform::RecordingAudioOutput>(rec); });
-    platform::setInternetProbe([this](const std::string&) { return internet_; });
-    platform::setProgramTerminator([](int code) { throw platform::ExitRequest{code}; });
+    launcher = std::make_shared<platform::RecordingLauncher>();
     console_ = std::tmpfile();
-    platform::setConsoleStream(console_);
+    platform::Services s;
+    s.dialogs = dialogs;
+    s.receiver = receiver;
+    s.audioOutput = [rec = audio] { return std::make_unique<platform::RecordingAudioOutput>(rec); };
+    s.internetProbe = [this](const std::string&) { return internet_; };
+    s.programTerminator = [](int code) { throw platform::ExitRequest{code}; };
+    s.console = console_;
+    s.launcher = launcher;
+    s.processLister = [] { return std::vector<std::string>{}; };
+    s.programFolder = programDir_.path().toStdString();
+    services_ = std::make_unique<platform::ScopedServices>(std::move(s));
     previousDir_ = QDir::currentPath();
     QDir::setCurrent(programDir_.path());
-    platform::setProgramFolder(programDir_.path().toStdString());
-    launcher = std::make_shared<platform::RecordingLauncher>();
-    platform::setLauncher(launcher);
-    platform::setProcessLister([] { return std::vector<std::string>{}; });
     // The simulated PstRotator listens on a free port; the station's answer
     // port goes to another free one, so suites side by side never meet.
     rotatorPeer_ = std::make_unique<QUdpSocket>();
@@ -55,29 +56,19 @@ StationFixture::StationFixture() {
 StationFixture::~StationFixture() {
     destroyWindows();
     QDir::setCurrent(previousDir_);
-    platform::setConsoleStream(nullptr);
+    services_.reset();
     if (console_) std::fclose(console_);
-    platform::setInternetProbe(nullptr);
-    platform::setProgramTerminator(nullptr);
-    platform::setReceiverDriver(nullptr);
-    platform::setAudioOutputFactory(nullptr);
-    platform::setDialogs(nullptr);
-    platform::setLauncher(nullptr);
-    platform::setProcessLister(nullptr);
-    platform::setWallClock(nullptr);
     platform::clearUdpPortRemaps();
-    station::setUpdateCheckPlace(std::nullopt);
-    platform::setProgramFolder(std::nullopt);
 }
 
 std::shared_ptr<platform::FixedClock> StationFixture::useFixedClock(const QDateTime& utc, const QTimeZone& zone) {
     auto clock = std::make_shared<platform::FixedClock>(utc.toUTC(), zone);
-    platform::setWallClock(clock);
+    changeServices([&](platform::Services& s) { s.clock = clock; });
     return clock;
 }
 
 void StationFixture::setRunningProcesses(std::vector<std::string> names) {
-    platform::setProcessLister([names] { return names; });
+    changeServices([&](platform::Services& s) { s.processLister = [names] { return names; }; });
 }
 
 std::vector<QByteArray> StationFixture::rotatorCommands() {
@@ -99,7 +90,7 @@ platform::SyntheticDeviceInfo StationFixture::goodDongle() {
 
 void StationFixture::useReceivers(std::vector<platform::SyntheticDeviceInfo> devices) {
     receiver = std::make_shared<platform::SyntheticReceiver>(std::move(devices));
-    platform::setReceiverDriver(receiver);
+    changeServices([&](platform::Services& s) { s.receiver = receiver; });
 }
 
 // A program start from the program folder.

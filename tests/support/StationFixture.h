@@ -9,6 +9,7 @@
 // ports are moved to free loopback ports where a simulated PstRotator
 // receives the commands.
 #include "platform/core/RecordingAudioOutput.h"
+#include "platform/core/Services.h"
 #include "platform/core/SyntheticReceiver.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Launcher.h"
@@ -60,6 +61,13 @@ protected:
 
     // The names the PstRotator presence check sees.
     void setRunningProcesses(std::vector<std::string> names);
+    // Changes one service of the test's environment.
+    template <typename F>
+    void changeServices(F change) {
+        platform::Services s = platform::services();
+        change(s);
+        platform::setServices(std::move(s));
+    }
 
     // Datagrams that reached the simulated PstRotator since the last call, in
     // order.
@@ -75,6 +83,7 @@ protected:
     std::shared_ptr<platform::RecordingLauncher> launcher;
 
 private:
+    std::unique_ptr<platform::ScopedServices> services_; // the environment before the test comes back at its end
     std::unique_ptr<QUdpSocket> rotatorPeer_;
     uint16_t answerPort_ = 0;
     QTemporaryDir programDir_;

@@ -52,20 +52,20 @@ protected:
     }
 
     bool skyLinkOn() const {
-        return Form19->IdUDPClientSKY->Active() && Form19->IdUDPClientSKY->BroadcastEnabled() &&
-               Form19->IdUDPServerSKY->Active() && Form19->IdUDPServerSKY->BroadcastEnabled();
+        return Form19->Rotator->Client().Active() && Form19->Rotator->Client().BroadcastEnabled() &&
+               Form19->Rotator->Server().Active() && Form19->Rotator->Server().BroadcastEnabled();
     }
     bool skyLinkOff() const {
-        return !Form19->IdUDPClientSKY->Active() && !Form19->IdUDPClientSKY->BroadcastEnabled() &&
-               !Form19->IdUDPServerSKY->Active() && !Form19->IdUDPServerSKY->BroadcastEnabled();
+        return !Form19->Rotator->Client().Active() && !Form19->Rotator->Client().BroadcastEnabled() &&
+               !Form19->Rotator->Server().Active() && !Form19->Rotator->Server().BroadcastEnabled();
     }
     bool horizonLinkOn() const {
-        return Form23->IdUDPClientHorizon->Active() && Form23->IdUDPClientHorizon->BroadcastEnabled() &&
-               Form23->IdUDPServerHorizon->Active() && Form23->IdUDPServerHorizon->BroadcastEnabled();
+        return Form23->Rotator->Client().Active() && Form23->Rotator->Client().BroadcastEnabled() &&
+               Form23->Rotator->Server().Active() && Form23->Rotator->Server().BroadcastEnabled();
     }
     bool horizonLinkOff() const {
-        return !Form23->IdUDPClientHorizon->Active() && !Form23->IdUDPClientHorizon->BroadcastEnabled() &&
-               !Form23->IdUDPServerHorizon->Active() && !Form23->IdUDPServerHorizon->BroadcastEnabled();
+        return !Form23->Rotator->Client().Active() && !Form23->Rotator->Client().BroadcastEnabled() &&
+               !Form23->Rotator->Server().Active() && !Form23->Rotator->Server().BroadcastEnabled();
     }
 
     void pressExit() {
@@ -113,7 +113,7 @@ TEST_F(Launchers, ExitWithBothRotatorWindowsOpenedSwitchesBothLinksOff) {
 // ---------------------------------------------------------------- Sky explorer
 
 TEST_F(Launchers, SkyExplorerOpensWithItsLinkAndAnEmptyTarget) {
-    platform::switchLink(*Form23->IdUDPClientHorizon, *Form23->IdUDPServerHorizon, true);
+    Form23->Rotator->Switch(true);
     Form19->Timer1->setInterval(1000);
     Form19->RadioGroup1->setItemIndex(2);
     for (platform::TEdit* e : {Form19->Edit9, Form19->Edit10, Form19->Edit11, Form19->Edit12, Form19->Edit13,
@@ -171,7 +171,7 @@ TEST_F(Launchers, SkyExplorerShowsTheRotatorsAnswers) {
 }
 
 TEST_F(Launchers, SkyExplorerThatCannotBindGivesTheButtonsBack) {
-    platform::switchLink(*Form9->IdUDPClient1, *Form9->IdUDPServerRead, true);
+    Form9->Rotator->Switch(true);
     try {
         Form1->Button18Click();
         FAIL() << "the sky explorer opened";
@@ -180,9 +180,9 @@ TEST_F(Launchers, SkyExplorerThatCannotBindGivesTheButtonsBack) {
     }
     EXPECT_EQ(Form1->SkyExplorerOpen, 0);
     for (QPushButton* b : {Form1->Button21, Form1->Button18, Form1->Button19}) EXPECT_TRUE(b->isEnabled());
-    EXPECT_FALSE(Form19->IdUDPServerSKY->Active());
+    EXPECT_FALSE(Form19->Rotator->Server().Active());
     EXPECT_FALSE(Form19->isVisible());
-    EXPECT_TRUE(Form9->IdUDPServerRead->Active());
+    EXPECT_TRUE(Form9->Rotator->Server().Active());
 }
 
 TEST_F(Launchers, SkyExplorerCloseGivesTheButtonsBack) {
@@ -247,16 +247,16 @@ TEST_F(Launchers, NoiseHorizonWithPstRotatorEnablesMapping) {
 }
 
 TEST_F(Launchers, NoiseHorizonLeavesTheSkyExplorersLinkAsItIs) {
-    platform::switchLink(*Form19->IdUDPClientSKY, *Form19->IdUDPServerSKY, false);
+    Form19->Rotator->Switch(false);
     Form1->Button21Click();
     EXPECT_TRUE(skyLinkOff());
     EXPECT_TRUE(horizonLinkOn());
 }
 
 TEST_F(Launchers, NoiseHorizonThatCannotBindStopsAtTheLink) {
-    platform::switchLink(*Form9->IdUDPClient1, *Form9->IdUDPServerRead, true);
+    Form9->Rotator->Switch(true);
     EXPECT_THROW(Form1->Button21Click(), platform::Exception);
-    EXPECT_FALSE(Form23->IdUDPServerHorizon->Active());
+    EXPECT_FALSE(Form23->Rotator->Server().Active());
     EXPECT_FALSE(Form23->isVisible());
     EXPECT_TRUE(Form1->Button21->isEnabled());
 }
@@ -312,12 +312,12 @@ TEST_F(Launchers, NoiseHorizonCloseGivesTheButtonsBack) {
 // ---------------------------------------------------------------- 3D scan close
 
 TEST_F(Launchers, ScanWindowCloseWorksWhenItWasNeverOpened) {
-    platform::switchLink(*Form9->IdUDPClient1, *Form9->IdUDPServerRead, true);
+    Form9->Rotator->Switch(true);
     Form1->Button18->setEnabled(false);
     Form9->Label7->setText(QStringLiteral("Damping"));
     Form9->Button7Click();
-    EXPECT_FALSE(Form9->IdUDPClient1->Active());
-    EXPECT_FALSE(Form9->IdUDPServerRead->Active());
+    EXPECT_FALSE(Form9->Rotator->Client().Active());
+    EXPECT_FALSE(Form9->Rotator->Server().Active());
     EXPECT_TRUE(Form1->Button18->isEnabled());
     EXPECT_EQ(Form9->Label7->text(), "Idle");
     EXPECT_FALSE(Form6->Button18->isEnabled()); // PstRotator not running
@@ -467,7 +467,8 @@ protected:
         }
         QFile::setPermissions(elsewhere.filePath(QStringLiteral("Terrazoom")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        platform::setProgramFolder(std::nullopt); // the test executable's own folder
+        // The test executable's own folder.
+        changeServices([](platform::Services& s) { s.programFolder.reset(); });
         ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
     }
     void TearDown() override {

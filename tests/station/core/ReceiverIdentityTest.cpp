@@ -1,3 +1,4 @@
+#include "platform/core/Services.h"
 #include "platform/core/Console.h"
 #include "platform/core/SyntheticReceiver.h"
 #include "station/core/ReceiverIdentity.h"
@@ -16,13 +17,15 @@ TEST(ReceiverIdentity, PrintableAsciiExceptQuestionMark) {
 
 TEST(ReceiverIdentity, ListingPrintsCountThenFourLines) {
     std::FILE* out = std::tmpfile();
-    platform::setConsoleStream(out);
+    platform::Services s;
+    s.console = out;
+    auto scope = std::make_unique<platform::ScopedServices>(s);
     platform::SyntheticReceiver none;
     auto empty = station::listReceiver(none, 0);
     EXPECT_EQ(empty.count, 0u);
     platform::SyntheticReceiver one({{"Generic RTL2832U OEM", "Realtek", "RTL2838UHIDIR", "00000001"}});
     auto r = station::listReceiver(one, 0);
-    platform::setConsoleStream(nullptr);
+    scope.reset();
     EXPECT_EQ(r.product, "RTL2838UHIDIR");
     std::rewind(out);
     char buf[256] = {};

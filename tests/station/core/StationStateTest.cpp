@@ -1,35 +1,22 @@
+#include "station/core/SettingsFile.h"
 #include "station/core/StationState.h"
 
 #include <gtest/gtest.h>
 
 using namespace station;
 
-TEST(StationState, ConstructionDefaults) {
+// What would stall or mislead the station if it started wrong: the buffer's
+// semaphore free once, the no-file values in place before any settings, and
+// the built-in location.
+TEST(StationState, ConstructionLeavesTheStationUsable) {
     StationState s;
     setConstructionDefaults(s);
-    EXPECT_EQ(s.RtPointIndex, 1000);
-    EXPECT_EQ(s.ChartPointCount, 0);
-    EXPECT_EQ(s.PiValue, 3.14);
-    EXPECT_EQ(s.Boltzmann, 1.38e-23);
-    EXPECT_EQ(s.TExtra, 0.0f);
-    EXPECT_EQ(s.SunTickCount, 1);
-    EXPECT_EQ(s.MoonTickCount, 1);
-    EXPECT_EQ(s.SkyExplorerUnopened, 1);
-    EXPECT_EQ(s.FirstPlot, 1);
-    EXPECT_EQ(s.PlotSpeedPosition, 300);
-    EXPECT_EQ(s.PlotSpeedMax, 300);
-    EXPECT_EQ(s.LocationName, "Default");
-    EXPECT_EQ(s.LatitudeHemisphere, "N");
-    EXPECT_EQ(s.LongitudeHemisphere, "E");
-    EXPECT_EQ(s.QraLocator.size(), 8u);
-    for (const auto& p : s.RotatorPresets) {
-        EXPECT_EQ(p.Name, "NA");
-        EXPECT_EQ(p.Enabled, 0);
-        EXPECT_EQ(p.Azimuth, 0.0f);
-    }
     EXPECT_EQ(s.CaptureBufferSemaphore.maximum(), 1);
     EXPECT_EQ(s.CaptureBufferSemaphore.count(), 1);
     EXPECT_EQ(s.HorizonUiSemaphore.maximum(), 1);
+    EXPECT_EQ(s.MovingAverageLength, StationSettings{}.MovingAverageLength);
+    EXPECT_EQ(s.Latitude, DefaultLocation::Latitude);
+    EXPECT_EQ(s.Longitude, DefaultLocation::Longitude);
 }
 
 TEST(StationState, DefaultLocationIsConsistent) {

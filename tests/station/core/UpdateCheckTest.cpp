@@ -1,3 +1,4 @@
+#include "platform/core/Services.h"
 #include "station/core/UpdateCheck.h"
 #include "support/FileSizeLimit.h"
 
@@ -173,8 +174,11 @@ TEST(UpdateCheckPlace, DefaultsToTheMakersSiteAndCanBeMoved) {
     const station::UpdateCheckPlace real = station::updateCheckPlace();
     EXPECT_EQ(real.versionFileUrl.substr(real.versionFileUrl.size() - 23), "/sarvenholt_version.txt");
     EXPECT_EQ(real.siteUrl.back(), '/');
-    station::setUpdateCheckPlace(station::UpdateCheckPlace{"http://127.0.0.1:1/v.txt", "http://x/", "/tmp"});
-    EXPECT_EQ(station::updateCheckPlace().versionFileUrl, "http://127.0.0.1:1/v.txt");
-    station::setUpdateCheckPlace(std::nullopt);
+    {
+        platform::Services s;
+        s.updateCheckPlace = station::UpdateCheckPlace{"http://127.0.0.1:1/v.txt", "http://x/", "/tmp"};
+        platform::ScopedServices moved(s);
+        EXPECT_EQ(station::updateCheckPlace().versionFileUrl, "http://127.0.0.1:1/v.txt");
+    }
     EXPECT_EQ(station::updateCheckPlace().versionFileUrl, real.versionFileUrl);
 }

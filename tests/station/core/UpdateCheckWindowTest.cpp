@@ -76,8 +76,9 @@ protected:
     }
     // Presses the button and waits for the check's one message.
     QString check(const std::string& url) {
-        station::setUpdateCheckPlace(
-            station::UpdateCheckPlace{url, "https://maker.example/", programDir().toStdString()});
+        changeServices([&](platform::Services& s) {
+            s.updateCheckPlace = station::UpdateCheckPlace{url, "https://maker.example/", programDir().toStdString()};
+        });
         Form1->Button11Click();
         EXPECT_FALSE(Form1->Button11->isEnabled()); // no second check meanwhile
         EXPECT_TRUE(QTest::qWaitFor([this] { return !dialogs->entries.empty(); }, 60000));

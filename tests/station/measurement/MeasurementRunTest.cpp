@@ -186,7 +186,8 @@ TEST_F(MeasurementRun, ReceiverThatCannotBeOpenedNeverShowsRun) {
 
 TEST_F(MeasurementRun, NoReceiverEndsTheProgram) {
     createAllWindows();
-    platform::setReceiverDriver(std::make_shared<platform::SyntheticReceiver>()); // unplugged since start-up
+    // Unplugged since start-up.
+    changeServices([](platform::Services& s) { s.receiver = std::make_shared<platform::SyntheticReceiver>(); });
     try {
         Form1->Button1Click();
         FAIL() << "the program went on";

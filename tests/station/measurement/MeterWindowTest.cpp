@@ -78,8 +78,7 @@ TEST_F(MeterWindow, ScaleChoiceKeepsTheReferences) {
 TEST_F(MeterWindow, PrepareAnalogMeterAndResetTakeNewReferences) {
     create();
     Form1->HoldReset = 0;
-    Form2->ComboBox1->setItemIndex(4);
-    Form2->PrepareAnalogMeter();
+    Form2->PrepareAnalogMeter(4);
     EXPECT_EQ(Form2->Meter1->Max(), 20);
     EXPECT_EQ(Form2->Meter1->Min(), -20);
     EXPECT_EQ(Form1->MeterScaleIndex, 4);
@@ -147,8 +146,7 @@ TEST_F(MeterWindow, HoldModeButtonsMarkTheModeAndNameTheHolds) {
 
 TEST_F(MeterWindow, WhatTheMeasurementWrites) {
     create();
-    Form2->ComboBox1->setItemIndex(7);
-    Form2->PrepareAnalogMeter(); // -5 .. 5 dB
+    Form2->PrepareAnalogMeter(7); // -5 .. 5 dB
     Form2->ShowDeviations(7.25f, -0.5f);
     // Beyond the scale the needle rests at its end, the read-out tells all.
     EXPECT_DOUBLE_EQ(Form2->Meter1->needleValue(), 5);

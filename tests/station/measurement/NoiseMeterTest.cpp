@@ -6,7 +6,7 @@
 using namespace station;
 
 TEST(NoiseMeterRules, ScaleList) {
-    EXPECT_EQ(MeterScaleTexts(),
+    EXPECT_EQ(platform::choiceTexts(MeterScaleChoices()),
               (std::vector<std::string>{"Scale 40dB", "Scale 35dB", "Scale 30dB", "Scale 25dB", "Scale 20dB",
                                         "Scale 15dB", "Scale 10dB", "Scale 5dB", "Scale 2dB", "Scale 1dB"}));
     const int expected[] = {40, 35, 30, 25, 20, 15, 10, 5, 2, 1};

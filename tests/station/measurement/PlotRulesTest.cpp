@@ -10,11 +10,11 @@
 using namespace station;
 
 TEST(PlotRules, YChoicesAndWhichAreChecked) {
-    const auto max = YMaxChoiceTexts();
+    const auto max = platform::choiceTexts(YMaxChoices());
     ASSERT_EQ(max.size(), 9u);
     EXPECT_EQ(max.front(), "45dB");
     EXPECT_EQ(max.back(), "5dB");
-    const auto min = YMinChoiceTexts();
+    const auto min = platform::choiceTexts(YMinChoices());
     ASSERT_EQ(min.size(), 4u);
     EXPECT_EQ(min.front(), "-5dB");
     EXPECT_EQ(min.back(), "10dB");

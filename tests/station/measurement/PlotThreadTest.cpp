@@ -71,6 +71,7 @@ public:
 class PlotThreadTest : public ::testing::Test {
 protected:
     platform::UiMailbox mailbox; // on the test thread, which plays the UI thread
+    std::atomic<int> posted{0}, served{0}; // calls handed to the UI thread, and run there
     StationState state;
     HoldValues holds;
     RecordingDisplay display;
@@ -98,8 +99,15 @@ protected:
         }
     }
 
-    UiCaller caller() {
-        return UiCaller([this](std::function<void()> work) { mailbox.post(std::move(work)); },
+    platform::UiCaller caller() {
+        return platform::UiCaller(
+            [this](std::function<void()> work) {
+                ++posted;
+                mailbox.post([this, work = std::move(work)] {
+                    work();
+                    ++served;
+                });
+            },
             [this] { return state.StopRequest == 1 || state.StopPlot == 1; });
     }
 
@@ -275,10 +283,13 @@ TEST_F(PlotThreadTest, StopEndsTheThreadWhileItWaitsForTheUiThread) {
     deliver(0, 0);
     start();
     waitForRun();
-    // A tick while the UI thread is busy (no events served): the thread
-    // waits in its call.
+    // The UI thread is busy (no events served): the thread's next call
+    // stays unserved and it waits there.
     state.NewPointTick = 1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (posted.load() == served.load() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(posted.load(), served.load());
     const int running = display.running;
     state.StopRequest = 1;
     ASSERT_TRUE(thread->WaitFor(5000));

@@ -31,11 +31,14 @@ public:
         calls_.push_back(std::move(call));
         ready_.notify_all();
     }
-    // Runs queued calls one by one until `until` holds.
+    // Runs queued calls one by one until `until` holds; false when it does
+    // not within 20 s, so a broken hand-over fails instead of hanging.
     template <class Pred>
-    void runUntil(Pred until) {
+    bool runUntil(Pred until) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
         std::unique_lock lock(mutex_);
         while (!until()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
             if (calls_.empty()) {
                 ready_.wait_for(lock, 1ms);
                 continue;
@@ -45,6 +48,20 @@ public:
             lock.unlock();
             call();
             lock.lock();
+        }
+        return true;
+    }
+    // Runs whatever is queued now.
+    void runQueued() {
+        for (;;) {
+            std::function<void()> call;
+            {
+                std::lock_guard lock(mutex_);
+                if (calls_.empty()) return;
+                call = std::move(calls_.front());
+                calls_.pop_front();
+            }
+            call();
         }
     }
     size_t pending() {
@@ -108,7 +125,7 @@ TEST(ThreadFft, LengthOutsideTheChoicesEndsWithoutFrames) {
 
 // The synchronous hand-over waits for the consumer, like a blocking
 // cross-thread call; raising StopFft releases a worker whose consumer is busy
-// (here: waiting for the worker), and the frame is drawn later all the same.
+// (here: waiting for the worker), and the frame given up on is never drawn.
 TEST(ThreadFft, SynchronousSinkWaitsForTheConsumerButNotPastTheStop) {
     StationState state;
     fillBuffer(state, spectrumtest::loadBlock());
@@ -116,26 +133,28 @@ TEST(ThreadFft, SynchronousSinkWaitsForTheConsumerButNotPastTheStop) {
     std::atomic<int> drawn{0};
     std::atomic<int64_t> passesWhenDrawn{0};
     Thread_FFT* self = nullptr;
-    auto sink = SynchronousFrameSink([&](std::function<void()> call) { ui.post(std::move(call)); },
-                                     [&](SpectrumFrame& frame) {
-                                         EXPECT_EQ(frame.Level.size(), 512u);
-                                         passesWhenDrawn = self->Passes();
-                                         ++drawn;
-                                     },
-                                     state.StopFft);
+    platform::UiCaller caller([&](std::function<void()> call) { ui.post(std::move(call)); },
+                              [&] { return state.StopFft.load() == 1; });
+    auto sink = SynchronousFrameSink(caller, [&](SpectrumFrame& frame) {
+        EXPECT_EQ(frame.Level.size(), 512u);
+        passesWhenDrawn = self->Passes();
+        ++drawn;
+    });
     Thread_FFT worker(state, {512, 10, 1.0, 1000000}, sink);
     self = &worker;
     worker.Start();
-    ui.runUntil([&] { return drawn.load() == 2; });
+    ASSERT_TRUE(ui.runUntil([&] { return drawn.load() == 2; }));
     // While the frame was drawn the worker stood still in its hand-over.
     EXPECT_EQ(passesWhenDrawn.load(), 21);
     // The UI thread stops drawing and waits for the worker's end.
-    while (ui.pending() == 0) std::this_thread::sleep_for(1ms);
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (ui.pending() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(ui.pending(), 1u);
     state.StopFft = 1;
-    worker.Wait();
+    ASSERT_TRUE(worker.WaitFor(20000));
     EXPECT_EQ(worker.Passes(), 31);
-    ui.runUntil([&] { return drawn.load() == 3; });
-    EXPECT_EQ(drawn.load(), 3);
+    ui.runQueued();
+    EXPECT_EQ(drawn.load(), 2);
 }
 
 // A tone from the synthetic receiver, read by a minimal capture loop: the
@@ -207,8 +226,7 @@ TEST(ThreadFft, SyntheticToneLandsInItsBinAndFrequency) {
             spectrumtest::FakeBandExplorerHost host(state);
             host.lo = lo;
             BandExplorer explorer(state, host);
-            explorer.ChooseFftLength(static_cast<int>(
-                std::find(FftLengthValues.begin(), FftLengthValues.end(), settings.FftLength) - FftLengthValues.begin()));
+            explorer.ChooseFftLength(platform::choiceIndex(FftLengthChoices(), settings.FftLength));
             explorer.Start();
             explorer.ProcessFrame(frames[1]);
             EXPECT_NE(std::find(allowed.begin(), allowed.end(), explorer.Controls.PeakBinText), allowed.end())

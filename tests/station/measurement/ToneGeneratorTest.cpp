@@ -182,7 +182,8 @@ TEST(ToneMapping, StartFrequencyBeforeAnyMeasurement) {
 }
 
 TEST(ToneMapping, ListsAndTheValuesTheySelect) {
-    const auto low = ToneLowTexts(), high = ToneHighTexts(), steps = ToneStepTexts(), range = ToneRangeTexts();
+    const auto low = platform::choiceTexts(ToneLowChoices()), high = platform::choiceTexts(ToneHighChoices()),
+               steps = platform::choiceTexts(ToneStepChoices()), range = platform::choiceTexts(ToneRangeChoices());
     ASSERT_EQ(low.size(), 6u);
     ASSERT_EQ(high.size(), 31u);
     ASSERT_EQ(steps.size(), 15u);
