@@ -1,8 +1,9 @@
 // One repaint of the plot chart as a measurement fills it: two traces of
 // move-to/draw-to pairs (real time on layer 1, smoothed on layer 2) and a time
-// mark every 1,200 points on layer 3, viewed over the newest 250 points. The
-// goal: a list of 1,000,000 items repaints in at most twice the time of a list
-// of 1,000 items, at the same view.
+// mark every 1,200 points on layer 3. The goals: viewed over the newest 250
+// points, a list of 1,000,000 items repaints in at most twice the time of a
+// list of 1,000 items; with the whole run in view (after "Expand X scale"),
+// 1,000,000 items in at most three times the time of 10,000 items.
 #include "platform/gui/Chart.h"
 
 #include <QApplication>
@@ -19,7 +20,7 @@ namespace {
 
 constexpr int ViewPoints = 250;
 
-std::unique_ptr<platform::TRChart> filledChart(int items) {
+std::unique_ptr<platform::TRChart> filledChart(int items, bool wholeRun = false) {
     auto chart = std::make_unique<platform::TRChart>();
     chart->resize(472, 583);
     chart->setRimTop(50);
@@ -54,12 +55,12 @@ std::unique_ptr<platform::TRChart> filledChart(int items) {
         rt = r;
         ma = m;
     }
-    for (int layer : {1, 2}) chart->SetRange(layer, points - ViewPoints, -5, points, 45);
+    for (int layer : {1, 2}) chart->SetRange(layer, wholeRun ? 0 : points - ViewPoints, -5, points, 45);
     return chart;
 }
 
-void BM_ChartRepaint(benchmark::State& state) {
-    auto chart = filledChart(static_cast<int>(state.range(0)));
+void repaint(benchmark::State& state, bool wholeRun) {
+    auto chart = filledChart(static_cast<int>(state.range(0)), wholeRun);
     QImage image(472, 583, QImage::Format_RGB32);
     {
         QPainter warmUp(&image); // loads the fonts once, outside the timing
@@ -71,7 +72,12 @@ void BM_ChartRepaint(benchmark::State& state) {
     }
     state.counters["items"] = chart->NumChartItems();
 }
+
+void BM_ChartRepaint(benchmark::State& state) { repaint(state, false); }
 BENCHMARK(BM_ChartRepaint)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+void BM_ChartRepaintWholeRun(benchmark::State& state) { repaint(state, true); }
+BENCHMARK(BM_ChartRepaintWholeRun)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
+  clang libclang-rt-14-dev  # the fuzz targets (tools/fuzz.sh): clang, libFuzzer, sanitizer runtimes
   qt6-base-dev
   librtlsdr-dev libfftw3-dev libcurl4-openssl-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev

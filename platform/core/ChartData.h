@@ -5,6 +5,7 @@
 #include "ChartItem.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -18,47 +19,97 @@ constexpr std::size_t MaxShortText = 15;
 // Slots of the long-text table, numbered 1 to 50.
 constexpr int MaxLongTexts = 50;
 
-// The item list. A measurement appends to it for hours and never trims it, so
-// it grows in fixed pages: appending never moves the items already stored
-// (no pause to copy a list of millions, no doubled memory while it grows).
+// The item list. A measurement appends to it for hours and never trims it,
+// so it grows in fixed pages: appending never moves what is stored (no pause
+// to copy a list of millions, no doubled memory while it grows).
+//
+// Most items are pen moves and line ends that differ from their neighbours
+// only in X and Y. Those are kept compact: a style number (every other field,
+// shared in a table) and the place of their X/Y pair in the page, a pair that
+// a move-to starting where its layer's last point ended shares with that
+// point. Every other item (texts, arrows, marks) is kept whole beside them.
+// The records are built where they are read.
 class TrcChartItemList {
 public:
     static constexpr std::size_t PageBits = 12;
     static constexpr std::size_t PageSize = std::size_t{1} << PageBits;
     static constexpr std::size_t KeptPages = 32; // kept by clear(): 131,072 items
 
-    TrcChartItemList() = default;
+    TrcChartItemList();
     TrcChartItemList(const TrcChartItemList& other);
     TrcChartItemList& operator=(const TrcChartItemList& other);
-    TrcChartItemList(TrcChartItemList&&) noexcept = default;
-    TrcChartItemList& operator=(TrcChartItemList&&) noexcept = default;
+    TrcChartItemList(TrcChartItemList&&) noexcept;
+    TrcChartItemList& operator=(TrcChartItemList&&) noexcept;
+    ~TrcChartItemList();
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    const TrcChartItem& operator[](std::size_t i) const { return pages_[i >> PageBits][i & (PageSize - 1)]; }
-    TrcChartItem& operator[](std::size_t i) { return pages_[i >> PageBits][i & (PageSize - 1)]; }
-    const TrcChartItem& back() const { return (*this)[size_ - 1]; }
+    TrcChartItem operator[](std::size_t i) const;
+    TrcChartItem back() const { return (*this)[size_ - 1]; }
+    // Replaces item i (i < size()).
+    void set(std::size_t i, const TrcChartItem& item);
+
+    // What drawing reads of item i, without building the record.
+    TrcItem kind(std::size_t i) const {
+        const Page& p = page(i);
+        const uint16_t s = p.style[i & (PageSize - 1)];
+        return s == Whole ? p.whole[p.slot[i & (PageSize - 1)]].ItemKind : styles_[s].ItemKind;
+    }
+    double x(std::size_t i) const {
+        const Page& p = page(i);
+        const std::size_t k = i & (PageSize - 1);
+        return p.style[k] == Whole ? p.whole[p.slot[k]].x : p.coords[2 * std::size_t{p.slot[k]}];
+    }
+    double y(std::size_t i) const {
+        const Page& p = page(i);
+        const std::size_t k = i & (PageSize - 1);
+        return p.style[k] == Whole ? p.whole[p.slot[k]].y : p.coords[2 * std::size_t{p.slot[k]} + 1];
+    }
+
+    // Every field of item i but its first point (X and Y read 0 there),
+    // without building the record.
+    const TrcChartItem& fields(std::size_t i) const {
+        const Page& p = page(i);
+        const uint16_t s = p.style[i & (PageSize - 1)];
+        return s == Whole ? p.whole[p.slot[i & (PageSize - 1)]] : styles_[s];
+    }
+    int32_t layer(std::size_t i) const {
+        const Page& p = page(i);
+        const uint16_t s = p.style[i & (PageSize - 1)];
+        return s == Whole ? p.whole[p.slot[i & (PageSize - 1)]].Layer : styles_[s].Layer;
+    }
+    double x2(std::size_t i) const {
+        const Page& p = page(i);
+        return p.style[i & (PageSize - 1)] == Whole ? p.whole[p.slot[i & (PageSize - 1)]].x2 : 0.0;
+    }
+    // Same colour, width and pen style.
+    bool sameStroke(std::size_t i, std::size_t j) const;
 
     void push_back(const TrcChartItem& item);
-    void push_back(TrcChartItem&& item);
-    // Empties the list (stale items in kept pages are overwritten on reuse).
+    // Empties the list; the first pages stay allocated for reuse.
     void clear();
-    // Drops the items from index `n` on (n <= size()); pages stay allocated.
-    void truncate(std::size_t n) {
-        if (n < size_) size_ = n;
-    }
+    // Drops the items from index `n` on (n <= size()).
+    void truncate(std::size_t n);
+
+    // Bytes held, for the memory accounting of long runs.
+    std::size_t bytesUsed() const;
 
     class const_iterator {
     public:
         using iterator_category = std::forward_iterator_tag;
         using value_type = TrcChartItem;
         using difference_type = std::ptrdiff_t;
-        using pointer = const TrcChartItem*;
-        using reference = const TrcChartItem&;
+        using pointer = void;
+        using reference = TrcChartItem;
         const_iterator() = default;
         const_iterator(const TrcChartItemList* list, std::size_t i) : list_(list), i_(i) {}
-        reference operator*() const { return (*list_)[i_]; }
-        pointer operator->() const { return &(*list_)[i_]; }
+        TrcChartItem operator*() const { return (*list_)[i_]; }
+        // The record built for `->`, alive to the end of the expression.
+        struct Arrow {
+            TrcChartItem item;
+            const TrcChartItem* operator->() const { return &item; }
+        };
+        Arrow operator->() const { return {(*list_)[i_]}; }
         const_iterator& operator++() {
             ++i_;
             return *this;
@@ -79,9 +130,34 @@ public:
     const_iterator end() const { return {this, size_}; }
 
 private:
-    TrcChartItem& grow();
-    std::vector<std::unique_ptr<TrcChartItem[]>> pages_;
+    static constexpr uint16_t Whole = 0xFFFF; // style number of an item kept whole
+    struct Page {
+        uint16_t style[PageSize];
+        uint16_t slot[PageSize];  // pair number in coords, or index in whole
+        std::vector<double> coords; // x, y pairs
+        std::vector<TrcChartItem> whole;
+    };
+    struct StyleKey;
+    struct StyleTable;
+
+    const Page& page(std::size_t i) const { return *pages_[i >> PageBits]; }
+    Page& pageFor(std::size_t i);
+    uint16_t styleOf(const TrcChartItem& item);
+    void forgetRecent();
+
+    std::vector<std::unique_ptr<Page>> pages_;
+    std::vector<TrcChartItem> styles_; // X and Y are zero
+    std::unique_ptr<StyleTable> lookup_;
     std::size_t size_ = 0;
+    // The pair of each layer's last compact item, so that a move-to to where
+    // the layer's pen stands shares it (within one page).
+    static constexpr int RecentLayers = 16;
+    struct Recent {
+        std::size_t page = SIZE_MAX;
+        uint16_t slot = 0;
+    };
+    Recent recent_[RecentLayers];
+    uint16_t lastStyle_ = Whole;
 };
 
 // Everything a chart stores besides its settings.

@@ -260,7 +260,7 @@ int32_t mergeChartData(TrcChartData& chart, TrcChartData file, bool appendIt) {
     const size_t freeSlots = base < static_cast<size_t>(MaxLongTexts) ? MaxLongTexts - base : 0;
     size_t used = 0;
     for (size_t i = 0; i < items.size(); ++i) {
-        TrcChartItem& item = items[i];
+        TrcChartItem item = items[i];
         if (!isTextItem(item) || item.LWid == 0) continue;
         if (used < freeSlots) {
             item.LWid = static_cast<int32_t>(base + ++used);
@@ -268,6 +268,7 @@ int32_t mergeChartData(TrcChartData& chart, TrcChartData file, bool appendIt) {
             item.LWid = 0;
             if (item.Text.size() > MaxShortText) item.Text.resize(MaxShortText);
         }
+        items.set(i, item);
     }
     file.LongTextsData.resize(used);
     const auto added = static_cast<int32_t>(items.size());
@@ -280,7 +281,7 @@ int32_t mergeChartData(TrcChartData& chart, TrcChartData file, bool appendIt) {
     try {
         chart.LongTextsData.insert(chart.LongTextsData.end(), std::make_move_iterator(file.LongTextsData.begin()),
                                    std::make_move_iterator(file.LongTextsData.end()));
-        for (size_t i = 0; i < items.size(); ++i) chart.DataContainer.push_back(std::move(items[i]));
+        for (size_t i = 0; i < items.size(); ++i) chart.DataContainer.push_back(items[i]);
     } catch (...) {
         chart.LongTextsData.resize(base);
         chart.DataContainer.truncate(oldItems);

@@ -113,7 +113,7 @@ bool isConnectionFailure(CURLcode rc) {
 } // namespace
 
 DownloadResult downloadFtp(const FtpRequest& request) {
-    std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    initCurlOnce();
     DownloadResult result;
     CURL* curl = curl_easy_init();
     if (!curl) {

@@ -282,8 +282,11 @@ std::optional<int32_t> TryStrToInt(std::string_view text) {
     }
     if (base == 16 && v <= 0xFFFFFFFFLL) {
         // Hex texts give the 32-bit pattern, as the class library does.
-        int32_t r = static_cast<int32_t>(static_cast<uint32_t>(v));
-        return neg ? -r : r;
+        // The sign negates that pattern in 32 bits, so "-$80000000" is
+        // -2147483648 and "-$FFFFFFFF" is 1.
+        uint32_t bits = static_cast<uint32_t>(v);
+        if (neg) bits = 0u - bits;
+        return static_cast<int32_t>(bits);
     }
     if (neg) v = -v;
     if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return std::nullopt;

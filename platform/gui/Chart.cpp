@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -151,6 +152,35 @@ public:
         topSeq_ = bottomSeq_ = 0;
         n_ = 1;
     }
+    // Points that all fall into one column, in order: the first, the one
+    // highest on screen (topSeq places it in the run), the lowest, the last,
+    // and how many (only their order and count > 1 matter).
+    void addRun(QPointF first, QPointF top, int64_t topSeq, QPointF bottom, int64_t bottomSeq, QPointF last,
+                int64_t count) {
+        double col = std::floor(first.x());
+        if (n_ > 0 && col == col_) {
+            if (top.y() < top_.y()) {
+                top_ = top;
+                topSeq_ = n_ + topSeq;
+            }
+            if (bottom.y() > bottom_.y()) {
+                bottom_ = bottom;
+                bottomSeq_ = n_ + bottomSeq;
+            }
+            last_ = last;
+            n_ += count;
+            return;
+        }
+        emitColumn();
+        col_ = col;
+        first_ = first;
+        top_ = top;
+        bottom_ = bottom;
+        last_ = last;
+        topSeq_ = topSeq;
+        bottomSeq_ = bottomSeq;
+        n_ = count;
+    }
     const QPolygonF& finish() {
         emitColumn();
         return out_;
@@ -171,7 +201,7 @@ private:
     }
     QPolygonF out_;
     QPointF first_, top_, bottom_, last_;
-    int topSeq_ = 0, bottomSeq_ = 0, n_ = 0;
+    int64_t topSeq_ = 0, bottomSeq_ = 0, n_ = 0;
     double col_ = 0;
 };
 
@@ -292,19 +322,21 @@ void TRChart::addItem(TrcChartItem item) {
     item.PenStyle = TPenStyle::psSolid;
     item.ItemClass = 0;
     item.CoordMode = TCoordMode::cmAllWorld;
-    data_.DataContainer.push_back(std::move(item));
+    data_.DataContainer.push_back(item);
     indexItem(static_cast<uint32_t>(data_.DataContainer.size() - 1));
     changed();
 }
 
 void TRChart::indexItem(uint32_t index) {
-    const TrcChartItem& item = data_.DataContainer[index];
-    if (item.Layer < 1 || item.Layer > MaxLayers) return;
-    chart::LayerIndex& li = index_[item.Layer - 1];
-    if (chart::isLineKind(item.ItemKind))
-        li.lines.append(index, item);
-    else if (chart::isPointKind(item.ItemKind))
-        li.points.append(index, item);
+    const TrcChartItemList& items = data_.DataContainer;
+    const int32_t layer = items.layer(index);
+    if (layer < 1 || layer > MaxLayers) return;
+    chart::LayerIndex& li = index_[layer - 1];
+    const TrcItem kind = items.kind(index);
+    if (chart::isLineKind(kind))
+        li.lines.append(index, items);
+    else if (chart::isPointKind(kind))
+        li.points.append(index, items);
 }
 
 void TRChart::rebuildIndex() {
@@ -472,20 +504,24 @@ bool TRChart::itemBounds(int layer, double& x0, double& x1, double& y0, double& 
         y0 = std::min(y0, y);
         y1 = std::max(y1, y);
     };
-    for (const TrcChartItem& item : data_.DataContainer) {
-        if (item.Layer < 1 || item.Layer > MaxLayers || (layer != 0 && item.Layer != layer)) continue;
-        switch (item.ItemKind) {
+    const TrcChartItemList& items = data_.DataContainer;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const int32_t l = items.layer(i);
+        if (l < 1 || l > MaxLayers || (layer != 0 && l != layer)) continue;
+        switch (items.kind(i)) {
         case TrcItem::tkMoveTo:
         case TrcItem::tkLineto:
         case TrcItem::tkText:
         case TrcItem::tkMarkAt:
-            add(item.x, item.y);
+            add(items.x(i), items.y(i));
             break;
         case TrcItem::tkLine:
-        case TrcItem::tkArrow:
+        case TrcItem::tkArrow: {
+            const TrcChartItem item = items[i];
             add(item.x, item.y);
             add(item.x2, item.y2);
             break;
+        }
         default:
             break;
         }
@@ -714,14 +750,43 @@ void TRChart::drawLayer(QPainter& p, int layer, const QRect& area, bool blackWhi
 
     p.setBrush(Qt::NoBrush);
     double pad = LinePadPx * perPx;
-    li.lines.visit(items, xa - pad, xb + pad, [&](uint32_t i, const chart::Pen& pen) {
-        const TrcChartItem& item = items[i];
+    // A run in one pixel column goes to the trace whole: its points are what
+    // the trace would keep of them one by one.
+    const double guardTop = guard.top(), guardBottom = guard.bottom();
+    auto takeRun = [&](const chart::Run& run, auto&& ends) {
+        constexpr bool whole = std::is_same_v<std::decay_t<decltype(ends)>, std::nullptr_t>;
+        const QPointF lo = m.map(run.lo, m.ylo), hi = m.map(run.hi, m.ylo);
+        if (!std::isfinite(lo.x()) || !std::isfinite(hi.x())) return false;
+        if (whole && std::floor(lo.x()) != std::floor(hi.x())) return false;
+        auto at = [&](const chart::RunPoint& q) { return m.map(q.x, q.y); };
+        const QPointF start = at(run.start), high = at(run.highest), low = at(run.lowest);
+        for (const QPointF& q : {start, high, low})
+            if (!std::isfinite(q.y()) || q.y() < guardTop || q.y() > guardBottom) return false;
+        const Key key{run.color, run.width, run.style};
+        if (poly.empty() || !(key == polyKey) || !(poly.last() == start)) {
+            flush();
+            polyKey = key;
+            poly.add(start);
+        }
+        if constexpr (!whole) {
+            ends([&](const chart::RunPoint& q) { poly.add(at(q)); });
+            return true;
+        }
+        // Pixel Y grows downwards when the scale does not run backwards.
+        if (m.sy > 0)
+            poly.addRun(at(run.first), high, run.highestAt, low, run.lowestAt, at(run.last), run.span);
+        else
+            poly.addRun(at(run.first), low, run.lowestAt, high, run.highestAt, at(run.last), run.span);
+        return true;
+    };
+    li.lines.visit(items, xa - pad, xb + pad, takeRun, [&](uint32_t i, const chart::Pen& pen) {
+        const TrcChartItem& item = items.fields(i);
         QPointF a, b;
         if (item.ItemKind == TrcItem::tkLineto) {
             a = m.map(pen.x, pen.y);
-            b = m.map(item.x, item.y);
+            b = m.map(items.x(i), items.y(i));
         } else {
-            a = m.map(item.x, item.y);
+            a = m.map(items.x(i), items.y(i));
             b = m.map(item.x2, item.y2);
         }
         if (!finitePoint(a) || !finitePoint(b)) return;
@@ -764,8 +829,10 @@ void TRChart::drawLayer(QPainter& p, int layer, const QRect& area, bool blackWhi
     // Texts and marks reach at most an area width beside their point.
     double tpad = area.width() * perPx;
     QFont base = font();
-    li.points.visit(items, xa - tpad, xb + tpad, [&](uint32_t i, const chart::Pen&) {
-        const TrcChartItem& item = items[i];
+    li.points.visit(
+        items, xa - tpad, xb + tpad, [](const chart::Run&, auto&&) { return false; },
+        [&](uint32_t i, const chart::Pen&) {
+        const TrcChartItem item = items[i];
         QPointF pt = m.map(item.x, item.y);
         if (!finitePoint(pt) || !guard.contains(pt)) return;
         QColor color = blackWhite ? QColor(Qt::black) : toQColor(item.Color);

@@ -1,9 +1,14 @@
 #pragma once
 // The chart's per-layer lookup of the items in an X window, so that a repaint
-// costs what is in view and not what the item list holds. Each layer keeps
-// its drawable items in list order, in blocks with the X extent of each block;
-// traces are appended in increasing X, so the blocks of a window are found by
-// binary search. Any other order still works, only slower.
+// costs the pixels in view and not what the item list holds. Each layer keeps
+// its drawable items in list order, in a tree: leaves of 32 items, each node
+// above holding 16 below. A node knows the X extent of its items and, when
+// they form one connected trace in one pen (a run of draw-tos, with move-tos
+// only to where the trace stands), the run's first and last point and its
+// highest and lowest. A repaint takes such a run whole when it falls into one
+// pixel column, so a trace of millions of points costs about the plot's
+// width times the tree's height. Traces are appended in increasing X; other
+// orders still work, only slower.
 #include "platform/core/ChartData.h"
 
 #include <algorithm>
@@ -14,6 +19,7 @@
 namespace platform::chart {
 
 constexpr int MaxLayers = 10;
+constexpr uint32_t NoItem = std::numeric_limits<uint32_t>::max();
 
 // The pen of a layer: where its last move-to or draw-to left it.
 struct Pen {
@@ -27,41 +33,67 @@ struct Pen {
 bool isLineKind(TrcItem kind);
 bool isPointKind(TrcItem kind);
 
-class Track {
-public:
-    static constexpr std::size_t BlockSize = 256;
-
-    void clear();
-    void append(uint32_t itemIndex, const TrcChartItem& item);
-    bool empty() const { return entries_.empty(); }
-
-    // Calls f(itemIndex, penBefore) in list order for every item whose X
-    // extent meets [x0, x1] (x0 <= x1). penBefore is the layer's pen before
-    // the item (only move-to and draw-to change it).
-    template <typename F>
-    void visit(const TrcChartItemList& items, double x0, double x1, F&& f);
-
-private:
-    struct Block {
-        double lo = std::numeric_limits<double>::infinity();
-        double hi = -std::numeric_limits<double>::infinity();
-        Pen penAtStart;
-    };
-    void settle();
-
-    std::vector<uint32_t> entries_;
-    std::vector<Block> blocks_;
-    std::vector<double> prefixMaxHi_;  // max of hi over blocks 0..b: never decreases
-    std::vector<double> suffixMinLo_;  // min of lo over blocks b..end: never decreases
-    std::size_t staleFrom_ = 0;        // suffixMinLo_ is stale from this block on
-    Pen pen_;
+// A connected run of draw-tos in one pen (colour, width, style): the pen it
+// starts from, its first and last end point, and the ends highest and lowest
+// (the first of equals) with their places after the first (counted in list
+// items, so only their order means something), and the count of items it
+// spans from its first draw-to to its last.
+struct RunPoint {
+    double x = 0, y = 0;
+};
+struct Run {
+    double lo, hi; // X extent, the starting pen included
+    RunPoint start, first, last, highest, lowest;
+    uint32_t highestAt, lowestAt, span;
+    int32_t color, width;
+    TPenStyle style;
 };
 
-// X extent of an item drawn from pen `pen`; false when it draws nothing.
-bool itemExtent(const TrcChartItem& item, const Pen& pen, double& lo, double& hi);
-// The pen after the item.
-inline Pen penAfter(const TrcChartItem& item, const Pen& pen) {
-    if (item.ItemKind == TrcItem::tkMoveTo || item.ItemKind == TrcItem::tkLineto) return {item.x, item.y, true};
+class Track {
+public:
+    static constexpr std::size_t LeafBits = 5;   // 32 items
+    static constexpr std::size_t FanoutBits = 4; // 16 nodes
+
+    void clear();
+    void append(uint32_t itemIndex, const TrcChartItemList& items);
+    bool empty() const { return entries_.empty(); }
+
+    // Walks the items whose X extent meets [x0, x1] (x0 <= x1) in list
+    // order. A run inside the window is first offered whole to
+    // takeRun(run, nullptr); a leaf's run that is declined is offered again
+    // with a function that hands each of its ends (draw-to points) to a sink,
+    // takeRun(run, ends). When that is declined too, the walk goes down to
+    // the items, calling
+    // f(itemIndex, penBefore) for each (penBefore: the layer's pen before the
+    // item; only move-to and draw-to change it).
+    template <typename TakeRun, typename F>
+    void visit(const TrcChartItemList& items, double x0, double x1, TakeRun&& takeRun, F&& f) const;
+
+private:
+    struct Node {
+        Run run{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+        uint32_t firstItem = NoItem; // its first draw-to; NoItem: none
+        bool connected = true;       // its draw-tos (if any) form one run
+    };
+    Node entryNode(uint32_t itemIndex, const TrcChartItemList& items) const;
+    static void merge(Node& a, const Node& b);
+
+    template <typename TakeRun, typename F>
+    void walk(const TrcChartItemList& items, std::size_t level, std::size_t n, double x0, double x1, TakeRun& takeRun,
+              F& f) const;
+
+    std::vector<uint32_t> entries_;
+    std::vector<std::vector<Node>> levels_; // levels_[0]: the leaves
+    std::vector<uint32_t> leafPen_;         // the item that set the pen at each leaf's start
+    uint32_t pen_ = NoItem;
+};
+
+// X extent of item `i` drawn from pen `pen`; false when it draws nothing.
+bool itemExtent(const TrcChartItemList& items, std::size_t i, const Pen& pen, double& lo, double& hi);
+// The pen after item `i`.
+inline Pen penAfter(const TrcChartItemList& items, std::size_t i, const Pen& pen) {
+    const TrcItem kind = items.kind(i);
+    if (kind == TrcItem::tkMoveTo || kind == TrcItem::tkLineto) return {items.x(i), items.y(i), true};
     return pen;
 }
 
@@ -74,24 +106,43 @@ struct LayerIndex {
     }
 };
 
-template <typename F>
-void Track::visit(const TrcChartItemList& items, double x0, double x1, F&& f) {
-    if (blocks_.empty()) return;
-    settle();
-    auto first = std::lower_bound(prefixMaxHi_.begin(), prefixMaxHi_.end(), x0) - prefixMaxHi_.begin();
-    auto last = std::upper_bound(suffixMinLo_.begin(), suffixMinLo_.end(), x1) - suffixMinLo_.begin();
-    for (auto b = first; b < last; ++b) {
-        const Block& block = blocks_[b];
-        if (block.hi < x0 || block.lo > x1) continue;
-        Pen pen = block.penAtStart;
-        std::size_t end = std::min(entries_.size(), (b + 1) * BlockSize);
-        for (std::size_t e = b * BlockSize; e < end; ++e) {
-            const TrcChartItem& item = items[entries_[e]];
+template <typename TakeRun, typename F>
+void Track::visit(const TrcChartItemList& items, double x0, double x1, TakeRun&& takeRun, F&& f) const {
+    if (levels_.empty()) return;
+    const std::size_t top = levels_.size() - 1;
+    for (std::size_t n = 0; n < levels_[top].size(); ++n) walk(items, top, n, x0, x1, takeRun, f);
+}
+
+template <typename TakeRun, typename F>
+void Track::walk(const TrcChartItemList& items, std::size_t level, std::size_t n, double x0, double x1,
+                 TakeRun& takeRun, F& f) const {
+    const Node& node = levels_[level][n];
+    const Run& run = node.run;
+    if (run.hi < x0 || run.lo > x1) return;
+    if (node.connected && node.firstItem != NoItem && run.lo >= x0 && run.hi <= x1 && takeRun(run, nullptr)) return;
+    if (level == 0) {
+        const std::size_t end = std::min(entries_.size(), (n + 1) << LeafBits);
+        // A run over more than one column: its ends one by one.
+        if (node.connected && node.firstItem != NoItem && run.lo >= x0 && run.hi <= x1 &&
+            takeRun(run, [&](auto&& sink) {
+                for (std::size_t e = n << LeafBits; e < end; ++e)
+                    if (entries_[e] >= node.firstItem && items.kind(entries_[e]) == TrcItem::tkLineto)
+                        sink(RunPoint{items.x(entries_[e]), items.y(entries_[e])});
+            }))
+            return;
+        const uint32_t p = leafPen_[n];
+        Pen pen = p == NoItem ? Pen{} : Pen{items.x(p), items.y(p), true};
+        for (std::size_t e = n << LeafBits; e < end; ++e) {
+            const uint32_t i = entries_[e];
             double lo, hi;
-            if (itemExtent(item, pen, lo, hi) && hi >= x0 && lo <= x1) f(entries_[e], pen);
-            pen = penAfter(item, pen);
+            if (itemExtent(items, i, pen, lo, hi) && hi >= x0 && lo <= x1) f(i, pen);
+            pen = penAfter(items, i, pen);
         }
+        return;
     }
+    const std::size_t below = levels_[level - 1].size();
+    const std::size_t end = std::min(below, (n + 1) << FanoutBits);
+    for (std::size_t c = n << FanoutBits; c < end; ++c) walk(items, level - 1, c, x0, x1, takeRun, f);
 }
 
 } // namespace platform::chart

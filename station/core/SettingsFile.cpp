@@ -36,8 +36,14 @@ int32_t realTruncated(const std::string& text) {
     return static_cast<int32_t>(t);
 }
 
+// A text that cannot be stored is written as the value without a file.
+std::string storable(const std::string& text, const std::string& fallback) {
+    return isStorableSettingsText(text) ? text : fallback;
+}
+
 Line text(int limit, std::string S::*m) {
-    return {limit, [m](S& s, const std::string& t) { s.*m = t; }, [m](const S& s) { return s.*m; }};
+    return {limit, [m](S& s, const std::string& t) { s.*m = t; },
+            [m](const S& s) { return storable(s.*m, S{}.*m); }};
 }
 Line integer(int limit, int32_t S::*m) {
     return {limit, [m](S& s, const std::string& t) { s.*m = platform::StrToInt(t); },
@@ -86,7 +92,7 @@ std::vector<Line> valueLines() {
         l.push_back(integer(Long, m));
     for (size_t p = 0; p < 3; ++p) {
         l.push_back({Long, [p](S& s, const std::string& t) { s.Presets[p].Name = t; },
-                     [p](const S& s) { return s.Presets[p].Name; }});
+                     [p](const S& s) { return storable(s.Presets[p].Name, PresetSettings{}.Name); }});
         l.push_back({Long, [p](S& s, const std::string& t) { s.Presets[p].Enabled = platform::StrToInt(t); },
                      [p](const S& s) { return std::to_string(s.Presets[p].Enabled); }});
         l.push_back({Long, [p](S& s, const std::string& t) { s.Presets[p].Azimuth = platform::StrToFloat(t); },
@@ -173,7 +179,17 @@ StationSettings parseSettings(const std::vector<std::string>& lines) {
     return s;
 }
 
+bool isStorableSettingsText(std::string_view text) {
+    return text != LocationsMarker && text.find('\n') == std::string_view::npos;
+}
+
 void normaliseSettings(StationSettings& s) {
+    static const StationSettings none;
+    for (std::string S::*m : {&S::LocationName, &S::LatitudeHemisphere, &S::LongitudeHemisphere, &S::QraLocator,
+                              &S::DataDir})
+        if (!isStorableSettingsText(s.*m)) s.*m = none.*m;
+    for (PresetSettings& p : s.Presets)
+        if (!isStorableSettingsText(p.Name)) p.Name = PresetSettings{}.Name;
     s.MovingAverageLength = nearestOf(MovingAverageLengths, s.MovingAverageLength);
     s.SampleRate = nearestOf(SampleRates, static_cast<double>(static_cast<int32_t>(s.SampleRate)));
     static constexpr std::array<double, 6> horizonSteps{1, 2, 3, 4, 5, 10};
@@ -200,7 +216,10 @@ void normaliseSettings(StationSettings& s) {
 }
 
 std::vector<std::string> locationLinesOf(const std::vector<std::string>& lines) {
-    auto marker = std::find(lines.begin(), lines.end(), std::string(LocationsMarker));
+    // The section starts after the value lines: a value line that happens to
+    // read "SARVENHOLT LOCATIONS" is a value, not the start of the section.
+    if (lines.size() <= static_cast<size_t>(SettingsValueLines)) return {};
+    auto marker = std::find(lines.begin() + SettingsValueLines, lines.end(), std::string(LocationsMarker));
     if (marker == lines.end()) return {};
     return std::vector<std::string>(marker + 1, lines.end());
 }

@@ -15,6 +15,9 @@ inline constexpr const char* SettingsHeader = "SARVENHOLT 13";
 inline constexpr const char* LocationsMarker = "SARVENHOLT LOCATIONS";
 inline constexpr int SettingsValueLines = 106; // header included
 
+// The settings file in the program folder.
+inline std::string settingsFilePath(const std::string& programDir) { return programDir + "/" + SettingsFileName; }
+
 struct PresetSettings {
     std::string Name = "NA";
     int32_t Enabled = 0;
@@ -93,17 +96,27 @@ StationSettings parseSettings(const std::vector<std::string>& lines);
 // Brings values the station cannot work with to the nearest allowed value:
 // the moving-average length to its list, the sample rate to the receiver's
 // three rates, the horizon step to its list, size levels to each window's
-// range, and the choices the windows cannot show (the sample-rate,
+// range, the choices the windows cannot show (the sample-rate,
 // moving-average and time-stamp items, the plot speed, the Y-max and Y-min
-// items and the meter scale) to the nearest item or slider end.
+// items and the meter scale) to the nearest item or slider end, and a text
+// that cannot be stored to its value without a file.
 void normaliseSettings(StationSettings& settings);
 
-// The lines after "SARVENHOLT LOCATIONS", verbatim and all of them; none when
-// the marker is missing.
+// Whether a text may stand in a text value line (location name, hemispheres,
+// locator, data folder, preset names): a line break would shift every line
+// after it, and the line "SARVENHOLT LOCATIONS" would read as the start of the
+// locations section to a reader that looks for it anywhere. A window where
+// such a text is typed refuses it; the encoder writes the value without a
+// file instead.
+bool isStorableSettingsText(std::string_view text);
+
+// The lines after the first "SARVENHOLT LOCATIONS" that follows the value
+// lines, verbatim and all of them; none when there is no such line.
 std::vector<std::string> locationLinesOf(const std::vector<std::string>& lines);
 
 // The whole file: header, value lines, locations marker, location lines, each
-// ended by CR LF; reals with 6 significant digits.
+// ended by CR LF; reals with 6 significant digits; a text that is not
+// storable (isStorableSettingsText) as its value without a file.
 std::string encodeSettings(const StationSettings& settings, const std::vector<std::string>& locationLines);
 
 // Allowed values.

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "platform/core/BackgroundProbe.h"
 #include "platform/core/Console.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/NetProbe.h"
@@ -53,7 +54,7 @@ TForm1::TForm1(QWidget* owner) try : platform::TForm(QStringLiteral("TForm1"), o
     // location. Number conversions need no set-up here: the application
     // object fixes the process's number format before any window exists.
     station::setConstructionDefaults(*this);
-    // Whether the maker's site answers decides what the Internet line says.
+    // The Internet probe runs off the UI thread; its answer arrives when ready.
     probeInternet();
     // The tick, the sky clock and the Sun and Moon trackers run at 1 s from
     // the start (the trackers turn themselves off after their first tick);
@@ -274,7 +275,17 @@ void TForm1::connectHandlers() {
 }
 
 void TForm1::probeInternet() {
-    if (platform::internetReachable(station::site::InternetProbeUrl)) {
+    // Until the answer comes the station counts as offline.
+    Button11->setEnabled(false);
+    InternetAvailable = 0;
+    internetProbe_ = std::make_unique<platform::BackgroundProbe>(
+        station::site::InternetProbeUrl, [this](bool reachable) { showInternetProbe(reachable); });
+}
+
+bool TForm1::InternetProbeAnswered() const { return internetProbe_ && internetProbe_->Answered(); }
+
+void TForm1::showInternetProbe(bool reachable) {
+    if (reachable) {
         Button11->setEnabled(true);
         InternetAvailable = 1;
     } else {

@@ -33,6 +33,7 @@ class TFileListBox;
 class UiMailbox;
 class UiCaller;
 class ReceiverDriver;
+class BackgroundProbe;
 } // namespace platform
 namespace station {
 struct LoadedMeasurement;
@@ -166,6 +167,8 @@ public:
     void Button22Click(); // Analyze RX chain performancies
     void Button11Click(); // Check for updates
     void Button19Click(); // Enter location
+    // Name, latitude and longitude of the station in the top lines.
+    void ShowStationLocation();
 
     // --- measurement start and stop
     void Button1Click();
@@ -242,6 +245,10 @@ public:
 protected:
     bool FormCloseQuery() override;
 
+public:
+    // The start-up Internet probe has answered.
+    bool InternetProbeAnswered() const;
+
 private:
     void buildControls();
     // The station position for a tracker tick; an exact 0 is stored back as
@@ -249,10 +256,12 @@ private:
     station::sky::Site trackerSite();
     void connectHandlers();
     void probeInternet();
+    void showInternetProbe(bool reachable);
     void detectReceiver();
     // Lists the receiver at DeviceIndex and shows its identity; nothing is
     // shown when none is connected (count 0).
     station::ReceiverListing listReceiver(platform::ReceiverDriver& driver);
+    std::unique_ptr<platform::BackgroundProbe> internetProbe_;
 
     // Settings file
     std::string settingsPath() const;

@@ -9,6 +9,7 @@
 #include "station/core/MainChoices.h"
 #include "station/core/ReceiverIdentity.h"
 #include "station/core/SettingsFile.h"
+#include "station/core/SystemFrequency.h"
 #include "station/measurement/Unit6.h"
 
 #include <QFrame>
@@ -63,9 +64,7 @@ void TForm1::ScrollBar1Change() {
 void TForm1::ScrollBar1Scroll() { markParametersChanged(); }
 
 void TForm1::showSystemFrequency(int64_t loFrequencyMhz) {
-    const int64_t mhz = loFrequencyMhz + TuningFrequencyHz / 1000000;
-    SystemFrequencyMhz = static_cast<int32_t>(
-        std::clamp<int64_t>(mhz, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    SystemFrequencyMhz = station::systemFrequencyMhz(loFrequencyMhz, TuningFrequencyHz.load());
     Edit21->setText(QString::number(SystemFrequencyMhz));
 }
 

@@ -83,9 +83,7 @@ void TForm1::LoadSettings() {
 
 void TForm1::applySettings(const station::StationSettings& s) {
     station::applySettingsToState(s, *this);
-    Label26->setText(QString::fromLatin1(s.LocationName));
-    Label28->setText(QString::fromStdString(platform::FormatFloat("00.0000", s.Latitude)));
-    Label30->setText(QString::fromStdString(platform::FormatFloat("00.0000", s.Longitude)));
+    ShowStationLocation();
 
     // The sliders' handlers fill the gain and frequency displays; they run
     // also when the saved position equals the designed one. The frequency

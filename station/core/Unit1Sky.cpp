@@ -89,5 +89,5 @@ void TForm1::Timer13Timer() { TrackFixedSource(7); }
 void TForm1::Timer14Timer() {}
 void TForm1::Button19Click() {
     Button3Click();
-    Form21->show();
+    Form21->EnterLocation();
 }

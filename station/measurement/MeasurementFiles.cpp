@@ -13,7 +13,7 @@
 namespace station {
 
 int32_t systemFrequencyMhz(const MeasurementSettings& settings) {
-    return platform::StrToInt(settings.loText) + settings.centerFrequencyHz / 1000000;
+    return systemFrequencyMhz(platform::StrToInt(settings.loText), settings.centerFrequencyHz);
 }
 
 std::string buildCaptionLine(const MeasurementSettings& settings) {

@@ -7,6 +7,7 @@
 // pass in the values of their controls.
 #include "platform/core/ChartDataFile.h"
 #include "platform/core/Errors.h"
+#include "station/core/SystemFrequency.h"
 
 #include <QString>
 
@@ -29,7 +30,7 @@ struct MeasurementSettings {
 
 constexpr int MaxCaptionChars = 54;
 
-// LO MHz + tuning frequency in whole MHz (fraction dropped). Throws
+// The system frequency (SystemFrequency.h) of these settings. Throws
 // EConvertError when the LO text is not a whole number.
 int32_t systemFrequencyMhz(const MeasurementSettings& settings);
 

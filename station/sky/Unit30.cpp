@@ -2,7 +2,9 @@
 
 #include "platform/core/FileIO.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/core/UiCaller.h"
 #include "platform/core/UiMailbox.h"
+#include "platform/gui/Guard.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/PictureForm.h"
@@ -166,7 +168,7 @@ TForm30::TForm30(QWidget* owner)
 
 TForm30::~TForm30() {
     cancelDownload_ = true;
-    if (download_.joinable()) download_.join();
+    if (download_) download_->Join();
     if (Form30 == this) Form30 = nullptr;
 }
 
@@ -216,9 +218,10 @@ void TForm30::Button3Click() {
     const station::SolarFluxSource source = station::solarFluxSource();
     const std::string copyPath = QDir::current().absoluteFilePath(QString::fromLatin1(station::SunFluxCopyName)).toStdString();
     cancelDownload_ = false;
-    platform::UiMailbox* mailbox = mailbox_.get();
+    const platform::UiCaller ui(platform::guardedPost(*mailbox_));
+    download_ = std::make_unique<platform::WorkerThread>();
     try {
-        download_ = std::thread([this, mailbox, source, copyPath] {
+        download_->Start([this, ui, source, copyPath] {
             station::SolarFluxFetch fetch;
             try {
                 fetch = station::fetchSolarFluxList(source, copyPath, &cancelDownload_);
@@ -226,7 +229,7 @@ void TForm30::Button3Click() {
                 fetch = {station::SolarFluxFetchOutcome::NotSaved,
                          std::string("ERROR : the sun flux data download failed:\n") + e.what()};
             }
-            mailbox->post([this, fetch] { platform::guarded([&] { finishDownload(fetch); }); });
+            ui.Queue([this, fetch] { finishDownload(fetch); });
         });
     } catch (const std::system_error& e) {
         finishDownload({station::SolarFluxFetchOutcome::NotSaved,
@@ -235,7 +238,8 @@ void TForm30::Button3Click() {
 }
 
 void TForm30::finishDownload(const station::SolarFluxFetch& fetch) {
-    if (download_.joinable()) download_.join();
+    if (download_) download_->Join();
+    download_.reset();
     Button3->setText(DownloadCaption);
     Button3->setEnabled(Form1->InternetAvailable == 1);
     if (!fetch.message.empty()) platform::dialogs().message(QString::fromStdString(fetch.message));

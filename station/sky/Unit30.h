@@ -5,7 +5,7 @@
 
 #include <atomic>
 #include <memory>
-#include <thread>
+#include "platform/core/WorkerThread.h"
 
 class QPushButton;
 class QTableWidget;
@@ -54,7 +54,7 @@ public:
     void Button4Click();  // Sun calculation on the local copy
     void Button5Click();  // Moon and radio sources
 
-    bool DownloadRunning() const { return download_.joinable(); }
+    bool DownloadRunning() const { return download_ != nullptr; }
 
 protected:
     void FormShow() override;
@@ -66,7 +66,7 @@ private:
     // The download runs on its own thread; its outcome comes back through the
     // mailbox. Closing the program cancels and joins it.
     std::unique_ptr<platform::UiMailbox> mailbox_;
-    std::thread download_;
+    std::unique_ptr<platform::WorkerThread> download_;
     std::atomic<bool> cancelDownload_{false};
 };
 

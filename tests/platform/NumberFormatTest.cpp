@@ -52,6 +52,18 @@ TEST(NumberFormat, StreamRealSixDigits) {
     for (const auto& [v, s] : cases) EXPECT_EQ(FormatStreamReal(v), s) << v;
 }
 
+// Hex texts are 32-bit patterns and a sign negates the pattern in 32 bits;
+// the most negative value has no positive counterpart and stays itself.
+TEST(NumberFormat, SignedHexTextsWrapIn32Bits) {
+    const std::pair<const char*, int32_t> cases[] = {
+        {"$80000000", INT32_MIN},  {"-$80000000", INT32_MIN}, {"-0x80000000", INT32_MIN},
+        {"-$FFFFFFFF", 1},         {"$FFFFFFFF", -1},         {"-$7FFFFFFF", -2147483647},
+        {"-2147483648", INT32_MIN}, {"+$10", 16},
+    };
+    for (const auto& [text, value] : cases) EXPECT_EQ(TryStrToInt(text), value) << text;
+    EXPECT_FALSE(TryStrToInt("-$100000000").has_value());
+}
+
 TEST(NumberFormat, StrToIntAcceptsAndRejects) {
     EXPECT_EQ(StrToInt("12"), 12);
     EXPECT_EQ(StrToInt("-5"), -5);

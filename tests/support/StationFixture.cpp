@@ -13,6 +13,8 @@
 #include "station/core/UpdateCheck.h"
 #include "station/sky/RotatorProtocol.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
@@ -31,7 +33,7 @@ StationFixture::StationFixture() {
     s.dialogs = dialogs;
     s.receiver = receiver;
     s.audioOutput = [rec = audio] { return std::make_unique<platform::RecordingAudioOutput>(rec); };
-    s.internetProbe = [this](const std::string&) { return internet_; };
+    s.internetProbe = [this](const std::string&) { return internet_.load(); };
     s.programTerminator = [](int code) { throw platform::ExitRequest{code}; };
     s.console = console_;
     s.launcher = launcher;
@@ -94,15 +96,24 @@ void StationFixture::useReceivers(std::vector<platform::SyntheticDeviceInfo> dev
 }
 
 // A program start from the program folder.
-void StationFixture::createMainWindow() {
+void StationFixture::createMainWindow(bool waitForInternetProbe) {
     QDir::setCurrent(programDir_.path());
     new TForm1(nullptr);
+    if (waitForInternetProbe) waitForProbe();
+}
+
+void StationFixture::waitForProbe() {
+    // The probe answers on its own thread; its answer arrives as an event.
+    QDeadlineTimer deadline(10000);
+    while (Form1 && !Form1->InternetProbeAnswered() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
 void StationFixture::createAllWindows() {
     QDir::setCurrent(programDir_.path());
     allWindows_ = true;
     station::createStationWindows();
+    waitForProbe();
 }
 
 void StationFixture::destroyWindows() {

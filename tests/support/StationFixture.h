@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -45,9 +46,11 @@ protected:
     void useReceivers(std::vector<platform::SyntheticDeviceInfo> devices);
     void setInternet(bool reachable) { internet_ = reachable; }
 
-    // Creates the main window only, or every window in order.
-    void createMainWindow();
+    // Creates the main window only (by default waiting for the answer of its
+    // Internet probe), or every window in order.
+    void createMainWindow(bool waitForInternetProbe = true);
     void createAllWindows();
+    void waitForProbe();
     void destroyWindows();
 
     // Standard output written so far, split into lines.
@@ -89,7 +92,7 @@ private:
     QTemporaryDir programDir_;
     QString previousDir_;
     std::FILE* console_ = nullptr;
-    bool internet_ = false;
+    std::atomic<bool> internet_{false}; // read by the probe on its own thread
     bool allWindows_ = false;
 };
 

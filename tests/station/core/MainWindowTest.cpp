@@ -9,8 +9,17 @@
 #include "station/mapping/Unit43.h"
 #include "station/sky/MoonAge.h"
 
+#include "platform/core/NetProbe.h"
+
+#include <QCoreApplication>
 #include <QDate>
 #include <QPushButton>
+
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <memory>
+#include <mutex>
 
 using testsupport::StationFixture;
 
@@ -78,6 +87,67 @@ TEST_F(MainWindow, InternetProbe) {
     EXPECT_TRUE(Form1->Label49->text().isEmpty());
     EXPECT_TRUE(Form1->Button11->isEnabled());
     EXPECT_EQ(Form1->InternetAvailable, 1);
+}
+
+// A resolver that never answers: the window is up while the probe still
+// waits, and the answer shows once the probe gives up.
+TEST_F(MainWindow, StartUpDoesNotWaitForTheInternetProbe) {
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false, released = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    platform::setInternetProbe([gate](const std::string&) {
+        std::unique_lock lock(gate->mutex);
+        gate->entered = true;
+        gate->changed.notify_all();
+        // Bounded, so that a station that does wait cannot hang the test.
+        gate->changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->released; });
+        return false;
+    });
+    setInternet(true); // not asked: the blocking probe above answers
+    createMainWindow(false);
+    ASSERT_NE(Form1, nullptr);
+    {
+        std::unique_lock lock(gate->mutex);
+        gate->changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->entered; });
+        EXPECT_TRUE(gate->entered);
+        EXPECT_FALSE(gate->released);
+    }
+    EXPECT_FALSE(Form1->InternetProbeAnswered());
+    EXPECT_FALSE(Form1->Button11->isEnabled());
+    EXPECT_EQ(Form1->InternetAvailable, 0);
+    EXPECT_TRUE(Form1->Label49->text().isEmpty());
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->released = true;
+    }
+    gate->changed.notify_all();
+    waitForProbe();
+    EXPECT_TRUE(Form1->InternetProbeAnswered());
+    EXPECT_EQ(Form1->Label49->text(), "Internet connection not available. Program functions will be limited");
+}
+
+// A window closed before its probe answers drops the late answer.
+TEST_F(MainWindow, LateProbeAnswerAfterCloseIsDropped) {
+    auto release = std::make_shared<std::promise<void>>();
+    auto released = release->get_future().share();
+    auto done = std::make_shared<std::promise<void>>();
+    auto finished = done->get_future();
+    platform::setInternetProbe([released, done](const std::string&) {
+        released.wait_for(std::chrono::seconds(20));
+        done->set_value();
+        return true;
+    });
+    createMainWindow(false);
+    destroyWindows();
+    release->set_value();
+    ASSERT_EQ(finished.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    QCoreApplication::processEvents(); // a late answer would run here
+    platform::setInternetProbe([](const std::string&) { return true; });
+    createMainWindow(); // and a new window is not touched by it
+    EXPECT_TRUE(Form1->InternetProbeAnswered());
 }
 
 TEST_F(MainWindow, CaptionListsTimersAndState) {

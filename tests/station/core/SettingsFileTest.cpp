@@ -268,3 +268,48 @@ TEST(SettingsFile, LocationLinesAreKeptWhole) {
     noMarker.push_back("rec");
     EXPECT_TRUE(locationLinesOf(noMarker).empty());
 }
+
+// A value line that reads "SARVENHOLT LOCATIONS" (the 199-character text lines
+// can hold it) is a value: the section starts only after the value lines, and
+// saving does not copy value lines into the location records.
+TEST(SettingsFile, MarkerTextInAValueLineIsNotTheLocationsSection) {
+    const std::vector<std::string> records{"Dwingeloo", "52.8", "6.4"};
+    for (int lineNumber : {8, 12, 13, 22, 49, 53, 57}) {
+        auto lines = withLine(handMadeLines(), lineNumber, LocationsMarker);
+        lines.insert(lines.end(), records.begin(), records.end());
+        std::string file = joinCrLf(lines);
+        // Two saves in a row, as "Save settings" reads the file it writes.
+        for (int save = 0; save < 2; ++save) {
+            const auto read = splitLines(file);
+            EXPECT_EQ(locationLinesOf(read), records) << lineNumber;
+            StationSettings s = parseSettings(read);
+            normaliseSettings(s);
+            file = encodeSettings(s, locationLinesOf(read));
+            EXPECT_EQ(splitLines(file).size(), 107u + records.size()) << lineNumber;
+            EXPECT_NE(splitLines(file)[static_cast<size_t>(lineNumber - 1)], LocationsMarker) << lineNumber;
+        }
+    }
+    // Too short for the section: no location lines, whatever a value line says.
+    EXPECT_TRUE(locationLinesOf(splitLines(joinCrLf(withLine(handMadeLines(), 8, LocationsMarker)))).size() == 0u);
+}
+
+TEST(SettingsFile, TextsThatWouldBreakTheLinesAreNotStored) {
+    EXPECT_TRUE(isStorableSettingsText("Sun"));
+    EXPECT_TRUE(isStorableSettingsText(""));
+    EXPECT_TRUE(isStorableSettingsText("SARVENHOLT LOCATIONS "));
+    EXPECT_TRUE(isStorableSettingsText("sarvenholt locations"));
+    EXPECT_FALSE(isStorableSettingsText("SARVENHOLT LOCATIONS"));
+    EXPECT_FALSE(isStorableSettingsText("Sun\nMoon"));
+
+    // Typed into the state and saved: the value without a file is written.
+    StationSettings s;
+    s.LatitudeHemisphere = LocationsMarker;
+    s.QraLocator = "JO30\nKM65";
+    s.Presets[1].Name = LocationsMarker;
+    const auto lines = splitLines(encodeSettings(s, {"rec"}));
+    ASSERT_EQ(lines.size(), 108u);
+    EXPECT_EQ(lines[7], "");
+    EXPECT_EQ(lines[12], "");
+    EXPECT_EQ(lines[52], "NA");
+    EXPECT_EQ(locationLinesOf(lines), std::vector<std::string>{"rec"});
+}

@@ -52,6 +52,9 @@ TEST(CaptionLine, PiecesInOrder) {
         {MeasurementSettings{"0", 1420000000, 40, 2400000}, "SARVEN HOLT    Freq=1420Mhz,  gain=20dB, MSPS=2.4"},
         {MeasurementSettings{"100", 1296500000, 41, 1000000}, "SARVEN HOLT    Freq=1396Mhz,  gain=20dB, MSPS=1"},
         {MeasurementSettings{"-50", 24000000, 0, 300000}, "SARVEN HOLT    Freq=-26Mhz,  gain=0dB, MSPS=0.3"},
+        // An extreme LO shows the limit, never a wrapped negative frequency.
+        {MeasurementSettings{"2147483647", 1300000000, 40, 2400000},
+         "SARVEN HOLT    Freq=2147483647Mhz,  gain=20dB, MSPS=2.4"},
     };
     for (const Case& c : cases) EXPECT_EQ(buildCaptionLine(c.s), c.line);
 }
