@@ -2,6 +2,7 @@
 // set-ups and presets, the panel controls, and the pictures of known maps.
 #include "MapTexts.h"
 
+#include "platform/core/Services.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/FileControls.h"
@@ -34,12 +35,13 @@ protected:
         previous_ = QDir::currentPath();
         QDir::setCurrent(folder_.path());
         dialogs = std::make_shared<platform::RecordingDialogs>();
-        platform::setDialogs(dialogs);
+        platform::Services s = platform::services();
+        s.dialogs = dialogs;
+        services_ = std::make_unique<platform::ScopedServices>(std::move(s));
     }
     ~ViewerViews() override {
         if (Form1) destroyViewerWindows();
         QDir::setCurrent(previous_);
-        platform::setDialogs(std::make_shared<platform::QtDialogs>());
     }
 
     // Writes the file, starts the viewer when needed and clicks the file.
@@ -78,6 +80,7 @@ protected:
     std::shared_ptr<platform::RecordingDialogs> dialogs;
 
 private:
+    std::unique_ptr<platform::ScopedServices> services_;
     QTemporaryDir folder_;
     QString previous_;
 };
