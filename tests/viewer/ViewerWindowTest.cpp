@@ -10,6 +10,7 @@
 #include "platform/gui/FileControls.h"
 #include "viewer/Unit2.h"
 #include "viewer/ViewerWindows.h"
+#include "viewer/SurfaceChart.h"
 #include "viewer/uterra.h"
 
 #include <QDir>
@@ -92,6 +93,7 @@ protected:
     std::shared_ptr<platform::RecordingDialogs> dialogs;
 
 private:
+    std::unique_ptr<platform::ScopedServices> services_;
     QTemporaryDir folder_;
     QString previous_;
     std::unique_ptr<platform::ScopedServices> services_; // the environment before the test comes back at its end
