@@ -93,7 +93,6 @@ protected:
     std::shared_ptr<platform::RecordingDialogs> dialogs;
 
 private:
-    std::unique_ptr<platform::ScopedServices> services_;
     QTemporaryDir folder_;
     QString previous_;
     std::unique_ptr<platform::ScopedServices> services_; // the environment before the test comes back at its end
