@@ -2,16 +2,19 @@
 
 #include "NetProbe.h"
 #include "UiMailbox.h"
+#include "WorkerThread.h"
 
 #include <mutex>
-#include <thread>
 
 namespace platform {
 
-// The way back from the probe's thread: cut by the owner when it goes away.
+// The way back from the probe's thread, cut by the owner when it goes away,
+// and the thread itself: the probe's work holds the link, so a probe that
+// outlives its owner keeps it until it ends (its thread then lets itself go).
 struct BackgroundProbe::Link {
     std::mutex mutex;
     UiMailbox* mailbox = nullptr;
+    WorkerThread thread;
 };
 
 BackgroundProbe::BackgroundProbe(std::string url, std::function<void(bool)> answered)
@@ -21,7 +24,7 @@ BackgroundProbe::BackgroundProbe(std::string url, std::function<void(bool)> answ
         answered_ = true;
         answered(reachable);
     };
-    std::thread([link = link_, url = std::move(url), deliver = std::move(deliver)] {
+    link_->thread.Start([link = link_, url = std::move(url), deliver = std::move(deliver)] {
         bool reachable = false;
         try {
             reachable = internetReachable(url);
@@ -30,7 +33,7 @@ BackgroundProbe::BackgroundProbe(std::string url, std::function<void(bool)> answ
         }
         std::lock_guard lock(link->mutex);
         if (link->mailbox) link->mailbox->post([deliver, reachable] { deliver(reachable); });
-    }).detach();
+    });
 }
 
 BackgroundProbe::~BackgroundProbe() {
