@@ -79,3 +79,13 @@ for i, t in enumerate([b"VERSION=13.0.1", b"  VERSION= 13.0.1  \r\n", b"\tVERSIO
 for i, t in enumerate([b"AZ:123.40\r", b"  EL:-2  ", b"A#!45.5\n", b"AZ:", b"AZ:abc\r", b"EL:12,5\r",
                        b"AZ:1e100\r", b"EL:\xb045\r"]):
     put("rotator_answer", "seed-%02d" % i, t)
+
+# Noise map files: the golden scan and horizon files, with LF only, and cut short.
+for name in ("scan_golden.nsm", "horizon_golden.nsm"):
+    with open(os.path.join(data, name), "rb") as f:
+        nsm = f.read()
+    put("noise_map_file", "seed-" + name, nsm)
+    put("noise_map_file", "seed-lf-" + name, nsm.replace(b"\r\n", b"\n"))
+    put("noise_map_file", "seed-short-" + name, nsm[:len(nsm) // 2])
+put("noise_map_file", "seed-comma", b"2\r\n1\r\n1\r\n0\r\n9999999\r\n-3,5\r\n1,25\r\nlabel\r\n010226_1200\r\n"
+    b"010226_1201\r\n" + b"1,5\r\n" * 10)
