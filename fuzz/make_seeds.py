@@ -89,3 +89,11 @@ for name in ("scan_golden.nsm", "horizon_golden.nsm"):
     put("noise_map_file", "seed-short-" + name, nsm[:len(nsm) // 2])
 put("noise_map_file", "seed-comma", b"2\r\n1\r\n1\r\n0\r\n9999999\r\n-3,5\r\n1,25\r\nlabel\r\n010226_1200\r\n"
     b"010226_1201\r\n" + b"1,5\r\n" * 10)
+
+# Solar flux lists: the test suite's list, and cut before its last row.
+sky = os.path.join(os.path.dirname(ROOT), "..", "tests", "station", "sky", "data")
+with open(os.path.join(sky, "rad.txt"), "rb") as f:
+    rad = f.read()
+put("solar_flux", "seed-rad.txt", rad)
+put("solar_flux", "seed-lf-rad.txt", rad.replace(b"\r\n", b"\n"))
+put("solar_flux", "seed-35-lines", b"".join(rad.splitlines(True)[:35]))
