@@ -97,3 +97,8 @@ with open(os.path.join(sky, "rad.txt"), "rb") as f:
 put("solar_flux", "seed-rad.txt", rad)
 put("solar_flux", "seed-lf-rad.txt", rad.replace(b"\r\n", b"\n"))
 put("solar_flux", "seed-35-lines", b"".join(rad.splitlines(True)[:35]))
+
+# Viewer init files: line 9 with CR LF, with LF, missing.
+put("init_file", "seed-crlf", "".join("line %d\r\n" % i for i in range(1, 9)) + "/data/maps\r\nline 10\r\n")
+put("init_file", "seed-lf", "".join("line %d\n" % i for i in range(1, 9)) + "maps\n")
+put("init_file", "seed-eight", "line\r\n" * 8)
