@@ -102,3 +102,8 @@ put("solar_flux", "seed-35-lines", b"".join(rad.splitlines(True)[:35]))
 put("init_file", "seed-crlf", "".join("line %d\r\n" % i for i in range(1, 9)) + "/data/maps\r\nline 10\r\n")
 put("init_file", "seed-lf", "".join("line %d\n" % i for i in range(1, 9)) + "maps\n")
 put("init_file", "seed-eight", "line\r\n" * 8)
+
+# Maidenhead locators: the locator tests' texts.
+for i, t in enumerate(["FN20", "fn20", "FN20IL", "FN20MA", "FN20MA00", "fn20ma00", "AA00AA", "RR99XX99", "JO30KM65",
+                       "FN2", "FN20YA", "FN20MA0X", " FN20", "SS00"]):
+    put("locator", "seed-%02d" % i, t)
