@@ -107,3 +107,11 @@ put("init_file", "seed-eight", "line\r\n" * 8)
 for i, t in enumerate(["FN20", "fn20", "FN20IL", "FN20MA", "FN20MA00", "fn20ma00", "AA00AA", "RR99XX99", "JO30KM65",
                        "FN2", "FN20YA", "FN20MA0X", " FN20", "SS00"]):
     put("locator", "seed-%02d" % i, t)
+
+# Location records: the location tests' records, back to back and cut short.
+RECORDS = ("Hilltop              40.0021    -74.9958\r\n40\r\n0\r\n8\r\nN\r\n74\r\n59\r\n45\r\nW\r\nFN20MA00\r\n"
+           "Pole                -90.0000   -180.0000\r\n90\r\n0\r\n0\r\nS\r\n180\r\n0\r\n0\r\nW\r\nAA00AA00\r\n"
+           "Sixteen-letters!     12.3456      7.8912\r\n12\r\n20\r\n44\r\nN\r\n7\r\n53\r\n28\r\nE\r\njo30\r\n")
+put("location_records", "seed-three", RECORDS)
+put("location_records", "seed-lf", RECORDS.replace("\r\n", "\n"))
+put("location_records", "seed-cut", "Hilltop              40.0021    -74.9958\r\n40\r\n0\r\n")
