@@ -1,6 +1,7 @@
 #include "ViewerWindows.h"
 
 #include "Unit2.h"
+#include "Unit4.h"
 #include "uterra.h"
 
 namespace terrazoom {
@@ -8,6 +9,7 @@ namespace terrazoom {
 void createViewerWindows() {
     new TForm1();
     new TForm2(Form1);
+    new TForm4(Form1);
 }
 
 void destroyViewerWindows() {

@@ -1,7 +1,7 @@
 #pragma once
 // Creates the viewer's windows once, in the fixed order: the main window
 // first (it reads "init.txt" and lists the start folder), then the data grid
-// window.
+// window, then the contour window.
 namespace terrazoom {
 
 void createViewerWindows();

@@ -14,15 +14,21 @@ class QPushButton;
 class QFrame;
 class QRadioButton;
 class QTreeWidget;
+class QCheckBox;
 
 namespace platform {
 class TEdit;
 class TComboBox;
 class TDirectoryListBox;
 class TFileListBox;
+class TScrollBar;
+class TRadioGroup;
+class TLabel;
 } // namespace platform
 
 namespace terrazoom {
+
+class SurfaceChart;
 
 class TForm1 : public platform::TForm {
     Q_OBJECT
@@ -47,11 +53,24 @@ public:
     QPushButton* Button7;  // "Row", below the client area
     platform::TEdit* Edit4; // title box
     platform::TEdit* Edit2; // view label
-    QFrame* Plot3D1;        // place of the raw surface
-    QFrame* Plot3D2;        // place of the interpolated surface
+    SurfaceChart* Plot3D1;  // raw surface
+    SurfaceChart* Plot3D2;  // interpolated surface
     platform::TEdit* Edit3; // message line
     QFrame* Panel1;         // the view controls
-    QRadioButton* RadioButton1; // "ContourPlot"
+    platform::TScrollBar* ScrBarSclX;   // "Scale X", 20-200 (factor x 100)
+    platform::TScrollBar* ScrBarSclY;   // "Scale Y"
+    platform::TScrollBar* ScrBarSclZ;   // "Scale Z"
+    platform::TScrollBar* ScrBarAngleX; // "Angle X", 0-360 degrees
+    platform::TScrollBar* ScrBarAngleZ; // "Angle Z"
+    platform::TScrollBar* ScrollBar1;   // "Color scale", 0-200
+    platform::TScrollBar* ScrBarMagnif; // "Zoom", 0-200 (magnification x 100)
+    QCheckBox* CheckBox2;               // "Scale  Visible"
+    QCheckBox* CheckBox1;               // "Mesh visible"
+    platform::TRadioGroup* RGFrameMode; // "No Frame", "Wire Frame", "Cube Faces"
+    QRadioButton* RadioButton1;         // "ContourPlot"
+
+    // The chart the panel controls act on: 0 raw, 1 interpolated.
+    int ActiveSurface = 0;
 
     // 0 normal, -1 reduced to 70 %.
     int LayoutLevel = 0;
@@ -90,11 +109,31 @@ public:
     void RadioButton1Click();
     void ShowHorizonView();
 
+    // The panel's handlers, on the active surface.
+    void ScrBarSclXChange();
+    void ScrBarSclYChange();
+    void ScrBarSclZChange();
+    void ScrBarAngleXChange();
+    void ScrBarAngleZChange();
+    void ScrBarMagnifChange();
+    void ScrollBar1Change();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void RGFrameModeClick();
+
+    SurfaceChart* activeSurface() const;
+
 protected:
     void FormShow() override;
 
 private:
     void showLoadedMap();
+    void layMapOnSurfaces();
+    void applyColourScale(SurfaceChart* chart);
+    void placeSurfaces(SurfaceChart* big, SurfaceChart* thumbnail);
+    void setViewLabel(const QString& text);
+    void showScanMessage();
+    void applyHorizonPresets();
     void sizeHeaderColumns();
     void refreshFileList();
 };

@@ -11,9 +11,15 @@ namespace platform {
 
 namespace {
 
+// A process may end while it is read (its files then fail with ESRCH, which
+// the stream reports by throwing): it counts as gone.
 std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        return std::string();
+    }
 }
 
 bool allDigits(const std::string& s) {

@@ -231,6 +231,9 @@ public:
     void SkyExplorerClosed();
     void ScanWindowClosed();
     void HorizonWindowClosed();
+    // The sky explorer chose a target: only the tracker of timer
+    // `trackerTimer` (4 = Timer4, the Sun, up to 13) runs, once a second.
+    void FollowSkyTarget(int trackerTimer);
     // The 3D scan holds the rotator and the frequency: the launchers that
     // would compete are held.
     void ScanWindowOpened();
@@ -241,6 +244,10 @@ public:
     // read again after a file was written there.
     void ShowDataFolder();
     void RefreshFileLists();
+    // Starts `fileName` from the program folder (made current meanwhile, the
+    // data folder current again after); a message names `what` when it
+    // cannot be started or is not there.
+    void StartOutsideProgram(const QString& fileName, const QString& what);
 
 protected:
     bool FormCloseQuery() override;

@@ -170,6 +170,17 @@ void TForm1::Button12Click() {
     if (!problem.isEmpty()) platform::dialogs().message(problem);
 }
 
+void TForm1::StartOutsideProgram(const QString& fileName, const QString& what) {
+    const QString problem = fromProgramFolder(*this, fileName, [&what](const QString& path) {
+        if (!QFileInfo(path).isFile())
+            return QStringLiteral("%1 could not be started:\n%2 was not found.").arg(what, QDir::toNativeSeparators(path));
+        if (!platform::launcher().startProgram(path))
+            return QStringLiteral("%1 could not be started:\n%2").arg(what, QDir::toNativeSeparators(path));
+        return QString();
+    });
+    if (!problem.isEmpty()) platform::dialogs().message(problem);
+}
+
 void TForm1::Button14Click() {
     const QString problem = fromProgramFolder(*this, QString::fromLatin1(ManualFile), [](const QString& path) {
         if (!QFileInfo(path).isFile())

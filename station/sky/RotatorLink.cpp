@@ -17,7 +17,9 @@ void RotatorLink::Switch(bool on) { platform::switchLink(client_, server_, on); 
 
 void RotatorLink::read(const QByteArray& payload) {
     const auto answer = rotator::parseAnswer(payload);
-    if (!answer || !OnAnswer) return;
+    if (!answer) return;
+    if (OnAnswerNow) OnAnswerNow(*answer);
+    if (!OnAnswer) return;
     ui_.Call([this, a = *answer] { OnAnswer(a); });
 }
 

@@ -24,6 +24,10 @@ public:
 
     // UI thread: each position answer. Set it while the link is off.
     std::function<void(const rotator::Answer&)> OnAnswer;
+    // Listener thread: each position answer as it arrives, before any UI
+    // hand-over, for a window whose handlers busy-wait for fresh answers.
+    // Set it while the link is off.
+    std::function<void(const rotator::Answer&)> OnAnswerNow;
 
     // Client and server together, the client first: on binds the answer port
     // (throws platform::Exception when it is in use), off frees it.

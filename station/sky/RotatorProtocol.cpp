@@ -3,6 +3,7 @@
 #include "platform/core/NumberFormat.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace station::rotator {
 
@@ -44,6 +45,9 @@ QString trimControls(const QString& s) {
 } // namespace
 
 std::optional<Answer> parseAnswer(const QByteArray& payload) {
+    // PstRotator's answers are a few characters long: anything far longer is
+    // not one of them, and is dropped before it is decoded.
+    if (payload.size() > MaxAnswerBytes) return std::nullopt;
     const QString text = trimControls(decode(payload));
     if (text.isEmpty()) return std::nullopt;
     Answer::Kind kind;
@@ -54,7 +58,7 @@ std::optional<Answer> parseAnswer(const QByteArray& payload) {
     const QString value = trimControls(text.mid(3));
     if (value.isEmpty()) return std::nullopt;
     const std::optional<double> number = platform::TryStrToFloat(value.toStdString());
-    if (!number || *number == 1e100) return std::nullopt;
+    if (!number || *number == 1e100 || !std::isfinite(*number)) return std::nullopt;
     return Answer{kind, QString::fromStdString(platform::FloatToStr(*number))};
 }
 

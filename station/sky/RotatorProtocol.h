@@ -36,6 +36,9 @@ struct Answer {
     QString value; // the number in the general form: "123.40" gives "123.4"
 };
 
+// Longer payloads are not answers.
+inline constexpr qsizetype MaxAnswerBytes = 64;
+
 // The reference rule for answers: the trimmed text's first letter names the
 // axis, the number starts at its fourth character; anything else is dropped.
 std::optional<Answer> parseAnswer(const QByteArray& payload);

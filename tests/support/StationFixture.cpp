@@ -57,6 +57,7 @@ StationFixture::StationFixture() {
 
 StationFixture::~StationFixture() {
     destroyWindows();
+    pstRotator.reset();
     QDir::setCurrent(previousDir_);
     services_.reset();
     if (console_) std::fclose(console_);
@@ -80,6 +81,20 @@ std::vector<QByteArray> StationFixture::rotatorCommands() {
         while (rotatorPeer_->hasPendingDatagrams()) out.push_back(rotatorPeer_->receiveDatagram().data());
     } while (rotatorPeer_->waitForReadyRead(100));
     return out;
+}
+
+SimulatedPstRotator& StationFixture::startPstRotator(const SimulatedPstRotator::Options& options) {
+    uint16_t commandPort = 0;
+    {
+        QUdpSocket probe;
+        probe.bind(QHostAddress(QHostAddress::LocalHost), 0);
+        commandPort = probe.localPort();
+    }
+    pstRotator = std::make_unique<SimulatedPstRotator>(commandPort, answerPort_, options);
+    EXPECT_TRUE(pstRotator->Running()) << "the simulated PstRotator did not start";
+    platform::remapUdpPort(station::rotator::CommandPort, commandPort);
+    changeServices([](platform::Services& s) { s.processLister = nullptr; });
+    return *pstRotator;
 }
 
 void StationFixture::sendRotatorAnswer(const QByteArray& payload) {

@@ -13,6 +13,7 @@
 #include "platform/core/SyntheticReceiver.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Launcher.h"
+#include "support/SimulatedPstRotator.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -78,6 +79,12 @@ protected:
     // Sends an answer from the simulated PstRotator to the station's answer
     // port.
     void sendRotatorAnswer(const QByteArray& payload);
+
+    // Starts the simulated PstRotator as a process on a free command port,
+    // which the station's commands go to from then on, and lets the
+    // presence check read the real process list.
+    SimulatedPstRotator& startPstRotator(const SimulatedPstRotator::Options& options = {});
+    std::unique_ptr<SimulatedPstRotator> pstRotator;
 
     std::shared_ptr<platform::RecordingDialogs> dialogs;
     std::shared_ptr<platform::SyntheticReceiver> receiver;

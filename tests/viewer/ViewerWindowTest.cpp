@@ -4,11 +4,13 @@
 #include "MapTexts.h"
 
 #include "platform/core/FileIO.h"
+#include "platform/core/Services.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/FileControls.h"
 #include "viewer/Unit2.h"
 #include "viewer/ViewerWindows.h"
+#include "viewer/SurfaceChart.h"
 #include "viewer/uterra.h"
 
 #include <QDir>
@@ -47,12 +49,13 @@ protected:
         previous_ = QDir::currentPath();
         QDir::setCurrent(folder_.path());
         dialogs = std::make_shared<platform::RecordingDialogs>();
-        platform::setDialogs(dialogs);
+        platform::Services s = platform::services();
+        s.dialogs = dialogs;
+        services_ = std::make_unique<platform::ScopedServices>(std::move(s));
     }
     ~ViewerWindow() override {
         if (Form1) destroyViewerWindows();
         QDir::setCurrent(previous_);
-        platform::setDialogs(std::make_shared<platform::QtDialogs>());
     }
 
     void start() {
@@ -90,8 +93,10 @@ protected:
     std::shared_ptr<platform::RecordingDialogs> dialogs;
 
 private:
+    std::unique_ptr<platform::ScopedServices> services_;
     QTemporaryDir folder_;
     QString previous_;
+    std::unique_ptr<platform::ScopedServices> services_; // the environment before the test comes back at its end
 };
 
 } // namespace

@@ -31,7 +31,13 @@ QStringList items(const QComboBox* c) {
 }
 } // namespace
 
-class MainWindow : public StationFixture {};
+class MainWindow : public StationFixture {
+protected:
+    // The probe the main window's start-up asks, in place of the fixture's.
+    void useInternetProbe(platform::InternetProbe probe) {
+        changeServices([&probe](platform::Services& s) { s.internetProbe = std::move(probe); });
+    }
+};
 
 TEST_F(MainWindow, WithoutReceiverReportsAndRunsOn) {
     createMainWindow();
@@ -98,7 +104,7 @@ TEST_F(MainWindow, StartUpDoesNotWaitForTheInternetProbe) {
         bool entered = false, released = false;
     };
     auto gate = std::make_shared<Gate>();
-    platform::setInternetProbe([gate](const std::string&) {
+    useInternetProbe([gate](const std::string&) {
         std::unique_lock lock(gate->mutex);
         gate->entered = true;
         gate->changed.notify_all();
@@ -135,7 +141,7 @@ TEST_F(MainWindow, LateProbeAnswerAfterCloseIsDropped) {
     auto released = release->get_future().share();
     auto done = std::make_shared<std::promise<void>>();
     auto finished = done->get_future();
-    platform::setInternetProbe([released, done](const std::string&) {
+    useInternetProbe([released, done](const std::string&) {
         released.wait_for(std::chrono::seconds(20));
         done->set_value();
         return true;
@@ -145,7 +151,7 @@ TEST_F(MainWindow, LateProbeAnswerAfterCloseIsDropped) {
     release->set_value();
     ASSERT_EQ(finished.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     QCoreApplication::processEvents(); // a late answer would run here
-    platform::setInternetProbe([](const std::string&) { return true; });
+    useInternetProbe([](const std::string&) { return true; });
     createMainWindow(); // and a new window is not touched by it
     EXPECT_TRUE(Form1->InternetProbeAnswered());
 }

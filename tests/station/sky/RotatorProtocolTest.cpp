@@ -54,7 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"other_letter", "XZ:12\r", false, K::Azimuth, ""},
                       AnswerCase{"blank_value", "AZ:   \r", false, K::Azimuth, ""},
                       AnswerCase{"the_default_value", "AZ:1e100\r", false, K::Azimuth, ""},
-                      AnswerCase{"empty", "", false, K::Azimuth, ""}),
+                      AnswerCase{"empty", "", false, K::Azimuth, ""},
+                      AnswerCase{"beyond_a_double", "EL:1e999\r", false, K::Azimuth, ""},
+                      AnswerCase{"longest_accepted", QByteArray("AZ:1") + QByteArray(59, '0') + "\r", true, K::Azimuth,
+                                 "1E59"},
+                      AnswerCase{"oversized", QByteArray("AZ:1") + QByteArray(60, '0') + "\r", false, K::Azimuth, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RotatorProtocol, PresenceByExactProcessName) {

@@ -1,0 +1,106 @@
+#include "RotorRotate.h"
+
+#include "platform/core/NumberFormat.h"
+#include "platform/core/ProcessList.h"
+#include "station/sky/RotatorLink.h"
+
+#include <chrono>
+#include <thread>
+
+namespace station::scan {
+
+void ScanReadBacks::set(bool elevation, const QString& text) {
+    std::lock_guard lock(mutex_);
+    (elevation ? elevation_ : azimuth_) = text;
+}
+
+QString ScanReadBacks::text(bool elevation) const {
+    std::lock_guard lock(mutex_);
+    return elevation ? elevation_ : azimuth_;
+}
+
+std::optional<double> ScanReadBacks::value(bool elevation) const {
+    return platform::TryStrToFloat(text(elevation).toStdString());
+}
+
+namespace {
+
+class WorkerHost final : public ScanHost {
+public:
+    WorkerHost(const ScanInputs& in, const ScanView& view, const platform::UiCaller& ui,
+               const std::atomic<bool>& closed)
+        : in_(in), view_(view), ui_(ui), closed_(closed) {}
+
+    void send(const QByteArray& message) override { in_.link.Send(message); }
+    // The worker sleeps where the original spun: the same waits, no core burnt.
+    void waitMs(int ms) override {
+        if (in_.wait)
+            in_.wait(ms);
+        else if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+    std::optional<double> azimuthReadBack() override { return in_.readBacks.value(false); }
+    std::optional<double> elevationReadBack() override { return in_.readBacks.value(true); }
+    float noiseReading() override { return in_.noiseReading.load(); }
+    bool abortRequested() override { return in_.abortScan.load() == 1; }
+    bool closed() override { return closed_.load() || ui_.Stopping(); }
+    bool checkRotatorProgram() override {
+        if (rotator::isRotatorProgramRunning(platform::runningProcessNames())) return true;
+        ui_.Call([this] {
+            if (view_.rotatorMissing) view_.rotatorMissing();
+        });
+        return false;
+    }
+
+    void showStatus(const QString& text) override {
+        ui_.Call([this, text] { view_.status(text); });
+    }
+    void showTarget(std::optional<double> az, std::optional<double> el) override {
+        ui_.Call([this, az, el] { view_.target(az, el); });
+    }
+    void showPollCount(int count) override {
+        ui_.Call([this, count] { view_.pollCount(count); });
+    }
+    void showPointNumber(int number) override {
+        ui_.Call([this, number] { view_.pointNumber(number); });
+    }
+    void showPoint(int index, double db) override {
+        ui_.Call([this, index, db] { view_.point(index, db); });
+    }
+    void clearPoints() override {
+        ui_.Call([this] { view_.clearPoints(); });
+    }
+
+private:
+    const ScanInputs& in_;
+    const ScanView& view_;
+    const platform::UiCaller& ui_;
+    const std::atomic<bool>& closed_;
+};
+
+} // namespace
+
+TRotorRotate::TRotorRotate(ScanSettings settings, ScanInputs inputs, ScanView view, platform::UiCaller::Post post)
+    : settings_(settings), inputs_(inputs), view_(std::move(view)), ui_(std::move(post)) {}
+
+TRotorRotate::~TRotorRotate() {
+    closed_ = true;
+    ui_.Cancel();
+    thread_.Join();
+}
+
+void TRotorRotate::Detach() {
+    closed_ = true;
+    ui_.Cancel();
+}
+
+void TRotorRotate::Start() {
+    thread_.Start([this] { Execute(); });
+}
+
+void TRotorRotate::Execute() {
+    WorkerHost host(inputs_, view_, ui_, closed_);
+    const ScanResult result = runScan(settings_, host);
+    ui_.Call([this, result] { view_.finished(result); });
+}
+
+} // namespace station::scan

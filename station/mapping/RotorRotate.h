@@ -1,0 +1,87 @@
+#pragma once
+// The worker of the 3D scan: runs one scan (ScanRun) on the shared worker
+// thread against the window's rotator link, its read-backs and the newest
+// noise reading, and hands every display update to the UI thread through the
+// waiting call. One worker per GO; its owner keeps it until it has ended.
+#include "platform/core/UiCaller.h"
+#include "platform/core/WorkerThread.h"
+#include "station/mapping/ScanRun.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace station {
+class RotatorLink;
+}
+
+namespace station::scan {
+
+// The rotator's position texts as last answered: the listener thread writes
+// them, GO and the worker read them.
+class ScanReadBacks {
+public:
+    void set(bool elevation, const QString& text);
+    QString text(bool elevation) const;
+    // None when the text is no number.
+    std::optional<double> value(bool elevation) const;
+
+private:
+    mutable std::mutex mutex_;
+    QString azimuth_, elevation_;
+};
+
+// The window's side, each run on the UI thread.
+struct ScanView {
+    std::function<void(const QString&)> status;
+    std::function<void(std::optional<double>, std::optional<double>)> target;
+    std::function<void(int)> pollCount;
+    std::function<void(int)> pointNumber;
+    std::function<void(int, double)> point;
+    std::function<void()> clearPoints;
+    // The rotator program is gone: stop the scan and close the window.
+    std::function<void()> rotatorMissing;
+    // The last step: results shown, the window handed back.
+    std::function<void(const ScanResult&)> finished;
+};
+
+struct ScanInputs {
+    const RotatorLink& link;
+    const ScanReadBacks& readBacks;
+    const std::atomic<float>& noiseReading;
+    const std::atomic<uint8_t>& abortScan;
+    // How the worker waits; empty: it sleeps the time given. Tests compress it.
+    std::function<void(int)> wait = {};
+};
+
+class TRotorRotate {
+public:
+    TRotorRotate(ScanSettings settings, ScanInputs inputs, ScanView view, platform::UiCaller::Post post);
+    ~TRotorRotate(); // the owner raises Close() first
+    TRotorRotate(const TRotorRotate&) = delete;
+    TRotorRotate& operator=(const TRotorRotate&) = delete;
+
+    void Start();
+    // The window closed: no further move, the final steps still run.
+    void Close() { closed_ = true; }
+    // The window goes away: no call reaches it any more.
+    void Detach();
+    bool Finished() const { return thread_.Finished(); }
+    bool WaitFor(int timeoutMs) { return thread_.WaitFor(timeoutMs); }
+
+private:
+    void Execute();
+
+    ScanSettings settings_;
+    ScanInputs inputs_;
+    ScanView view_;
+    std::atomic<bool> closed_{false};
+    platform::UiCaller ui_;
+    platform::WorkerThread thread_;
+};
+
+} // namespace station::scan

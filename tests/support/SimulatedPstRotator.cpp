@@ -1,0 +1,85 @@
+#include "SimulatedPstRotator.h"
+
+#include <QDeadlineTimer>
+
+namespace testsupport {
+
+QByteArray unescapeSimulatorLine(const QByteArray& line) {
+    QByteArray out;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 3 < line.size() && line[i + 1] == 'x') {
+            out.append(static_cast<char>(line.mid(i + 2, 2).toInt(nullptr, 16)));
+            i += 3;
+        } else {
+            out.append(line[i]);
+        }
+    }
+    return out;
+}
+
+SimulatedPstRotator::SimulatedPstRotator(uint16_t commandPort, uint16_t answerPort, const Options& o) {
+    process_.setProgram(QStringLiteral(PSTROTATOR_SIM));
+    process_.setArguments({QStringLiteral("--command-port"), QString::number(commandPort),
+                           QStringLiteral("--answer-port"), QString::number(answerPort), QStringLiteral("--az"),
+                           QString::number(o.azDeg), QStringLiteral("--el"), QString::number(o.elDeg),
+                           QStringLiteral("--speed"), QString::number(o.speedDegPerS), QStringLiteral("--report"),
+                           o.report, QStringLiteral("--period-ms"), QString::number(o.periodMs),
+                           QStringLiteral("--behaviour"), o.behaviour, QStringLiteral("--exit-on-eof")});
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start();
+    if (!process_.waitForStarted(10000)) return;
+    QDeadlineTimer deadline(10000);
+    while (!ready_ && !deadline.hasExpired() && process_.state() == QProcess::Running) readOutput(100);
+}
+
+SimulatedPstRotator::~SimulatedPstRotator() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.write("quit\n");
+    if (!process_.waitForFinished(3000)) {
+        process_.kill();
+        process_.waitForFinished(3000);
+    }
+}
+
+void SimulatedPstRotator::readOutput(int waitMs) {
+    if (process_.bytesAvailable() == 0) process_.waitForReadyRead(waitMs);
+    pending_ += process_.readAllStandardOutput();
+    qsizetype nl;
+    while ((nl = pending_.indexOf('\n')) >= 0) {
+        const QByteArray line = pending_.left(nl);
+        pending_.remove(0, nl + 1);
+        if (line.startsWith("READY ")) ready_ = true;
+        else if (line.startsWith("RX ")) received_.push_back(unescapeSimulatorLine(line.mid(3)));
+        else if (line.startsWith("POS ")) positions_.push_back(QString::fromLatin1(line.mid(4)));
+    }
+}
+
+std::vector<QByteArray> SimulatedPstRotator::Received(int quietMs) {
+    size_t seen;
+    do {
+        seen = received_.size();
+        readOutput(quietMs);
+    } while (received_.size() != seen);
+    std::vector<QByteArray> out;
+    out.swap(received_);
+    return out;
+}
+
+void SimulatedPstRotator::Control(const QString& line) {
+    process_.write((line + QLatin1Char('\n')).toLatin1());
+    process_.waitForBytesWritten(1000);
+    // Each control line is answered by a position line: the change has
+    // taken effect once it is read.
+    const size_t before = positions_.size();
+    QDeadlineTimer deadline(5000);
+    while (positions_.size() == before && !deadline.hasExpired()) readOutput(50);
+}
+
+std::pair<double, double> SimulatedPstRotator::Position() {
+    Control(QStringLiteral("status"));
+    if (positions_.empty()) return {-1, -1};
+    const QStringList p = positions_.back().split(QLatin1Char(' '));
+    return {p.value(0).toDouble(), p.value(1).toDouble()};
+}
+
+} // namespace testsupport

@@ -1,0 +1,55 @@
+#pragma once
+// The simulated PstRotator (tools/pstrotator-sim) run as a process of its
+// own for a test: named "PstRotator.exe" in the process list, receiving on
+// `commandPort`, answering to `answerPort` of 127.0.0.1. Every datagram it
+// received can be read back exactly.
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+namespace testsupport {
+
+class SimulatedPstRotator {
+public:
+    struct Options {
+        double azDeg = 180;
+        double elDeg = 45;
+        double speedDegPerS = 0; // 0 moves at once
+        QString report = QStringLiteral("query"); // query, datagram or periodic
+        int periodMs = 1000;
+        QString behaviour = QStringLiteral("normal"); // silent, stall, malformed, oversized
+    };
+
+    SimulatedPstRotator(uint16_t commandPort, uint16_t answerPort, const Options& options);
+    ~SimulatedPstRotator();
+    SimulatedPstRotator(const SimulatedPstRotator&) = delete;
+    SimulatedPstRotator& operator=(const SimulatedPstRotator&) = delete;
+
+    bool Running() const { return ready_; }
+    qint64 Pid() const { return process_.processId(); }
+
+    // Datagrams received since the last call, in order; returns once none
+    // has come for `quietMs`.
+    std::vector<QByteArray> Received(int quietMs = 150);
+    // A line for its standard input: "behaviour silent", "position 10 20", ...
+    void Control(const QString& line);
+    // Its position now (azimuth, elevation).
+    std::pair<double, double> Position();
+
+private:
+    void readOutput(int waitMs);
+    QProcess process_;
+    QByteArray pending_;
+    std::vector<QByteArray> received_;
+    std::vector<QString> positions_;
+    bool ready_ = false;
+};
+
+// "\x0D" escapes of the simulator's log back to bytes.
+QByteArray unescapeSimulatorLine(const QByteArray& line);
+
+} // namespace testsupport

@@ -1,0 +1,121 @@
+#include "ContourMap.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace terrazoom {
+
+PivotField samplePivots(const std::function<double(double, double)>& z, double xLow, double xHigh, double yLow,
+                        double yHigh, int nx, int ny) {
+    PivotField f;
+    f.nx = std::max(nx, 2);
+    f.ny = std::max(ny, 2);
+    f.x0 = xLow;
+    f.y0 = yLow;
+    f.dx = (xHigh - xLow) / (f.nx - 1);
+    f.dy = (yHigh - yLow) / (f.ny - 1);
+    f.values.resize(static_cast<size_t>(f.nx) * f.ny);
+    for (int j = 0; j < f.ny; ++j)
+        for (int i = 0; i < f.nx; ++i) f.values[static_cast<size_t>(j) * f.nx + i] = z(f.x0 + i * f.dx, f.y0 + j * f.dy);
+    return f;
+}
+
+double contourZ(const MapGrid& raw, double x, double y) {
+    // Truncation toward zero; places beyond int range are outside any grid.
+    if (!(std::fabs(x) < 1e9) || !(std::fabs(y) < 1e9)) return 0.0;
+    return raw(static_cast<int>(std::trunc(y)), static_cast<int>(std::trunc(x)));
+}
+
+std::vector<IsoSegment> isoLine(const PivotField& f, double level) {
+    std::vector<IsoSegment> segments;
+    auto point = [&](int i, int j) { return QPointF(f.x0 + i * f.dx, f.y0 + j * f.dy); };
+    auto cut = [&](QPointF p, double vp, QPointF q, double vq) {
+        const double t = (level - vp) / (vq - vp);
+        return p + (q - p) * t;
+    };
+    for (int j = 0; j + 1 < f.ny; ++j) {
+        for (int i = 0; i + 1 < f.nx; ++i) {
+            // Corners counter-clockwise from the lower left.
+            const double v[4] = {f.at(i, j), f.at(i + 1, j), f.at(i + 1, j + 1), f.at(i, j + 1)};
+            const QPointF p[4] = {point(i, j), point(i + 1, j), point(i + 1, j + 1), point(i, j + 1)};
+            int mask = 0;
+            for (int k = 0; k < 4; ++k)
+                if (v[k] >= level) mask |= 1 << k;
+            if (mask == 0 || mask == 15) continue;
+            // Crossing points on edges 0-1, 1-2, 2-3, 3-0.
+            QPointF e[4];
+            bool crossed[4];
+            for (int k = 0; k < 4; ++k) {
+                const int n = (k + 1) % 4;
+                crossed[k] = ((mask >> k) & 1) != ((mask >> n) & 1);
+                if (crossed[k]) e[k] = cut(p[k], v[k], p[n], v[n]);
+            }
+            int edges[4], count = 0;
+            for (int k = 0; k < 4; ++k)
+                if (crossed[k]) edges[count++] = k;
+            if (count == 2) {
+                segments.push_back({e[edges[0]], e[edges[1]]});
+            } else {
+                // Saddle: the centre's value decides which corners join.
+                const double centre = (v[0] + v[1] + v[2] + v[3]) / 4.0;
+                const bool lowerLeftHigh = (mask & 1) != 0;
+                if ((centre >= level) == lowerLeftHigh) {
+                    segments.push_back({e[0], e[1]});
+                    segments.push_back({e[2], e[3]});
+                } else {
+                    segments.push_back({e[3], e[0]});
+                    segments.push_back({e[1], e[2]});
+                }
+            }
+        }
+    }
+    return segments;
+}
+
+std::vector<double> isoLevels(double low, double high, double distance, int limit) {
+    std::vector<double> levels;
+    if (!(distance > 0) || high < low) return levels;
+    for (int k = 0; k < limit; ++k) {
+        const double level = low + k * distance;
+        if (level > high + 1e-9 * std::max(1.0, std::fabs(high))) break;
+        levels.push_back(level);
+    }
+    return levels;
+}
+
+ColourTable colourTable(ColourMap map) {
+    static const std::vector<Rgb> rainbow{{32, 0, 64},    {96, 0, 128},  {0, 18, 239},  {0, 110, 245},
+                                          {0, 244, 255},  {24, 255, 0},  {255, 246, 0}, {255, 193, 0},
+                                          {255, 19, 0},   {141, 0, 0},   {64, 0, 0}};
+    switch (map) {
+    case ColourMap::Gray:
+        return {{{0, 0, 0}, {255, 255, 255}}, 15};
+    case ColourMap::Rainbow:
+        return {rainbow, 10};
+    case ColourMap::Spectrum:
+        return {rainbow, 0};
+    case ColourMap::None:
+        break;
+    }
+    return {{{0, 0, 255}, {255, 0, 0}}, 0};
+}
+
+Rgb tableColour(const ColourTable& table, double t) {
+    if (table.anchors.empty()) return {};
+    t = std::isnan(t) ? 0.0 : std::clamp(t, 0.0, 1.0);
+    if (table.levels > 0) {
+        const int level = std::min(table.levels - 1, static_cast<int>(t * table.levels));
+        t = table.levels > 1 ? static_cast<double>(level) / (table.levels - 1) : 0.0;
+    }
+    const int segments = static_cast<int>(table.anchors.size()) - 1;
+    if (segments <= 0) return table.anchors.front();
+    const double s = t * segments;
+    const int k = std::min(segments - 1, static_cast<int>(s));
+    const double u = s - k;
+    const Rgb& a = table.anchors[static_cast<size_t>(k)];
+    const Rgb& b = table.anchors[static_cast<size_t>(k) + 1];
+    auto mix = [u](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * u)); };
+    return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)};
+}
+
+} // namespace terrazoom

@@ -1,0 +1,59 @@
+#pragma once
+// The contour view as plain maths: a field sampled on a lattice of pivots over
+// a range, iso lines by marching squares, iso levels from low to high by a
+// distance, and the colour maps. No widgets.
+#include "viewer/core/NoiseMap.h"
+#include "viewer/core/SurfaceView.h"
+
+#include <QPointF>
+
+#include <functional>
+#include <vector>
+
+namespace terrazoom {
+
+// Values on a lattice of nx by ny pivots; pivot (i, j) stands at
+// x = x0 + i dx, y = y0 + j dy.
+struct PivotField {
+    int nx = 0, ny = 0;
+    double x0 = 0, y0 = 0, dx = 1, dy = 1;
+    std::vector<double> values; // index j * nx + i
+    double at(int i, int j) const { return values[static_cast<size_t>(j) * nx + i]; }
+};
+
+// Samples `z` at nx by ny pivots spread evenly over [xLow, xHigh] x [yLow, yHigh]
+// (both ends included; at least 2 each).
+PivotField samplePivots(const std::function<double(double, double)>& z, double xLow, double xHigh, double yLow,
+                        double yHigh, int nx, int ny);
+
+// The z value of the contour window at (x, y): the raw grid's value at row =
+// x and column = y, both truncated toward zero; 0 outside the grid.
+double contourZ(const MapGrid& raw, double x, double y);
+
+struct IsoSegment {
+    QPointF a, b; // in the field's x, y
+};
+
+// The iso line at `level` through the field, one segment per crossed cell
+// (two for a saddle), each end placed by linear interpolation on its edge.
+std::vector<IsoSegment> isoLine(const PivotField& field, double level);
+
+// Levels low, low + distance, ... up to high; none when distance <= 0 or
+// high < low; at most `limit` levels.
+std::vector<double> isoLevels(double low, double high, double distance, int limit = 1000);
+
+enum class ColourMap { None, Gray, Rainbow, Spectrum };
+
+// The iso colour table of a colour map: its anchors and how many discrete
+// levels it is cut into (0 = continuous).
+struct ColourTable {
+    std::vector<Rgb> anchors;
+    int levels = 0;
+};
+ColourTable colourTable(ColourMap map);
+
+// Colour at t in [0, 1] (clamped): interpolated between the anchors, and with
+// discrete levels the colour of the level's centre.
+Rgb tableColour(const ColourTable& table, double t);
+
+} // namespace terrazoom

@@ -1,0 +1,94 @@
+#pragma once
+// The 3D surface view as plain maths: a grid of values turned by two view
+// angles, scaled per axis and magnified, projected orthographically onto a
+// viewport as one quadrilateral per grid cell, listed far to near so that
+// painting them in order hides what lies behind (painter's algorithm).
+// Colours by value and the colour-scale rule live here too. No widgets.
+#include "viewer/core/NoiseMap.h"
+
+#include <QPointF>
+#include <QSizeF>
+
+#include <array>
+#include <vector>
+
+namespace terrazoom {
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+// Where the eye stands and how the box is stretched. Angle X tilts the eye:
+// its elevation above the map plane is angleXDeg / 2, so 0 looks along the
+// map, the design value 66 from 33 degrees above and 180 straight down.
+// Angle Z turns the map about its vertical axis.
+struct SurfaceView {
+    double angleXDeg = 66, angleZDeg = 135;
+    double magnification = 1;
+    double scaleX = 1, scaleY = 1, scaleZ = 1;
+};
+
+// A grid point in view space: x to the right, up on screen, depth toward the eye.
+struct ViewPoint {
+    double x = 0, up = 0, depth = 0;
+};
+
+// The projection of a box [-1, 1]^3 (scaled) onto a viewport.
+class SurfaceProjection {
+public:
+    SurfaceProjection(const SurfaceView& view, QSizeF viewport);
+    // A point of the unit box (before the axis scale factors).
+    ViewPoint toView(double x, double y, double z) const;
+    QPointF toScreen(const ViewPoint& p) const;
+    QPointF toScreen(double x, double y, double z) const { return toScreen(toView(x, y, z)); }
+
+private:
+    double sinZ_, cosZ_, sinE_, cosE_;
+    double sx_, sy_, sz_;
+    double pixelsPerUnit_;
+    QPointF centre_;
+};
+
+struct SurfaceQuad {
+    std::array<QPointF, 4> corners; // screen pixels
+    double depth = 0;               // mean depth of the corners, larger is nearer
+    double value = 0;               // mean of the four grid values
+    int column = 0, row = 0;        // lower corner in the grid, 1-based
+};
+
+// One quad per cell of `grid` (columns along X, rows along Y), heights mapped
+// from zRange to [-1, 1], ordered far to near. A grid of one column or row
+// is drawn as a ribbon of zero width; an empty grid gives nothing. Linear in
+// the cells: the depth order is a counting sort.
+std::vector<SurfaceQuad> projectSurface(const MapGrid& grid, ValueRange zRange, const SurfaceView& view,
+                                        QSizeF viewport);
+
+enum class ColourCoding { TwoColours, ThreeColours };
+
+struct SurfaceColours {
+    ColourCoding coding = ColourCoding::TwoColours;
+    Rgb high{255, 255, 0}, middle{255, 255, 255}, low{255, 0, 255};
+    ValueRange scale{-5, 14}; // values at and beyond the ends take the end colours
+};
+
+// Colour of a value between the colour-scale limits: two colours blend low to
+// high; three blend low to middle to high.
+Rgb surfaceColour(double value, const SurfaceColours& colours);
+
+// The colour-scale limits for the "Color scale" bar at position P (0-200), from
+// the loaded map's largest and smallest reading. Ends that come out crossed
+// (a map whose readings lie close together) are put in order.
+ValueRange colourScaleRange(double readingMinimum, double readingMaximum, int position);
+
+// The eight corners of the box and its six faces, for the frame.
+struct BoxFace {
+    std::array<int, 4> corners; // indexes into boxCorners()
+    bool low = false;           // a face on the low side of its axis
+};
+const std::array<std::array<double, 3>, 8>& boxCorners();
+const std::array<BoxFace, 6>& boxFaces();
+// True when a face turns toward the eye.
+bool faceTowardEye(const SurfaceProjection& projection, const SurfaceView& view, int face);
+
+} // namespace terrazoom
