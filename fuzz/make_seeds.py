@@ -79,3 +79,39 @@ for i, t in enumerate([b"VERSION=13.0.1", b"  VERSION= 13.0.1  \r\n", b"\tVERSIO
 for i, t in enumerate([b"AZ:123.40\r", b"  EL:-2  ", b"A#!45.5\n", b"AZ:", b"AZ:abc\r", b"EL:12,5\r",
                        b"AZ:1e100\r", b"EL:\xb045\r"]):
     put("rotator_answer", "seed-%02d" % i, t)
+
+# Noise map files: the golden scan and horizon files, with LF only, and cut short.
+for name in ("scan_golden.nsm", "horizon_golden.nsm"):
+    with open(os.path.join(data, name), "rb") as f:
+        nsm = f.read()
+    put("noise_map_file", "seed-" + name, nsm)
+    put("noise_map_file", "seed-lf-" + name, nsm.replace(b"\r\n", b"\n"))
+    put("noise_map_file", "seed-short-" + name, nsm[:len(nsm) // 2])
+put("noise_map_file", "seed-comma", b"2\r\n1\r\n1\r\n0\r\n9999999\r\n-3,5\r\n1,25\r\nlabel\r\n010226_1200\r\n"
+    b"010226_1201\r\n" + b"1,5\r\n" * 10)
+
+# Solar flux lists: the test suite's list, and cut before its last row.
+sky = os.path.join(os.path.dirname(ROOT), "..", "tests", "station", "sky", "data")
+with open(os.path.join(sky, "rad.txt"), "rb") as f:
+    rad = f.read()
+put("solar_flux", "seed-rad.txt", rad)
+put("solar_flux", "seed-lf-rad.txt", rad.replace(b"\r\n", b"\n"))
+put("solar_flux", "seed-35-lines", b"".join(rad.splitlines(True)[:35]))
+
+# Viewer init files: line 9 with CR LF, with LF, missing.
+put("init_file", "seed-crlf", "".join("line %d\r\n" % i for i in range(1, 9)) + "/data/maps\r\nline 10\r\n")
+put("init_file", "seed-lf", "".join("line %d\n" % i for i in range(1, 9)) + "maps\n")
+put("init_file", "seed-eight", "line\r\n" * 8)
+
+# Maidenhead locators: the locator tests' texts.
+for i, t in enumerate(["FN20", "fn20", "FN20IL", "FN20MA", "FN20MA00", "fn20ma00", "AA00AA", "RR99XX99", "JO30KM65",
+                       "FN2", "FN20YA", "FN20MA0X", " FN20", "SS00"]):
+    put("locator", "seed-%02d" % i, t)
+
+# Location records: the location tests' records, back to back and cut short.
+RECORDS = ("Hilltop              40.0021    -74.9958\r\n40\r\n0\r\n8\r\nN\r\n74\r\n59\r\n45\r\nW\r\nFN20MA00\r\n"
+           "Pole                -90.0000   -180.0000\r\n90\r\n0\r\n0\r\nS\r\n180\r\n0\r\n0\r\nW\r\nAA00AA00\r\n"
+           "Sixteen-letters!     12.3456      7.8912\r\n12\r\n20\r\n44\r\nN\r\n7\r\n53\r\n28\r\nE\r\njo30\r\n")
+put("location_records", "seed-three", RECORDS)
+put("location_records", "seed-lf", RECORDS.replace("\r\n", "\n"))
+put("location_records", "seed-cut", "Hilltop              40.0021    -74.9958\r\n40\r\n0\r\n")

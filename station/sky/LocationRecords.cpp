@@ -9,16 +9,21 @@
 
 #include <algorithm>
 #include <charconv>
+#include <stdexcept>
+#include <system_error>
 
 namespace station {
 
 namespace {
 
 // Fixed notation with `decimals` places, "." whatever the locale, as a C++
-// stream writes it with std::fixed.
+// stream writes it with std::fixed. The buffer holds the largest double (309
+// digits) with its decimals: a record loaded from a hand-edited file may carry
+// any finite number, and a short buffer would write unspecified bytes.
 std::string fixed(double value, int decimals) {
-    char buffer[64];
+    char buffer[320 + 16];
     auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc()) throw std::length_error("a location number too long to write");
     return std::string(buffer, r.ptr);
 }
 

@@ -99,6 +99,21 @@ TEST(LocationRecord, WritesPolesAndLongNamesInFixedNotation) {
     EXPECT_EQ(encodeLocationRecord(r)[0], "Sixteen-letters!      0.0000 123456.5000");
 }
 
+// A record loaded from a hand-edited file may hold any whole number of
+// degrees; the written record must read back to it, not to a cut-off text.
+TEST(LocationRecord, WritesHugeWholeNumbersInFull) {
+    LocationRecord r = hilltop();
+    r.LongitudeDeg = 7.7777777777776666e84;
+    r.LatitudeSec = -1.7976931348623157e308;
+    const std::vector<std::string> lines = encodeLocationRecord(r);
+    EXPECT_EQ(lines[5].size(), 85u);
+    EXPECT_EQ(lines[5].substr(0, 16), "7777777777777666");
+    EXPECT_EQ(lines[3].size(), 310u);
+    const LocationRecord back = decodeLocationRecord(lines, 0);
+    EXPECT_EQ(back.LongitudeDeg, r.LongitudeDeg);
+    EXPECT_EQ(back.LatitudeSec, r.LatitudeSec);
+}
+
 TEST(LocationRecord, RefusesNamesNoRecordCanHold) {
     EXPECT_EQ(locationNameRefusal("Hilltop"), "");
     EXPECT_EQ(locationNameRefusal(""), "");
