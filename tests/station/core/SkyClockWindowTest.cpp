@@ -101,8 +101,9 @@ TEST_F(SkyClock, SunAndMoonFillTheirFieldsOnceAfterStartUp) {
     createAllWindows();
     Form1->Latitude = Lat;
     Form1->Longitude = Lon;
-    EXPECT_TRUE(Form1->SunRaText.isEmpty());
-    EXPECT_EQ(Form1->MoonDistance, 0.0f);
+    // Empty until the first tick (a slow start-up may have ticked already).
+    if (Form1->Timer4->interval() != 0) EXPECT_TRUE(Form1->SunRaText.isEmpty());
+    if (Form1->Timer5->interval() != 0) EXPECT_EQ(Form1->MoonDistance, 0.0f);
     // The real timers tick once, about a second after start-up, and stop.
     ASSERT_TRUE(pumpUntil([] { return Form1->Timer4->interval() == 0 && Form1->Timer5->interval() == 0; }));
     EXPECT_EQ(Form1->SunTickCount, 2);
