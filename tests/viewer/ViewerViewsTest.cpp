@@ -1,6 +1,7 @@
 // The viewer's surface views and its contour window offscreen: the view
 // set-ups and presets, the panel controls, and the pictures of known maps.
 #include "MapTexts.h"
+#include "ViewerFixture.h"
 
 #include "platform/core/Services.h"
 #include "platform/gui/Controls.h"
@@ -29,24 +30,12 @@ using namespace viewertest;
 
 namespace {
 
-class ViewerViews : public ::testing::Test {
+class ViewerViews : public ViewerFixture {
 protected:
-    ViewerViews() {
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(folder_.path());
-        dialogs = std::make_shared<platform::RecordingDialogs>();
-        platform::Services s = platform::services();
-        s.dialogs = dialogs;
-        services_ = std::make_unique<platform::ScopedServices>(std::move(s));
-    }
-    ~ViewerViews() override {
-        if (Form1) destroyViewerWindows();
-        QDir::setCurrent(previous_);
-    }
 
     // Writes the file, starts the viewer when needed and clicks the file.
     void load(const QString& name, const std::vector<std::string>& lines) {
-        QFile f(QDir(folder_.path()).filePath(name));
+        QFile f(pathOf(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         const std::string bytes = joinLines(lines);
         f.write(bytes.data(), static_cast<qint64>(bytes.size()));
@@ -77,12 +66,7 @@ protected:
                                          countingReadings(a * e)));
     }
 
-    std::shared_ptr<platform::RecordingDialogs> dialogs;
 
-private:
-    std::unique_ptr<platform::ScopedServices> services_;
-    QTemporaryDir folder_;
-    QString previous_;
 };
 
 // Red dominates green and blue.

@@ -2,6 +2,7 @@
 // the file browser, loading both file kinds, refusing hostile files, "Delete
 // file", the CSV export and the size levels.
 #include "MapTexts.h"
+#include "ViewerFixture.h"
 
 #include "platform/core/FileIO.h"
 #include "platform/core/Services.h"
@@ -43,28 +44,14 @@ std::string mapFixture(const char* name) {
     return platform::readFileBytes(std::string(SV_MAP_DATA_DIR) + "/" + name).value_or(std::string());
 }
 
-class ViewerWindow : public ::testing::Test {
+class ViewerWindow : public ViewerFixture {
 protected:
-    ViewerWindow() {
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(folder_.path());
-        dialogs = std::make_shared<platform::RecordingDialogs>();
-        platform::Services s = platform::services();
-        s.dialogs = dialogs;
-        services_ = std::make_unique<platform::ScopedServices>(std::move(s));
-    }
-    ~ViewerWindow() override {
-        if (Form1) destroyViewerWindows();
-        QDir::setCurrent(previous_);
-    }
 
     void start() {
         createViewerWindows();
         Form1->show();
     }
 
-    QString folder() const { return folder_.path(); }
-    QString pathOf(const QString& name) const { return QDir(folder_.path()).filePath(name); }
 
     std::vector<QString> listed() const {
         std::vector<QString> names;
@@ -90,12 +77,7 @@ protected:
         return rows;
     }
 
-    std::shared_ptr<platform::RecordingDialogs> dialogs;
 
-private:
-    QTemporaryDir folder_;
-    QString previous_;
-    std::unique_ptr<platform::ScopedServices> services_; // the environment before the test comes back at its end
 };
 
 } // namespace
