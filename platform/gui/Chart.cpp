@@ -5,6 +5,8 @@
 #include "platform/core/Errors.h"
 
 #include <QEvent>
+#include <QHash>
+#include <QStaticText>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -829,6 +831,20 @@ void TRChart::drawLayer(QPainter& p, int layer, const QRect& area, bool blackWhi
     // Texts and marks reach at most an area width beside their point.
     double tpad = area.width() * perPx;
     QFont base = font();
+    // A run's time marks repeat a few texts in one size: each is measured
+    // once per repaint.
+    struct Measured {
+        QFont font;
+        QString text;
+        double w, h;
+        QStaticText shaped;
+    };
+    QHash<QPair<int32_t, QByteArray>, Measured> measured;
+    // On screen a text is drawn from its shaping kept for this repaint; a
+    // scaled painter (the printout) lays it out anew, where the glyphs come
+    // out differently.
+    const bool unscaled = p.worldTransform().isIdentity();
+    int32_t fontSize = -1;
     li.points.visit(
         items, xa - tpad, xb + tpad, [](const chart::Run&, auto&&) { return false; },
         [&](uint32_t i, const chart::Pen&) {
@@ -861,12 +877,28 @@ void TRChart::drawLayer(QPainter& p, int layer, const QRect& area, bool blackWhi
             }
             return;
         }
-        QFont f = base;
-        if (item.Param1 > 0) f.setPixelSize(item.Param1);
-        p.setFont(f);
-        QString text = QString::fromLatin1(FullItemText(data_, item));
-        QFontMetricsF fm(f, p.device());
-        double w = fm.horizontalAdvance(text), h = fm.height();
+        const std::string& raw = FullItemText(data_, item);
+        const int32_t size = std::max(0, item.Param1);
+        const auto key = qMakePair(size, QByteArray::fromRawData(raw.data(), static_cast<qsizetype>(raw.size())));
+        auto it = measured.find(key);
+        if (it == measured.end()) {
+            QFont f = base;
+            if (size > 0) f.setPixelSize(size);
+            QString text = QString::fromLatin1(raw);
+            QFontMetricsF fm(f, p.device());
+            const double tw = fm.horizontalAdvance(text), th = fm.height();
+            it = measured.insert(qMakePair(size, QByteArray(raw.data(), static_cast<qsizetype>(raw.size()))),
+                                 Measured{f, text, tw, th, QStaticText(text)});
+            it->shaped.setTextFormat(Qt::PlainText);
+            it->shaped.prepare(QTransform(), f);
+        }
+        const Measured& mt = *it;
+        if (fontSize != size) {
+            p.setFont(mt.font);
+            fontSize = size;
+        }
+        const QString& text = mt.text;
+        const double w = mt.w, h = mt.h;
         double left = pt.x() - w / 2;
         if (item.Param3 == static_cast<int32_t>(TTextAlign::taLeftJustify)) left = pt.x();
         if (item.Param3 == static_cast<int32_t>(TTextAlign::taRightJustify)) left = pt.x() - w;
@@ -874,7 +906,10 @@ void TRChart::drawLayer(QPainter& p, int layer, const QRect& area, bool blackWhi
         if (item.Param2 == static_cast<int32_t>(TTextBkStyle::tbOpaque))
             p.fillRect(box, blackWhite ? QColor(Qt::white) : toQColor(item.FillColor));
         p.setPen(color);
-        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text);
+        if (unscaled)
+            p.drawStaticText(box.topLeft(), mt.shaped);
+        else
+            p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text);
     });
 }
 
