@@ -71,7 +71,7 @@ public:
     void visit(const TrcChartItemList& items, double x0, double x1, TakeRun&& takeRun, F&& f) const;
 
 private:
-    struct Node {
+    struct alignas(64) Node { // two cache lines
         Run run{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
         uint32_t firstItem = NoItem; // its first draw-to; NoItem: none
         bool connected = true;       // its draw-tos (if any) form one run
