@@ -33,16 +33,14 @@ public:
     bool mapping() override { return s_.HorizonMapping.load() == 1; }
     bool forward() override { return s_.HorizonForward.load() == 1; }
     float accuracyDeg() override { return s_.HorizonAccuracy.load(); }
-    bool stopRequested() override { return s_.StopFlashRead.load() == 1; }
+    bool stopRequested() override { return s_.StopFlashRead.load() == 1 || r_.detached_.load(); }
 
     flash::FlashReading takeReading(int blocks) override {
         const CaptureAverage a = averageCaptureBlocks(s_, blocks, copy_);
         return {a.levelDb, a.lastBlockDb, a.blockCount};
     }
     void storeReading(const flash::FlashReading& reading) override {
-        r_.ui_.Call([this, reading] {
-            if (r_.view_.store) r_.view_.store(reading);
-        });
+        if (r_.view_.store) r_.ui_.Call([store = r_.view_.store, reading] { store(reading); });
     }
     void publishTarget(const flash::FlashTarget& t) override {
         s_.FlashTargetIndex = t.index;
@@ -51,7 +49,8 @@ public:
         // The display changes far less often than the reader looks.
         if (!r_.view_.showTarget || (shown_ && same(*shown_, t))) return;
         shown_ = t;
-        r_.ui_.Queue([this, t] { r_.view_.showTarget(t); });
+        // Queued calls may run after this host is gone: they carry copies.
+        r_.ui_.Queue([show = r_.view_.showTarget, t] { show(t); });
     }
     void log(const QString& text) override {
         const QString line = flashLogTime() + QStringLiteral("  -> ") + text;
@@ -60,12 +59,10 @@ public:
             r_.lastLine_ = line;
         }
         platform::consoleLine(line.toStdString());
-        r_.log_.Queue([this, line] {
-            if (r_.view_.logLine) r_.view_.logLine(line);
-        });
+        if (r_.view_.logLine) r_.log_.Queue([append = r_.view_.logLine, line] { append(line); });
     }
     void sendStop() override {
-        if (r_.inputs_.sendStop) r_.inputs_.sendStop();
+        if (r_.inputs_.sendStop && !r_.detached_.load()) r_.inputs_.sendStop();
     }
 
 private:
@@ -85,12 +82,14 @@ TFlashRead::TFlashRead(FlashReadInputs inputs, FlashReadView view, platform::UiC
       ui_(post, [&state = inputs_.state] { return state.StopFlashRead.load() == 1; }), log_(std::move(post)) {}
 
 TFlashRead::~TFlashRead() {
+    detached_ = true;
     ui_.Cancel();
     log_.Cancel();
     thread_.Join();
 }
 
 void TFlashRead::Detach() {
+    detached_ = true;
     ui_.Cancel();
     log_.Cancel();
 }

@@ -4,7 +4,8 @@
 // horizon window. The reading is computed on the worker thread; storing it,
 // the target display and the logger lines are handed to the UI thread. One
 // reader per on-the-fly MAP; the window raises StopFlashRead, waits for its
-// end with a bound and parks a late one (platform::WorkerPark).
+// end with a bound, and detaches and parks a late one (platform::WorkerPark)
+// so that clearing the flag for the next MAP cannot revive it.
 //
 // Wiring for the horizon window (see FlashReader.h for what each part does):
 //   StopFlashRead := 0;
@@ -63,7 +64,9 @@ public:
     TFlashRead& operator=(const TFlashRead&) = delete;
 
     void Start();
-    // The window goes away: no call reaches it any more.
+    // The window goes away or hands the reader to a park: the reader ends at
+    // its next pass whatever StopFlashRead says later, and no call (the
+    // StopCommand included) reaches the window any more.
     void Detach();
     bool Finished() const { return thread_.Finished(); }
     bool WaitFor(int timeoutMs) { return thread_.WaitFor(timeoutMs); }
@@ -79,6 +82,7 @@ private:
     FlashReadView view_;
     platform::UiCaller ui_;  // gives up once StopFlashRead is raised
     platform::UiCaller log_; // logger lines still arrive after the stop
+    std::atomic<bool> detached_{false};
     mutable std::mutex lastLineMutex_;
     QString lastLine_;
     platform::WorkerThread thread_;

@@ -124,3 +124,25 @@ TEST(FlashRead, StopBeforeMappingStartsTakesNothing) {
     EXPECT_EQ(stops, 1);
     EXPECT_EQ(stored, 0);
 }
+
+TEST(FlashRead, DetachedReaderEndsWithoutTouchingTheWindow) {
+    platform::UiMailbox mailbox;
+    station::StationState state;
+    state.StopFlashRead = 0;
+    state.HorizonMapping = 1;
+    state.HorizonForward = 1;
+    state.HorizonAccuracy = 1.0f;
+    state.RotatorAzimuth = 0;
+    std::atomic<int> stops{0};
+    int stored = 0;
+    station::TFlashRead reader({state, {0, 10}, [&stops] { ++stops; }},
+                               {[&stored](const station::flash::FlashReading&) { ++stored; }, {}, {}},
+                               [&mailbox](std::function<void()> call) { mailbox.post(std::move(call)); });
+    reader.Detach(); // before it starts: it never gets as far as a reading
+    reader.Start();
+    ASSERT_TRUE(reader.WaitFor(10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state.StopFlashRead, 0);
+    EXPECT_EQ(stops, 0);
+    EXPECT_EQ(stored, 0);
+}
