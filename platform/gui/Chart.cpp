@@ -911,7 +911,7 @@ void TRChart::drawLayer(QPainter& p, int layer, const QRect& area, bool blackWhi
     // On screen a text is drawn from its shaping kept for this repaint; a
     // scaled painter (the printout) lays it out anew, where the glyphs come
     // out differently.
-    const bool unscaled = p.worldTransform().isIdentity();
+    const bool unscaled = p.deviceTransform().isIdentity();
     int32_t fontSize = -1;
     struct {
         const Measured* text = nullptr;
@@ -977,11 +977,11 @@ void TRChart::drawLayer(QPainter& p, int layer, const QRect& area, bool blackWhi
         if (item.Param3 == static_cast<int32_t>(TTextAlign::taLeftJustify)) left = pt.x();
         if (item.Param3 == static_cast<int32_t>(TTextAlign::taRightJustify)) left = pt.x() - w;
         QRectF box(left, pt.y() - h / 2, w, h);
-        // The same label less than a quarter of its size beside the one
-        // drawn before it would only smear that one: it is left out. Dense
-        // time marks of a long run in a wide view keep their arrows and
-        // every label that can still be read.
-        if (lastLabel.text == &mt && lastLabel.color == color && lastLabel.bk == item.Param2 &&
+        // On screen, the same label less than a quarter of its size beside
+        // the one drawn before it would only smear that one: it is left
+        // out. Dense time marks of a long run in a wide view keep their
+        // arrows and every label that can still be read.
+        if (!printing_ && lastLabel.text == &mt && lastLabel.color == color && lastLabel.bk == item.Param2 &&
             lastLabel.fill == item.FillColor && std::abs(box.left() - lastLabel.box.left()) < w / 4 &&
             std::abs(box.top() - lastLabel.box.top()) < h / 4)
             return;
@@ -1098,6 +1098,12 @@ void TRChart::PrintIt(QPrinter& printer, double scaleFactor, bool blackWhite) {
     QRectF page = printer.pageRect(QPrinter::DevicePixel);
     double f = std::min(page.width() / s.width(), page.height() / s.height()) * scaleFactor;
     p.scale(f, f);
+    // The printout keeps every label, also those the screen leaves out.
+    printing_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{printing_};
     Render(p, s, blackWhite);
     if (!p.end()) throw EInOutError("The printer could not finish the page");
 }
