@@ -3,21 +3,13 @@
 // own for a test: named "PstRotator.exe" in the process list, receiving on
 // `commandPort`, answering to `answerPort` of 127.0.0.1. Every datagram it
 // received can be read back exactly.
-//
-// Started by posix_spawn rather than QProcess: QProcess starts its child with
-// a vfork-style clone that shares the test's memory, and ThreadSanitizer's
-// child-side handling of that clone then switches off its tracking of the
-// test's main thread, so every later hand-over to or from that thread looks
-// like a data race. posix_spawn's child never enters the sanitizer.
+#include "ChildProcess.h"
+
 #include <QByteArray>
 #include <QString>
 
-#include <sys/types.h>
-
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
-#include <thread>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -40,10 +32,10 @@ public:
     SimulatedPstRotator& operator=(const SimulatedPstRotator&) = delete;
 
     bool Running() const { return ready_; }
-    qint64 Pid() const { return pid_; }
+    qint64 Pid() const { return process_ ? process_->Pid() : 0; }
 
-    // Datagrams received since the last call, in order; returns once none
-    // has come for `quietMs`.
+    // Datagrams received since the last call, in order; returns once its
+    // output has been quiet for `quietMs`.
     std::vector<QByteArray> Received(int quietMs = 150);
     // A line for its standard input: "behaviour silent", "position 10 20", ...
     void Control(const QString& line);
@@ -51,19 +43,11 @@ public:
     std::pair<double, double> Position();
 
 private:
-    // Takes in what its output has brought, waiting at most waitMs for some.
-    void readOutput(int waitMs);
-    void write(const QByteArray& bytes);
+    // Takes in what its output has brought, waiting at most waitMs for some;
+    // the number of bytes taken.
+    qsizetype readOutput(int waitMs);
 
-    pid_t pid_ = 0;
-    int stdin_ = -1;  // its standard input, our end
-    int stdout_ = -1; // its standard output, our end, read by reader_
-    std::thread reader_;
-    std::mutex mutex_;
-    std::condition_variable more_;
-    QByteArray incoming_; // guarded by mutex_
-    bool ended_ = false;  // guarded by mutex_: its output has ended
-    bool outputEnded_ = false;
+    std::unique_ptr<ChildProcess> process_;
     QByteArray pending_;
     std::vector<QByteArray> received_;
     std::vector<QString> positions_;
