@@ -53,7 +53,9 @@ protected:
     }
     void TearDown() override {
         state.StopFlashRead = 1;
-        if (reader) EXPECT_TRUE(reader->WaitFor(10000));
+        if (reader) {
+            EXPECT_TRUE(reader->WaitFor(10000));
+        }
         reader.reset();
         if (link) link->Switch(false);
         link.reset();
