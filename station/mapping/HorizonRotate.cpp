@@ -89,6 +89,18 @@ public:
     void finalEnable() override {
         ui_.Call([this] { view_.finalEnable(); });
     }
+    void setMapping(bool on) override { in_.state.HorizonMapping = on ? 1 : 0; }
+    int readingsTaken() override { return in_.readingsTaken.load(); }
+    void completeOnTheFly() override {
+        in_.state.StopCapture = 1;
+        in_.state.StopHorizon = 1;
+        in_.state.StopHorizonSpare = 1;
+        in_.state.StopFlashRead = 1;
+        ui_.Call([this] { view_.completeOnTheFly(); });
+    }
+    void showSampling(bool ok, int count) override {
+        ui_.Call([this, ok, count] { view_.sampling(ok, count); });
+    }
 
 private:
     void sleepRunMs(int ms) const {

@@ -35,6 +35,10 @@ struct HorizonView {
     std::function<void(double)> elevationTarget;
     std::function<void(int, const GridPoint&, const NoiseLevel&)> reading;
     std::function<void()> finalEnable;
+    // On the fly: all readings in ("Finished mapping PRESS STOP", "Save
+    // readings" back); the sampling check's result and count.
+    std::function<void()> completeOnTheFly;
+    std::function<void(bool, int)> sampling;
     // The last step: the end stamp, "Save readings" back, a failure shown.
     std::function<void(const HorizonOutcome&)> finished;
 };
@@ -42,7 +46,10 @@ struct HorizonView {
 struct HorizonInputs {
     const RotatorLink& link;
     const scan::ScanReadBacks& readBacks;
-    StationState& state; // StopHorizon, HorizonForward, the capture buffer
+    StationState& state; // StopHorizon, HorizonForward, HorizonMapping, the capture buffer
+    // Readings stored so far (the window's count; the on-the-fly reader's
+    // readings raise it on the UI thread).
+    const std::atomic<int>& readingsTaken;
     // Run-clock milliseconds per real millisecond; tests run faster than
     // real time, with every wait and time-out shortened alike.
     double timeScale = 1;

@@ -7,6 +7,12 @@
 
 namespace station::horizon {
 
+const QString SamplingErrorText = QStringLiteral(
+    "ERROR : Sarvenholt skipped reading one or more noise\n               measurement points.\n\n"
+    "               Please try to increase\n                <System pointing accuracy (deg.)> \n\n"
+    "                If you still have this problem switch to Step-by-step\n               mode and email the "
+    "author.");
+
 double roundToTenth(double x) { return std::floor(10 * x + 0.5) / 10; }
 bool changedAtTenth(double a, double b) { return roundToTenth(a) != roundToTenth(b); }
 
@@ -64,17 +70,16 @@ public:
             start();
             reset();
             setUp();
-            if (s_.onTheFly) throw Ended{HorizonEnd::RowMotion, {}};
-            stepByStep();
+            if (s_.onTheFly) rowMotion();
+            else stepByStep();
         } catch (const Ended& e) {
             outcome.end = e.end;
             outcome.message = e.message;
         }
-        if (outcome.end != HorizonEnd::RowMotion) {
-            log(QStringLiteral("ThreadExit"));
-            host_.send(rotator::StopCommand());
-        }
-        outcome.readingsTaken = taken_;
+        if (s_.onTheFly) host_.setMapping(false);
+        log(QStringLiteral("ThreadExit"));
+        host_.send(rotator::StopCommand());
+        outcome.readingsTaken = s_.onTheFly ? host_.readingsTaken() : taken_;
         return outcome;
     }
 
@@ -369,6 +374,201 @@ private:
         log(QStringLiteral("THREAD EXIT after final mapping"));
         throw Ended{HorizonEnd::Complete, {}};
     }
+
+
+    // --- on the fly: row motion -------------------------------------------------
+    static QString twoDecimals(double v) { return QString::fromStdString(platform::FormatFloat("0.00", v)); }
+
+    // Plain sleep of the motion; a stop is seen at the explicit checks.
+    void sleep(int ms) {
+        if (!host_.waitUnlessStopped(ms) && ms > 0) stopSeen_ = true;
+    }
+    void stopCheck(const QString& line) {
+        if (!host_.stopRequested() && !stopSeen_) return;
+        if (!line.isEmpty()) log(line);
+        throw Ended{HorizonEnd::Stopped, {}};
+    }
+
+    // All readings in: the capture and the reader stop, the rotator stops.
+    void checkScanComplete() {
+        const int taken = host_.readingsTaken();
+        if (taken < map_.sampleCount()) return;
+        host_.completeOnTheFly();
+        host_.send(rotator::StopCommand());
+        host_.send(rotator::StopCommand());
+        log(QStringLiteral("Reading samples OK = ") + QString::fromStdString(platform::FormatFloat("####", taken)));
+        throw Ended{HorizonEnd::Complete, {}};
+    }
+
+    // After `rows` whole rows every reading of them is in; a missing one ends
+    // the map with the sampling error.
+    void checkSamplingCount(int rows) {
+        const int taken = host_.readingsTaken();
+        const bool ok = taken >= rows * map_.azimuthCount();
+        host_.showSampling(ok, taken);
+        if (!ok) {
+            log(QStringLiteral("*** SAMPLING ERROR *** readings=") + QString::number(taken) +
+                QStringLiteral(" expected=") + QString::number(rows * map_.azimuthCount()));
+            throw Ended{HorizonEnd::SamplingError, SamplingErrorText};
+        }
+        log(QStringLiteral("Reading samples OK = ") + QString::fromStdString(platform::FormatFloat("####", taken)));
+    }
+
+    void watchdog() {
+        if (host_.nowMs() - progressTick_ > WatchdogMs) {
+            log(QStringLiteral("*** WATCHDOG: no progress for 5 sec ***"));
+            progressTick_ = host_.nowMs();
+        }
+    }
+
+    // Waits until the axis is within the accuracy of its target, checking
+    // completion and stops; 15 s without movement ends the map.
+    template <typename Line>
+    void waitArrival(Axis axis, Line line, bool resend) {
+        MovementWatch watch;
+        watch.see(readBack(axis), host_.nowMs());
+        long long lastResend = host_.nowMs();
+        for (;;) {
+            const std::optional<double> p = readBack(axis);
+            if (within(p, target(axis))) return;
+            stopCheck(QString());
+            const long long now = host_.nowMs();
+            watch.see(p, now);
+            line(p, watch);
+            checkScanComplete();
+            if (resend && now - lastResend >= 1000) {
+                host_.send(command(axis));
+                log(QStringLiteral("EL step retry command sent"));
+                lastResend = now;
+            }
+            if (now - watch.lastMove > NoMovementTimeoutMs) {
+                const bool az = axis == Axis::Azimuth;
+                log(QStringLiteral("*** TIMEOUT ") + (az ? QStringLiteral("AZ") : QStringLiteral("EL")) +
+                    QStringLiteral(" MOVE *** pos=") + pos(p) + QStringLiteral(" -> ") + oneDecimal(target(axis)) +
+                    QStringLiteral(" NoMov(ms)=") + QString::number(now - watch.lastMove));
+                throw Ended{HorizonEnd::MoveTimeout,
+                            QStringLiteral("Sarvenholt Error:\nThe rotator did not reach %1 %2 deg. (no movement for "
+                                           "15 s).\nThe map was stopped.")
+                                .arg(az ? QStringLiteral("azimuth") : QStringLiteral("elevation"),
+                                     general(target(axis)))};
+            }
+            sleep(20);
+            progressTick_ = host_.nowMs();
+        }
+    }
+
+    void sweepRow(bool forwardRow) {
+        log(forwardRow ? QStringLiteral("AZ loop up") : QStringLiteral("AZ loop down"));
+        progressTick_ = host_.nowMs();
+        checkScanComplete();
+        log(forwardRow ? QStringLiteral("AZ scan target = Az_stop") : QStringLiteral("AZ scan target = Az_start"));
+        targetAz_ = forwardRow ? s_.azimuthMaxDeg : s_.azimuthMinDeg;
+        host_.showAzimuthTarget(targetAz_);
+        sleep(forwardRow ? 50 : 100);
+        checkScanComplete();
+        host_.send(command(Axis::Azimuth));
+        log(QStringLiteral("AZ scan command sent"));
+        progressTick_ = host_.nowMs();
+        long long lastLog = 0;
+        bool first = true;
+        waitArrival(Axis::Azimuth, [&](std::optional<double> p, const MovementWatch&) {
+            const long long now = host_.nowMs();
+            if (!first && now - lastLog < 2000) return;
+            first = false;
+            lastLog = now;
+            log((forwardRow ? QStringLiteral("AZ MOVEMENT UP  ") : QStringLiteral("AZ MOVEMENT DOWN ")) + pos(p) +
+                QStringLiteral(" -> ") + oneDecimal(targetAz_) + QStringLiteral("  delta=") +
+                twoDecimals(std::fabs(p.value_or(0) - targetAz_)));
+        }, false);
+        // The reader gets a last look at the arrival position (its window is
+        // at least the accuracy), then stops before the direction changes,
+        // so that it never reads the new direction at the old elevation.
+        log(forwardRow ? QStringLiteral("AZ reached Az_stop") : QStringLiteral("AZ reached Az_start"));
+        progressTick_ = host_.nowMs();
+        sleep(ArrivalLookMs);
+        host_.setMapping(false);
+        forward_ = !forwardRow;
+        host_.setDirection(forward_);
+        checkScanComplete();
+    }
+
+    void rowElevationStep(bool atMaximum) {
+        const QString where = atMaximum ? QStringLiteral("AZ STOP") : QStringLiteral("AZ START");
+        log(atMaximum ? QStringLiteral("EL step at AZ stop") : QStringLiteral("EL step at AZ start"));
+        progressTick_ = host_.nowMs();
+        host_.setMapping(false);
+        log(QStringLiteral("EL scan step target"));
+        targetEl_ += s_.stepDeg;
+        host_.showElevationTarget(targetEl_);
+        sleep(100);
+        host_.send(command(Axis::Elevation));
+        log(QStringLiteral("EL TARGET AT ") + where + QStringLiteral("  ") + pos(readBack(Axis::Elevation)) +
+            QStringLiteral(" -> ") + oneDecimal(targetEl_));
+        progressTick_ = host_.nowMs();
+        waitArrival(Axis::Elevation, [&](std::optional<double> p, const MovementWatch&) {
+            // The first line of a run only notes the position; later ones
+            // follow each change of a tenth.
+            if (!p) return;
+            if (elFirst_) {
+                elFirst_ = false;
+                lastElPos_ = *p;
+                return;
+            }
+            if (!changedAtTenth(*p, lastElPos_)) return;
+            lastElPos_ = *p;
+            log(QStringLiteral("EL MOVEMENT AT ") + where + QStringLiteral("  ") + pos(p) + QStringLiteral(" -> ") +
+                oneDecimal(targetEl_) + QStringLiteral("  delta=") + twoDecimals(std::fabs(*p - targetEl_)));
+        }, true);
+        log(QStringLiteral("EL REACHED TARGET AT ") + where + QStringLiteral("  pos=") + pos(readBack(Axis::Elevation)) +
+            QStringLiteral("  target=") + oneDecimal(targetEl_));
+    }
+
+    void rowMotion() {
+        lastLogged_.clear();
+        progressTick_ = host_.nowMs();
+        log(QStringLiteral("Thread start"));
+        host_.appendLogHead(QString(11, QLatin1Char(' ')));
+        host_.appendLogHead(QStringLiteral("MAPPING"));
+        host_.appendLogHead(QString(11, QLatin1Char('-')));
+        const int rows = map_.elevationCount();
+        for (int r = 0; r < rows; ++r) {
+            const bool forwardRow = r % 2 == 0;
+            watchdog();
+            host_.showPhase(QStringLiteral("Mapping"));
+            progressTick_ = host_.nowMs();
+            checkScanComplete();
+            host_.setDirection(forwardRow);
+            host_.setMapping(true);
+            sweepRow(forwardRow);
+            stopCheck(forwardRow ? QStringLiteral("Stop after AZ up") : QStringLiteral("Stop after AZ down"));
+            if (r + 1 == rows) break;
+            rowElevationStep(forwardRow);
+            sleep(10);
+            checkSamplingCount(r + 1);
+            log(QStringLiteral("EL damping"));
+            progressTick_ = host_.nowMs();
+            sleep(s_.dampingMs);
+            stopCheck(QStringLiteral("Stop after EL damping"));
+        }
+        // The last row is swept: its last readings may still be under way.
+        // The elevation never goes past the map's maximum; what is missing
+        // then is the sampling error.
+        const long long until = host_.nowMs() + LastRowSettleMs;
+        while (host_.nowMs() < until) {
+            checkScanComplete();
+            stopCheck(QStringLiteral("Final stop"));
+            sleep(20);
+        }
+        checkScanComplete();
+        checkSamplingCount(rows);
+        // Every row complete yet fewer than N: cannot happen; end as stopped.
+        throw Ended{HorizonEnd::Stopped, {}};
+    }
+
+    long long progressTick_ = 0;
+    bool stopSeen_ = false;
+    bool elFirst_ = true;
+    double lastElPos_ = 0;
 
     const HorizonMap& map_;
     const HorizonSettings& s_;

@@ -53,6 +53,17 @@ public:
     virtual void storeReading(int /*k*/, const GridPoint& /*point*/, const NoiseLevel& /*level*/) {}
     // The final sequence's re-enabling of the settings and "Save readings".
     virtual void finalEnable() {}
+
+    // On the fly: the reader takes readings while this is on (HorizonMapping).
+    virtual void setMapping(bool /*on*/) {}
+    // Readings the reader has stored so far (CurrentSample).
+    virtual int readingsTaken() { return 0; }
+    // All readings are in: the capture and the reader stop, the phase reads
+    // "Finished mapping PRESS STOP", "Save readings" comes back.
+    virtual void completeOnTheFly() {}
+    // The sampling check after a row: "Sampling OK" or "Sampling Error" and
+    // the reading count.
+    virtual void showSampling(bool /*ok*/, int /*count*/) {}
 };
 
 enum class HorizonEnd {
@@ -61,7 +72,7 @@ enum class HorizonEnd {
     ResetTimeout, // the reset saw no movement for 15 s
     MoveTimeout,  // a mapping move saw no movement for 15 s
     NoSamples,    // no capture data arrived
-    RowMotion,    // on the fly: the row motion ended (its own outcome)
+    SamplingError, // on the fly: readings of a swept row are missing
 };
 
 struct HorizonOutcome {
@@ -72,9 +83,18 @@ struct HorizonOutcome {
 
 constexpr long long NoMovementTimeoutMs = 15000;
 
-// Runs one map: start, reset, set-up, and the step-by-step mapping (the
-// on-the-fly motion is the caller's once the set-up has returned
-// RowMotion). Ends with the end steps (log, stop command).
+constexpr long long WatchdogMs = 5000;
+// How long the reader may still take readings once a row's end is reached.
+constexpr int ArrivalLookMs = 50;
+// How long the last row's end waits for the reader's last readings.
+constexpr long long LastRowSettleMs = 2000;
+
+extern const QString SamplingErrorText;
+
+// Runs one map: start, reset, set-up, then the step-by-step mapping or, on
+// the fly, the row motion (whole rows swept while the reader takes the
+// readings, never past the map's last row). Ends with the end steps (log,
+// stop command).
 HorizonOutcome runHorizon(const HorizonMap& map, HorizonHost& host);
 
 // floor(10 x + 0.5) / 10, and whether two positions differ at that rounding.

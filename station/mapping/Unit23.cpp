@@ -516,7 +516,10 @@ horizon::HorizonView TForm23::view() {
         Form43->AddLine(platform::localNow().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral(" - ") + line);
     };
     v.appendLogHead = [](const QString& line) { Form43->AddLine(line); };
-    v.phase = [this](const QString& text) { Edit7->setText(text); };
+    // A phase the worker sent before it saw the stop does not cover "Ready".
+    v.phase = [this](const QString& text) {
+        if (!stopPressed_) Edit7->setText(text);
+    };
     v.azimuthTarget = [this](double deg) {
         Form1->HorizonUiSemaphore.wait();
         Edit4->setText(fmt("00.0", deg));
@@ -535,12 +538,24 @@ horizon::HorizonView TForm23::view() {
         for (QRadioButton* r : steps_) r->setEnabled(true);
         runChecks();
     };
+    v.completeOnTheFly = [this] {
+        Rotator->Stop();
+        Edit7->setText(QStringLiteral("Finished mapping PRESS STOP"));
+        Button8->setEnabled(true);
+    };
+    v.sampling = [this](bool ok, int count) {
+        Form1->HorizonUiSemaphore.wait();
+        Edit11->setText(ok ? QStringLiteral("Sampling OK") : QStringLiteral("Sampling Error"));
+        Edit12->setText(QString::number(count));
+        Form1->HorizonUiSemaphore.release();
+    };
     v.finished = [this](const horizon::HorizonOutcome& o) { mapFinished(o); };
     return v;
 }
 
 void TForm23::showReading(int k, const horizon::GridPoint& p, const horizon::NoiseLevel& level) {
     Map.store(level.levelDb);
+    ReadingsTaken = Map.taken();
     HorizonEndTime = platform::localNow();
     Edit8->setText(dateTimeText(HorizonStartTime));
     Edit9->setText(dateTimeText(HorizonEndTime));
@@ -556,7 +571,11 @@ void TForm23::mapFinished(const horizon::HorizonOutcome& o) {
     HorizonEndStamp = platform::noiseMapStamp(platform::localNow());
     Form1->HorizonMapping = 0;
     Button8->setEnabled(true);
-    if (!o.message.isEmpty()) {
+    if (o.end == horizon::HorizonEnd::SamplingError) {
+        // Readings were skipped: the map stops as with the stop button.
+        SpeedButton1Click();
+        platform::dialogs().message(o.message);
+    } else if (!o.message.isEmpty()) {
         Edit7->setText(QStringLiteral("Stopped"));
         // No map runs any more: the settings come back with the message.
         enableSettings(true);
@@ -590,6 +609,9 @@ void TForm23::Button9Click() {
     s.accuracyDeg = Form1->HorizonAccuracy;
     s.dampingMs = Form1->HorizonDampingMs;
     auto plan = horizon::HorizonMap::plan(s);
+    if (s.onTheFly && std::holds_alternative<horizon::HorizonMap>(plan))
+        plan = QStringLiteral("Sarvenholt Error:\nOn-the-fly mapping is not available in this version.\n"
+                              "Choose Step-by-step.");
     if (auto* refusal = std::get_if<QString>(&plan)) {
         Button8->setEnabled(true);
         platform::dialogs().message(*refusal);
@@ -608,6 +630,7 @@ void TForm23::Button9Click() {
     Rotator->Stop();
     platform::BusyDelay(200);
     Map = std::move(std::get<horizon::HorizonMap>(plan));
+    ReadingsTaken = 0;
     Button4Click();
     countSamples();
     for (int c = 0; c < Map.azimuthCount(); ++c) ListBox1->addItem(general(std::trunc(Map.azimuthAt(c))));
@@ -619,7 +642,8 @@ void TForm23::Button9Click() {
 
     Form1->HorizonMapping = 0;
     Form1->StopHorizon = 0;
-    horizon::HorizonInputs in{*Rotator, ReadBacks, *Form1};
+    stopPressed_ = false;
+    horizon::HorizonInputs in{*Rotator, ReadBacks, *Form1, ReadingsTaken};
     in.timeScale = WorkerTimeScale;
     worker_ = std::make_unique<horizon::HorizonRotate>(Map, in, view(), platform::guardedPost(RotatorMailbox));
     worker_->Start();
@@ -634,6 +658,7 @@ void TForm23::Button9Click() {
 }
 
 void TForm23::SpeedButton1Click() {
+    stopPressed_ = true;
     if (Form19->PstRotatorActive == 1) Button9->setEnabled(true);
     Rotator->Stop();
     Rotator->Stop();

@@ -15,6 +15,7 @@
 #include <QDateTime>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 class QListWidget;
@@ -107,6 +108,8 @@ public:
     QDateTime HorizonStartTime, HorizonEndTime;
     std::string HorizonStartStamp, HorizonEndStamp;
     std::string HorizonFileLabel, HorizonFileName;
+    // Readings in Map, for the worker's completion and sampling checks.
+    std::atomic<int> ReadingsTaken{0};
     // Run-clock milliseconds per real one for the worker; tests shorten a map.
     double WorkerTimeScale = 1;
 
@@ -173,6 +176,7 @@ private:
     void startCapture();
 
     std::array<QRadioButton*, 6> steps_{};
+    bool stopPressed_ = false; // the stop button ran since MAP
     std::unique_ptr<station::horizon::HorizonRotate> worker_;
     std::unique_ptr<station::MyCaptureThread> capture_;
     platform::WorkerPark park_;

@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -34,11 +35,65 @@ struct FakeHorizonHost : station::horizon::HorizonHost {
 
     static float noiseAt(double a, double e) { return static_cast<float>(20 + 0.01 * a + 0.1 * e); }
 
+    // On the fly: a reader in virtual time. It watches the azimuth as
+    // reported (every reportEveryMs, 0: always) and takes a reading when the
+    // reported azimuth comes within readerToleranceDeg of the next grid
+    // azimuth of the row; a target jumped over is skipped, as the reader does.
+    std::vector<double> gridAzimuths;
+    double readerToleranceDeg = 1.0; // the reader's window: the accuracy's whole degrees
+    long long reportEveryMs = 0;
+    long long reportsFrozenFromMs = -1, reportsFrozenUntilMs = -1;
+    bool mapping = false, forwardFlag = true;
+    int flashTaken = 0, skipped = 0;
+    bool completed = false;
+    std::vector<std::pair<bool, int>> samplingShown;
+    double reportedAz = 180;
+    long long lastReportMs = 0;
+    int readerIndex = -1;
+    double maxElevationCommanded = -1e9;
+
+    void report() {
+        const bool frozen = now >= reportsFrozenFromMs && now < reportsFrozenUntilMs;
+        if (!frozen && (reportEveryMs == 0 || now - lastReportMs >= reportEveryMs)) {
+            reportedAz = az;
+            lastReportMs = now;
+        }
+    }
+    void reader() {
+        if (!mapping || gridAzimuths.empty()) {
+            readerIndex = -1;
+            return;
+        }
+        const int a = static_cast<int>(gridAzimuths.size());
+        if (readerIndex == a || readerIndex == -2) return; // the row is read; wait for the next
+        if (readerIndex < 0) readerIndex = forwardFlag ? 0 : a - 1;
+        while (readerIndex >= 0 && readerIndex < a) {
+            const double t = gridAzimuths[static_cast<size_t>(readerIndex)];
+            if (std::fabs(reportedAz - t) <= readerToleranceDeg) {
+                ++flashTaken;
+                readings.push_back({flashTaken, {t, el}, az, el, noiseAt(az, el)});
+            } else if (forwardFlag ? reportedAz > t : reportedAz < t) {
+                ++skipped;
+            } else {
+                break;
+            }
+            readerIndex += forwardFlag ? 1 : -1;
+        }
+        if (readerIndex == -1) readerIndex = -2;
+    }
+    void setMapping(bool on) override { mapping = on; }
+    void setDirection(bool forward) override { forwardFlag = forward; }
+    int readingsTaken() override { return flashTaken; }
+    void completeOnTheFly() override { completed = true; }
+    void showSampling(bool ok, int count) override { samplingShown.emplace_back(ok, count); }
+
     void send(const QByteArray& m) override {
         sent.push_back(m.toStdString());
         static const QRegularExpression command("<PST><(AZIMUTH|ELEVATION)>([^<]*)</");
         const auto match = command.match(QString::fromLatin1(m));
         if (match.hasMatch()) (match.captured(1) == "AZIMUTH" ? targetAz : targetEl) = match.captured(2).toDouble();
+        if (match.hasMatch() && match.captured(1) == "ELEVATION")
+            maxElevationCommanded = std::max(maxElevationCommanded, targetEl);
         if (m == "<PST><STOP>1</STOP></PST>") targetAz = az, targetEl = el;
     }
     bool waitUnlessStopped(int ms) override {
@@ -49,12 +104,17 @@ struct FakeHorizonHost : station::horizon::HorizonHost {
         auto toward = [step](double& p, double t) { p = std::fabs(t - p) <= step ? t : p + (t > p ? step : -step); };
         toward(az, targetAz);
         toward(el, targetEl);
+        report();
+        reader();
         if (onWait) onWait(*this);
         return !stop;
     }
     bool stopRequested() override { return stop; }
     long long nowMs() override { return now; }
-    std::optional<double> azimuthReadBack() override { return answers ? std::optional<double>(az) : std::nullopt; }
+    std::optional<double> azimuthReadBack() override {
+        if (!answers) return std::nullopt;
+        return gridAzimuths.empty() ? az : reportedAz;
+    }
     std::optional<double> elevationReadBack() override { return answers ? std::optional<double>(el) : std::nullopt; }
     std::optional<station::horizon::NoiseLevel> readNoiseLevel() override {
         if (!samples) return std::nullopt;

@@ -217,3 +217,137 @@ TEST(HorizonRun, ResetProgressLineOnFirstPassThenOnMovementOrEveryTwoSeconds) {
                             [](const QString& l) { return l.startsWith("AZ="); }),
               1);
 }
+
+// --- on the fly: the row motion, with a reader in virtual time ----------------
+
+namespace {
+
+HorizonMap onTheFly(double azMin, double azMax, double elMin, double elMax, double step) {
+    HorizonSettings s;
+    s.azimuthMinDeg = azMin;
+    s.azimuthMaxDeg = azMax;
+    s.elevationMinDeg = elMin;
+    s.elevationMaxDeg = elMax;
+    s.stepDeg = step;
+    s.dampingMs = 300;
+    s.accuracyDeg = 1.0;
+    s.onTheFly = true;
+    return std::get<HorizonMap>(HorizonMap::plan(s));
+}
+
+void withReader(FakeHorizonHost& host, const HorizonMap& map) {
+    for (int c = 0; c < map.azimuthCount(); ++c) host.gridAzimuths.push_back(map.azimuthAt(c));
+    host.speed = 20; // 0.4 degree per pass of the row's wait
+}
+
+int count(const std::vector<std::string>& sent, const std::string& prefix) {
+    return static_cast<int>(
+        std::count_if(sent.begin(), sent.end(), [&](const std::string& m) { return m.rfind(prefix, 0) == 0; }));
+}
+
+} // namespace
+
+TEST(HorizonRowMotion, SweepsWholeRowsWhileTheReaderTakesEveryPoint) {
+    const HorizonMap map = onTheFly(0, 30, 0, 20, 10); // A = 4, E = 3
+    FakeHorizonHost host;
+    withReader(host, map);
+    const HorizonOutcome out = runHorizon(map, host);
+    EXPECT_EQ(out.end, HorizonEnd::Complete) << out.message.toStdString();
+    EXPECT_EQ(out.readingsTaken, 12);
+    EXPECT_TRUE(host.completed);
+    EXPECT_EQ(host.skipped, 0);
+    ASSERT_EQ(host.readings.size(), 12u);
+    for (const auto& r : host.readings) {
+        EXPECT_EQ(r.point.azimuthDeg, map.point(r.k).azimuthDeg) << r.k;
+        EXPECT_EQ(r.point.elevationDeg, map.point(r.k).elevationDeg) << r.k;
+    }
+    EXPECT_EQ(host.heads.front(), "SCANNING MODE : READ ON THE FLY");
+    EXPECT_TRUE(host.logged("Reading samples OK = 12"));
+    EXPECT_EQ(host.appended.back(), "ThreadExit");
+    EXPECT_FALSE(host.mapping);
+    EXPECT_LE(host.maxElevationCommanded, 20);
+    // One row command each way after the set-up, none per point.
+    EXPECT_TRUE(host.logged("AZ MOVEMENT UP  "));
+    EXPECT_TRUE(host.logged("AZ reached Az_start"));
+    EXPECT_EQ(std::count(host.sent.begin(), host.sent.end(), "<PST><AZIMUTH>30</AZIMUTH></PST>"), 2);
+    EXPECT_EQ(host.sent.back(), Stop);
+    for (const auto& [ok, n] : host.samplingShown) EXPECT_TRUE(ok) << n;
+    EXPECT_EQ(host.samplingShown.size(), 2u);
+}
+
+TEST(HorizonRowMotion, ReportsTooSparseEndInTheSamplingError) {
+    const HorizonMap map = onTheFly(0, 30, 0, 20, 10);
+    FakeHorizonHost host;
+    withReader(host, map);
+    host.reportEveryMs = 1500; // 30 degrees between two reports
+    const HorizonOutcome out = runHorizon(map, host);
+    EXPECT_EQ(out.end, HorizonEnd::SamplingError);
+    EXPECT_EQ(out.message, SamplingErrorText);
+    EXPECT_GT(host.skipped, 0);
+    ASSERT_FALSE(host.samplingShown.empty());
+    EXPECT_FALSE(host.samplingShown.back().first);
+    // Ended at the first row's end: no elevation beyond the first step.
+    EXPECT_LE(host.maxElevationCommanded, 10);
+    EXPECT_EQ(host.sent.back(), Stop);
+    EXPECT_EQ(host.appended.back(), "ThreadExit");
+}
+
+TEST(HorizonRowMotion, PeerStallingMidRowEndsInTheSamplingErrorNotInRowsBeyondTheRange) {
+    const HorizonMap map = onTheFly(0, 30, 0, 20, 10);
+    FakeHorizonHost host;
+    withReader(host, map);
+    // The reports stop for two seconds during the last row, then come back.
+    host.onWait = [](FakeHorizonHost& h) {
+        if (h.reportsFrozenFromMs < 0 && h.flashTaken == 9) {
+            h.reportsFrozenFromMs = h.now;
+            h.reportsFrozenUntilMs = h.now + 2000;
+        }
+    };
+    const HorizonOutcome out = runHorizon(map, host);
+    EXPECT_EQ(out.end, HorizonEnd::SamplingError);
+    EXPECT_LT(out.readingsTaken, 12);
+    EXPECT_LE(host.maxElevationCommanded, 20); // never past the map's maximum
+    EXPECT_EQ(count(host.sent, "<PST><ELEVATION>30"), 0);
+}
+
+TEST(HorizonRowMotion, PeerSilentMidRowEndsWithAMessage) {
+    const HorizonMap map = onTheFly(0, 30, 0, 20, 10);
+    FakeHorizonHost host;
+    withReader(host, map);
+    host.onWait = [](FakeHorizonHost& h) {
+        if (h.reportsFrozenFromMs < 0 && h.flashTaken == 2) {
+            h.reportsFrozenFromMs = h.now;
+            h.reportsFrozenUntilMs = h.now + 1000000;
+        }
+    };
+    const HorizonOutcome out = runHorizon(map, host);
+    EXPECT_EQ(out.end, HorizonEnd::MoveTimeout);
+    EXPECT_TRUE(out.message.contains("did not reach azimuth 30 deg.")) << out.message.toStdString();
+    EXPECT_FALSE(host.mapping);
+}
+
+TEST(HorizonRowMotion, StopDuringARowEndsWithTheEndSteps) {
+    const HorizonMap map = onTheFly(0, 30, 0, 20, 10);
+    FakeHorizonHost host;
+    withReader(host, map);
+    host.onWait = [](FakeHorizonHost& h) {
+        if (h.flashTaken == 5) h.stop = true;
+    };
+    const HorizonOutcome out = runHorizon(map, host);
+    EXPECT_EQ(out.end, HorizonEnd::Stopped);
+    EXPECT_EQ(out.readingsTaken, 5);
+    EXPECT_FALSE(host.mapping);
+    EXPECT_EQ(host.appended.back(), "ThreadExit");
+    EXPECT_EQ(host.sent.back(), Stop);
+}
+
+TEST(HorizonRowMotion, FullSkyAtOneDegreeRunsWholeInVirtualTime) {
+    const HorizonMap map = onTheFly(0, 359, 0, 90, 1);
+    FakeHorizonHost host;
+    withReader(host, map);
+    host.speed = 6; // PstRotator's usual pace: a row takes a minute of virtual time
+    const HorizonOutcome out = runHorizon(map, host);
+    ASSERT_EQ(out.end, HorizonEnd::Complete) << out.message.toStdString();
+    EXPECT_EQ(out.readingsTaken, 32760);
+    EXPECT_LE(host.maxElevationCommanded, 90);
+}

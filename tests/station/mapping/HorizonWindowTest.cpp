@@ -191,7 +191,7 @@ TEST_F(HorizonWindow, StepByStepMapEndToEndWritesTheExpectedFile) {
     Form23->ComboBox5Change(); // damping 100 ms
     EXPECT_EQ(Form23->Edit14->text(), "6");
     Form23->Edit13->setText("E2E");
-    Form23->WorkerTimeScale = 20;
+    Form23->WorkerTimeScale = 5;
     sim.Received();
     Form23->Button9Click();
     EXPECT_FALSE(Form23->Button9->isEnabled());
@@ -264,9 +264,10 @@ TEST_F(HorizonWindow, StopButtonEndsTheMapAndTheRotatorStops) {
     open();
     limits(0, 35, 0, 9);
     Form23->RadioButton6->setChecked(true);
-    Form23->WorkerTimeScale = 20;
+    Form23->WorkerTimeScale = 5;
     Form23->Button9Click();
-    ASSERT_TRUE(QTest::qWaitFor([] { return Form23->Map.taken() >= 3; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form23->Map.taken() >= 3; }, 30000))
+        << (messages().empty() ? std::string() : messages()[0].toStdString());
     sim.Received();
     Form23->SpeedButton1Click();
     ASSERT_TRUE(waitForEnd(5000));
@@ -302,7 +303,7 @@ TEST_F(HorizonWindow, SilentPeerEndsTheMapWithAMessage) {
     open();
     limits(0, 2, 0, 1);
     Form23->RadioButton6->setChecked(true);
-    Form23->WorkerTimeScale = 50;
+    Form23->WorkerTimeScale = 10;
     Form23->Button9Click();
     ASSERT_TRUE(waitForEnd(10000));
     QTest::qWait(50);
@@ -324,12 +325,13 @@ TEST_F(HorizonWindow, NoSamplesFromTheReceiverStopsTheMapWithAMessage) {
     open();
     limits(0, 2, 0, 1);
     Form23->RadioButton6->setChecked(true);
-    Form23->WorkerTimeScale = 20;
+    Form23->WorkerTimeScale = 5;
     Form23->Button9Click();
     ASSERT_TRUE(waitForEnd(30000));
     QTest::qWait(50);
     const auto m = messages();
-    EXPECT_TRUE(std::any_of(m.begin(), m.end(), [](const QString& t) { return t.contains("No samples arrive"); }));
+    EXPECT_TRUE(std::any_of(m.begin(), m.end(), [](const QString& t) { return t.contains("No samples arrive"); }))
+        << (m.empty() ? std::string() : m[0].toStdString());
     EXPECT_EQ(Form23->Map.taken(), 0);
     Form23->Button6Click();
 }
