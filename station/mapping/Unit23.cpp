@@ -28,7 +28,9 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 TForm23* Form23 = nullptr;
 
@@ -104,6 +106,11 @@ TForm23::~TForm23() {
         if (!worker_->WaitFor(5000)) park_.Keep(std::move(worker_));
     }
     worker_.reset();
+    if (reader_) {
+        reader_->Detach();
+        if (!reader_->WaitFor(3000)) park_.Keep(std::move(reader_));
+    }
+    reader_.reset();
     if (capture_ && !capture_->WaitFor(3000)) park_.Keep(std::move(capture_));
     capture_.reset();
     park_.WaitFor(10000);
@@ -231,6 +238,11 @@ void TForm23::buildControls() {
     Edit6 = edit(QString(), 234, 620, 80, 21);   // "Value"
     Edit12 = edit(QString(), 320, 620, 60, 21);  // "Read number"
     Edit11 = edit(QString(), 386, 620, 60, 21);
+    Edit29 = edit(QString(), 16, 650, 70, 21);  // "Current position"
+    Edit28 = edit(QString(), 92, 650, 70, 21);  // "Comparision"
+    Edit24 = edit(QString(), 168, 650, 70, 21); // "Reference table value"
+    Edit20 = edit(QString(), 244, 650, 50, 21); // "Index Flash"
+    Edit26 = edit(QString(), 300, 650, 70, 21); // "Misalignment"
     ListBox1 = new QListWidget(this);
     ListBox2 = new QListWidget(this);
     ListBox3 = new QListWidget(this);
@@ -494,8 +506,69 @@ void TForm23::endRunThreads() {
         park_.Keep(std::move(worker_));
     }
     worker_.reset();
+    // A late reader is detached first, so that clearing StopFlashRead for
+    // the next map cannot revive it.
+    if (reader_ && !reader_->WaitFor(3000)) {
+        reader_->Detach();
+        park_.Keep(std::move(reader_));
+    }
+    reader_.reset();
     if (capture_ && !capture_->WaitFor(3000)) park_.Keep(std::move(capture_));
     capture_.reset();
+}
+
+void TForm23::startReader() {
+    std::vector<double> grid;
+    for (int c = 0; c < Map.azimuthCount(); ++c) grid.push_back(std::trunc(Map.azimuthAt(c)));
+    station::FlashReadInputs in{*Form1, grid, [this] { Rotator->Stop(); }};
+    if (WorkerTimeScale != 1) {
+        // Tests run the reader on the worker's shortened clock.
+        const double scale = WorkerTimeScale;
+        const auto start = std::chrono::steady_clock::now();
+        in.clockMs = [scale, start] {
+            return static_cast<uint64_t>(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() * scale);
+        };
+        in.sleep = [scale](int ms) {
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms / scale));
+        };
+    }
+    station::FlashReadView v{[this](const station::flash::FlashReading& r) { StoreFlashReading(r); },
+                             [this](const station::flash::FlashTarget& t) { ShowFlashTarget(t); },
+                             [](const QString& line) { Form43->AddLine(line); }};
+    lastFlashBlocks_ = Form1->CaptureBlockCount.load(); // blocks of earlier runs are no fresh samples
+    reader_ = std::make_unique<station::TFlashRead>(std::move(in), std::move(v), platform::guardedPost(RotatorMailbox));
+    reader_->Start();
+}
+
+void TForm23::StoreFlashReading(const station::flash::FlashReading& r) {
+    // The same capture blocks as the reading before: the receiver delivers
+    // nothing, and the map stops instead of recording the same value again.
+    if (r.captureBlockCount == 0 || r.captureBlockCount == lastFlashBlocks_) {
+        if (stopPressed_) return;
+        SpeedButton1Click();
+        platform::dialogs().message(QStringLiteral("Sarvenholt Error:\nNo samples arrive from the receiver.\nThe "
+                                                   "map was stopped; the readings taken so far can be saved."));
+        return;
+    }
+    lastFlashBlocks_ = r.captureBlockCount;
+    Map.store(r.levelDb); // a reading past the grid is counted, not stored
+    ReadingsTaken = ReadingsTaken + 1;
+    HorizonEndTime = platform::localNow();
+    Edit8->setText(dateTimeText(HorizonStartTime));
+    Edit9->setText(dateTimeText(HorizonEndTime));
+    Edit10->setText(elapsedText(HorizonStartTime.secsTo(HorizonEndTime)));
+    ProgressBar1->setValue(std::clamp(static_cast<int>(std::trunc(r.lastBlockDb)), 0, 50));
+    Edit3->setText(fmt("###.##", r.levelDb));
+    Edit15->setText(QString::number(ReadingsTaken.load()));
+}
+
+void TForm23::ShowFlashTarget(const station::flash::FlashTarget& t) {
+    Edit29->setText(general(t.rotatorAzimuthDeg));
+    Edit28->setText(general(t.targetAzimuthDeg));
+    Edit26->setText(general(t.distanceDeg));
+    Edit20->setText(QString::number(t.index));
+    Edit24->setText(general(t.targetAzimuthDeg));
 }
 
 void TForm23::startCapture() {
@@ -539,7 +612,6 @@ horizon::HorizonView TForm23::view() {
         runChecks();
     };
     v.completeOnTheFly = [this] {
-        Rotator->Stop();
         Edit7->setText(QStringLiteral("Finished mapping PRESS STOP"));
         Button8->setEnabled(true);
     };
@@ -609,9 +681,6 @@ void TForm23::Button9Click() {
     s.accuracyDeg = Form1->HorizonAccuracy;
     s.dampingMs = Form1->HorizonDampingMs;
     auto plan = horizon::HorizonMap::plan(s);
-    if (s.onTheFly && std::holds_alternative<horizon::HorizonMap>(plan))
-        plan = QStringLiteral("Sarvenholt Error:\nOn-the-fly mapping is not available in this version.\n"
-                              "Choose Step-by-step.");
     if (auto* refusal = std::get_if<QString>(&plan)) {
         Button8->setEnabled(true);
         platform::dialogs().message(*refusal);
@@ -653,6 +722,10 @@ void TForm23::Button9Click() {
     platform::BusyDelay(100);
     Rotator->AskElevation();
     platform::BusyDelay(100);
+    if (OnTheFlyMode == 1) {
+        Form1->StopFlashRead = 0;
+        startReader();
+    }
     Form1->StopCapture = 0;
     startCapture();
 }
@@ -670,6 +743,7 @@ void TForm23::SpeedButton1Click() {
     runChecks();
     HorizonEndStamp = platform::noiseMapStamp(platform::localNow());
     Edit7->setText(QStringLiteral("Ready"));
+    if (Form200) Form200->HaltPolling();
 }
 
 void TForm23::Button8Click() {
@@ -719,6 +793,7 @@ void TForm23::FormShow() {
         Label18->setVisible(false);
     }
     Button14->setVisible(QString::fromStdString(Form1->LocationName).trimmed() == QStringLiteral("Quendal"));
+    if (Form200) Form200->HorizonAzimuthText = [this] { return Edit1->text(); };
 }
 
 void TForm23::FormClose() {

@@ -7,6 +7,7 @@
 #include "platform/core/UiMailbox.h"
 #include "platform/core/WorkerThread.h"
 #include "platform/gui/Form.h"
+#include "station/mapping/FlashRead.h"
 #include "station/mapping/HorizonMap.h"
 #include "station/mapping/HorizonRotate.h"
 #include "station/mapping/RotorRotate.h"
@@ -97,6 +98,9 @@ public:
     QPushButton* Button12; // "Check 359"
     platform::TEdit *Edit16, *Edit22, *Edit17, *Edit6; // last datagram, its length, kind, value
     platform::TEdit *Edit12, *Edit11;                   // sampling check
+    // The on-the-fly reader's target: current position, comparison,
+    // reference table value, index, misalignment.
+    platform::TEdit *Edit29, *Edit28, *Edit24, *Edit20, *Edit26;
     QListWidget *ListBox1, *ListBox2, *ListBox3, *ListBox4; // azimuth positions, elevation rows
 
     // Window state
@@ -154,6 +158,10 @@ public:
     void RadioButton6Click();
     void Edit1Change();
     void Edit2Change();
+    // The on-the-fly reader's reading (UI thread): counted, stored in the
+    // map's table while the grid has room, shown.
+    void StoreFlashReading(const station::flash::FlashReading& reading);
+    void ShowFlashTarget(const station::flash::FlashTarget& target);
 
 protected:
     void FormShow() override;
@@ -174,11 +182,14 @@ private:
     void raiseStops();
     void endRunThreads();
     void startCapture();
+    void startReader();
 
     std::array<QRadioButton*, 6> steps_{};
     bool stopPressed_ = false; // the stop button ran since MAP
     std::unique_ptr<station::horizon::HorizonRotate> worker_;
+    std::unique_ptr<station::TFlashRead> reader_;
     std::unique_ptr<station::MyCaptureThread> capture_;
+    uint64_t lastFlashBlocks_ = 0;
     platform::WorkerPark park_;
 };
 

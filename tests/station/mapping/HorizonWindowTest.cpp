@@ -10,6 +10,7 @@
 #include "platform/gui/FileControls.h"
 #include "platform/gui/Meter.h"
 #include "station/core/Unit1.h"
+#include "station/mapping/HorizonRun.h"
 #include "station/mapping/Unit200.h"
 #include "station/mapping/Unit23.h"
 #include "station/mapping/Unit43.h"
@@ -187,8 +188,10 @@ TEST_F(HorizonWindow, StepByStepMapEndToEndWritesTheExpectedFile) {
     Form1->SampleRate = 2400000;
     limits(0, 2, 0, 1);
     Form23->RadioButton6->setChecked(true); // step 10
-    Form23->ComboBox5->setItemIndex(0);
-    Form23->ComboBox5Change(); // damping 100 ms
+    // Damping of 500 ms (100 ms of real time here): fresh samples of the new
+    // position reach the capture buffer before the reading, as in real time.
+    Form23->ComboBox5->setItemIndex(2);
+    Form23->ComboBox5Change();
     EXPECT_EQ(Form23->Edit14->text(), "6");
     Form23->Edit13->setText("E2E");
     Form23->WorkerTimeScale = 5;
@@ -235,7 +238,7 @@ TEST_F(HorizonWindow, StepByStepMapEndToEndWritesTheExpectedFile) {
     };
     EXPECT_TRUE(has("09:05:00 - INITIAL RESET AZIMUTH completed in "));
     EXPECT_TRUE(has("MAPPING LOOP START  AZ=0  EL=0  dir=FORWARD"));
-    EXPECT_TRUE(has("AZ FORWARD DAMPING 100 ms"));
+    EXPECT_TRUE(has("AZ FORWARD DAMPING 500 ms"));
     EXPECT_TRUE(has("EL STEP start  EL=10 -> 10"));
     EXPECT_TRUE(has("FINAL READ completed - FinishedMapping"));
     EXPECT_TRUE(log.last().endsWith("ThreadExit"));
@@ -361,5 +364,102 @@ TEST_F(HorizonWindow, SizeLevels) {
     EXPECT_EQ(Form1->Form23SizeSteps, 0);
     Form23->Button1Click();
     EXPECT_EQ(Form1->Form23SizeSteps, 0);
+    Form23->Button6Click();
+}
+
+// --- on the fly: the worker sweeps rows, the reader takes the readings ------------
+
+TEST_F(HorizonWindow, OnTheFlyMapEndToEndWritesTheExpectedFile) {
+    receiver->setSampleSource(positionSamples());
+    testsupport::SimulatedPstRotator::Options o;
+    o.azDeg = 0;
+    o.elDeg = 0;
+    o.speedDegPerS = 20;
+    o.report = QStringLiteral("periodic");
+    o.periodMs = 20;
+    auto& sim = startPstRotator(o);
+    open();
+    Form1->Edit20->setText("0");
+    Form1->CenterFrequency = 1420405000;
+    Form1->ScrollBar2->setPosition(60);
+    Form1->SampleRate = 2400000;
+    limits(0, 2, 0, 1);
+    Form23->RadioButton6->setChecked(true);
+    Form23->ComboBox5->setItemIndex(2); // damping 500 ms, see above
+    Form23->ComboBox5Change();
+    Form23->ComboBox8->setItemIndex(0);
+    Form23->ComboBox8Change(); // on the fly
+    Form23->Edit13->setText("E2E");
+    Form23->WorkerTimeScale = 5;
+    sim.Received();
+    Form23->Button9Click();
+    ASSERT_TRUE(waitForEnd()) << (messages().empty() ? std::string() : messages()[0].toStdString());
+    QTest::qWait(100);
+    EXPECT_TRUE(messages().empty()) << messages()[0].toStdString();
+    EXPECT_EQ(Form23->Edit7->text(), "Finished mapping PRESS STOP");
+    EXPECT_EQ(Form23->Edit15->text(), "6");
+    EXPECT_EQ(Form23->Edit11->text(), "Sampling OK");
+    EXPECT_EQ(Form1->StopFlashRead, 1);
+    EXPECT_EQ(Form1->HorizonMapping, 0);
+    EXPECT_TRUE(Form23->Button8->isEnabled());
+
+    // Whole rows: one azimuth command to each end, the elevation never past
+    // the map's maximum.
+    int rowCommands = 0;
+    for (const QByteArray& d : sim.Received()) {
+        if (d == "<PST><AZIMUTH>20</AZIMUTH></PST>") ++rowCommands;
+        EXPECT_FALSE(d.startsWith("<PST><ELEVATION>20")) << d.toStdString();
+    }
+    EXPECT_EQ(rowCommands, 1);
+    const QStringList log = Form43->Lines();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log[0], "SCANNING MODE : READ ON THE FLY");
+    auto has = [&log](const QString& text) {
+        return std::any_of(log.begin(), log.end(), [&](const QString& l) { return l.contains(text); });
+    };
+    EXPECT_TRUE(has("AZ reached Az_stop"));
+    EXPECT_TRUE(has("EL step at AZ stop"));
+    EXPECT_TRUE(has("Reading samples OK = 6"));
+
+    Form23->Button8Click();
+    EXPECT_TRUE(messages().empty());
+    const QString path = QDir(Form1->DirectoryListBox1->Directory()).filePath("E2E_031226_0905.nsm");
+    const auto written = platform::readFileBytes(path.toStdString());
+    const auto golden = platform::readFileBytes(SCAN_DATA_DIR "/horizon_otf_e2e_golden.nsm");
+    ASSERT_TRUE(written && golden);
+    EXPECT_EQ(*written, *golden);
+    Form23->Button6Click();
+}
+
+TEST_F(HorizonWindow, OnTheFlyReportsTooSeldomEndInTheSamplingError) {
+    receiver->setSampleSource(platform::SyntheticReceiver::constantPair(130, 130));
+    testsupport::SimulatedPstRotator::Options o;
+    o.azDeg = 0;
+    o.elDeg = 0;
+    o.speedDegPerS = 20;
+    o.report = QStringLiteral("periodic");
+    o.periodMs = 1000; // 20 degrees between two reports, grid azimuths 10 apart
+    auto& sim = startPstRotator(o);
+    open();
+    limits(0, 4, 0, 2);
+    Form23->RadioButton6->setChecked(true);
+    Form23->ComboBox5->setItemIndex(0);
+    Form23->ComboBox5Change();
+    Form23->ComboBox8->setItemIndex(0);
+    Form23->ComboBox8Change();
+    Form23->WorkerTimeScale = 5;
+    sim.Received();
+    Form23->Button9Click();
+    ASSERT_TRUE(waitForEnd());
+    QTest::qWait(100);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], station::horizon::SamplingErrorText);
+    // The map was stopped as with the stop button (which clears the check's field).
+    EXPECT_EQ(Form23->Edit7->text(), "Ready");
+    const QStringList log = Form43->Lines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const QString& l) { return l.contains("*** SAMPLING ERROR ***"); }));
+    EXPECT_TRUE(Form23->Button9->isEnabled());
+    EXPECT_LT(Form23->ReadingsTaken.load(), 15);
+    for (const QByteArray& d : sim.Received()) EXPECT_FALSE(d.startsWith("<PST><ELEVATION>20")) << d.toStdString();
     Form23->Button6Click();
 }
