@@ -136,6 +136,23 @@ TEST_F(HorizonWindow, ClickerButtonOnlyForItsStation) {
     Form23->Button6Click();
 }
 
+TEST_F(HorizonWindow, StopButtonHaltsTheClickerWhichReadsTheHorizonAzimuth) {
+    createAllWindows();
+    Form1->LocationName = "Quendal";
+    Form1->Button21Click();
+    Form23->Button14Click();
+    Form200->Edit1->setText("10000");
+    Form200->Button1Click();
+    ASSERT_TRUE(Form200->TimerEnabled());
+    EXPECT_EQ(Form200->TimerIntervalMs(), 10000);
+    ASSERT_TRUE(Form200->HorizonAzimuthText);
+    Form23->Edit1->setText("42.5");
+    EXPECT_EQ(Form200->HorizonAzimuthText(), "42.5");
+    Form23->SpeedButton1Click();
+    EXPECT_EQ(Form200->TimerIntervalMs(), 0);
+    Form23->Button6Click();
+}
+
 TEST_F(HorizonWindow, MapRefusesAStepThatDoesNotDivideTheRanges) {
     open();
     limits(0, 4, 0, 4); // 0-40, 0-40: step 4 allowed and chosen
