@@ -501,10 +501,10 @@ void TForm23::raiseStops() {
 // The threads of the last run end before a new one starts; one that does not
 // end in time is parked and ends on its own.
 void TForm23::endRunThreads() {
-    if (worker_ && !worker_->WaitFor(5000)) {
-        worker_->Detach();
-        park_.Keep(std::move(worker_));
-    }
+    // The last run's worker may wait for this very thread: its calls are
+    // cancelled first (the logger is cleared for the new map anyway).
+    if (worker_) worker_->Detach();
+    if (worker_ && !worker_->WaitFor(5000)) park_.Keep(std::move(worker_));
     worker_.reset();
     // A late reader is detached first, so that clearing StopFlashRead for
     // the next map cannot revive it.

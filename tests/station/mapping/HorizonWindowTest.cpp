@@ -313,6 +313,12 @@ TEST_F(HorizonWindow, StopButtonEndsTheMapAndTheRotatorStops) {
     EXPECT_EQ(parse.map.readingCount, 360);
     EXPECT_EQ(parse.map.readings.back(), 0);
     EXPECT_NE(parse.map.readings.front(), 0);
+    // A new map starts afresh: an empty table, a new run.
+    Form23->Button9Click();
+    EXPECT_TRUE(Form23->Mapping());
+    EXPECT_EQ(Form23->Map.taken(), 0);
+    Form23->SpeedButton1Click();
+    EXPECT_TRUE(waitForEnd(5000));
     Form23->Button6Click();
 }
 
