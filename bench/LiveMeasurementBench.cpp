@@ -15,6 +15,7 @@
 #include "station/StationWindows.h"
 #include "station/core/Unit1.h"
 #include "station/measurement/PlotThread.h"
+#include "platform/gui/Chart.h"
 #include "station/measurement/Unit6.h"
 
 #include <QCoreApplication>
@@ -201,12 +202,14 @@ void BM_LiveMeasurementCpu(benchmark::State& state) {
         const double receiver0 = receiver->ReceiverCpuSeconds();
         const uint64_t blocks0 = receiver->Blocks();
         const int points0 = Form1->ChartPointCount;
+        const int paints0 = Form6->RChart1->PaintCount();
         const bool ran = runEventsUntil([&] { return receiver->Blocks() >= blocks0 + blocksWanted; },
                                         static_cast<int>(signalSeconds * 3000 + 5000));
         const double cpu1 = processCpuSeconds();
         const double receiver1 = receiver->ReceiverCpuSeconds();
         const uint64_t blocks1 = receiver->Blocks();
         const int points1 = Form1->ChartPointCount;
+        const int paints1 = Form6->RChart1->PaintCount();
         const auto threads1 = threadCpu();
 
         Form6->Button23Click();
@@ -233,6 +236,7 @@ void BM_LiveMeasurementCpu(benchmark::State& state) {
         state.counters["ui_thread_pct"] = 100.0 * ui / signal;
         state.counters["worker_threads_pct"] = 100.0 * others / signal - 100.0 * (receiver1 - receiver0) / signal;
         state.counters["points_per_s"] = (points1 - points0) / signal;
+        state.counters["chart_paints_per_s"] = (paints1 - paints0) / signal;
     }
 }
 

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 
 namespace station {
 
@@ -114,8 +115,15 @@ private:
     uint64_t lastBlockCount_ = 0;
     int64_t lastBlockMs_ = 0;
     bool blockSeen_ = false;
-    bool runningShown_ = false;      // "Run" is on the window
-    double shownCurrentTime_ = 0;   // the clock the window shows
+    bool runningShown_ = false; // "Run" is on the window
+    // What the window's clock read-outs show: the local second and the
+    // elapsed time.
+    struct ShownTimes {
+        int64_t second = std::numeric_limits<int64_t>::min();
+        int hour = 0, min = 0, sec = 0;
+        bool operator==(const ShownTimes&) const = default;
+    };
+    ShownTimes shownTimes_;
 
     std::atomic<int64_t> cycles_{0};
     platform::WorkerThread thread_; // last: joined before the rest goes
