@@ -77,6 +77,25 @@ std::map<int, double> threadCpu() {
     return out;
 }
 
+// Voluntary context switches of every thread (each one a sleep and a wake).
+std::map<int, long> threadWakeups() {
+    std::map<int, long> out;
+    DIR* dir = opendir("/proc/self/task");
+    if (!dir) return out;
+    while (dirent* e = readdir(dir)) {
+        if (e->d_name[0] == '.') continue;
+        const std::string path = std::string("/proc/self/task/") + e->d_name + "/status";
+        if (FILE* f = std::fopen(path.c_str(), "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, f))
+                if (std::sscanf(line, "voluntary_ctxt_switches: %ld", &out[std::atoi(e->d_name)]) == 1) break;
+            std::fclose(f);
+        }
+    }
+    closedir(dir);
+    return out;
+}
+
 // A receiver that delivers its blocks at the real pace of the sample rate,
 // as a dongle does: block k is ready k block-times after the first read.
 // The blocks are made before the run; the CPU spent inside a read (copying
@@ -198,6 +217,7 @@ void BM_LiveMeasurementCpu(benchmark::State& state) {
 
         const int uiThread = static_cast<int>(getpid());
         const auto threads0 = threadCpu();
+        const auto wakeups0 = threadWakeups();
         const double cpu0 = processCpuSeconds();
         const double receiver0 = receiver->ReceiverCpuSeconds();
         const uint64_t blocks0 = receiver->Blocks();
@@ -211,6 +231,7 @@ void BM_LiveMeasurementCpu(benchmark::State& state) {
         const int points1 = Form1->ChartPointCount;
         const int paints1 = Form6->RChart1->PaintCount();
         const auto threads1 = threadCpu();
+        const auto wakeups1 = threadWakeups();
 
         Form6->Button23Click();
         runEventsUntil([] { return station::MyPlotThread::Running() == 0; }, 5000);
@@ -230,6 +251,13 @@ void BM_LiveMeasurementCpu(benchmark::State& state) {
             const double used = t - (before == threads0.end() ? 0.0 : before->second);
             (tid == uiThread ? ui : others) += used;
         }
+        long uiWakeups = 0, workerWakeups = 0;
+        for (const auto& [tid, n] : wakeups1) {
+            const auto before = wakeups0.find(tid);
+            (tid == uiThread ? uiWakeups : workerWakeups) += n - (before == wakeups0.end() ? 0 : before->second);
+        }
+        state.counters["ui_wakeups_per_s"] = uiWakeups / signal;
+        state.counters["worker_wakeups_per_s"] = workerWakeups / signal;
         state.counters["signal_s"] = signal;
         state.counters["station_cpu_pct"] = 100.0 * station / signal;
         state.counters["receiver_cpu_pct"] = 100.0 * (receiver1 - receiver0) / signal;
