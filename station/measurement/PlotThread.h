@@ -5,6 +5,10 @@
 // hands each point to the UI thread to draw, at the pace of the tick flags
 // that the main window's tick timer raises.
 //
+// It computes only what can have changed: a copy of bytes already averaged
+// keeps their block mean, and a cycle that found no new block, tick or stop
+// is not repeated; the thread waits on StationState::MeasurementWake instead.
+//
 // Everything it shows goes through PlotDisplay on the UI thread, by the
 // waiting call of platform::UiCaller: the thread waits until the UI thread has run
 // the update, and gives up waiting once a stop is raised, so that the UI
