@@ -1,5 +1,6 @@
 #include "DateTime.h"
 
+#include "BusyDelay.h"
 #include "Services.h"
 
 #include <cmath>
@@ -51,6 +52,15 @@ double DateTimeNow() {
 
 QDateTime SystemClock::utcNow() { return QDateTime::currentDateTimeUtc(); }
 
-QTimeZone SystemClock::timeZone() { return QTimeZone::systemTimeZone(); }
+QTimeZone SystemClock::timeZone() {
+    const int64_t now = MillisecondClock();
+    std::lock_guard lock(mutex_);
+    if (!zoneKnown_ || now - zoneLookedUpMs_ >= 1000 || now < zoneLookedUpMs_) {
+        zone_ = QTimeZone::systemTimeZone();
+        zoneLookedUpMs_ = now;
+        zoneKnown_ = true;
+    }
+    return zone_;
+}
 
 } // namespace platform

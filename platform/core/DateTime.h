@@ -5,7 +5,9 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace platform {
 
@@ -32,11 +34,19 @@ QDateTime localNow();
 // The present local moment as a date-time value.
 double DateTimeNow();
 
-// QDateTime::currentDateTimeUtc and QTimeZone::systemTimeZone.
+// QDateTime::currentDateTimeUtc and QTimeZone::systemTimeZone. The system
+// zone is looked up at most once a second: the lookup reads the zone files,
+// and a live measurement asks for the local time at every plot tick.
 class SystemClock final : public Clock {
 public:
     QDateTime utcNow() override;
     QTimeZone timeZone() override;
+
+private:
+    std::mutex mutex_;
+    QTimeZone zone_;
+    int64_t zoneLookedUpMs_ = 0;
+    bool zoneKnown_ = false;
 };
 
 // For tests: stands at a given moment in a given zone until moved.

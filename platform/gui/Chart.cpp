@@ -668,9 +668,11 @@ void TRChart::setAutoRedraw(bool on) {
 
 void TRChart::ShowGraf() {
     if (suppress_) return;
-    if (dirty_ || picture_.size() != size() * devicePixelRatioF()) paintPicture();
+    if (PictureStale()) paintPicture();
     update();
 }
+
+bool TRChart::PictureStale() const { return dirty_ || picture_.size() != size() * devicePixelRatioF(); }
 
 void TRChart::paintPicture() {
     QSize s = size();

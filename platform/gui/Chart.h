@@ -204,6 +204,9 @@ public:
     // picture; only a change of the widget's size paints it anew.
     void ShowGraf();
     void ShowGrafNewOnly() { ShowGraf(); }
+    // True when the picture no longer shows the chart: something changed since
+    // it was painted, or the widget's size did.
+    bool PictureStale() const;
     // The picture the widget shows, and how often it was painted.
     const QImage& Picture() const { return picture_; }
     int PaintCount() const { return paintCount_; }

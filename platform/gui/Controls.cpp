@@ -82,6 +82,17 @@ void TEdit::keyReleaseEvent(QKeyEvent* event) {
     if (!event->isAutoRepeat() && OnKeyUp) guarded(OnKeyUp);
 }
 
+void setTextIfChanged(QLineEdit* edit, const QString& text) {
+    if (edit->text() != text) edit->setText(text);
+}
+
+void setItalicIfChanged(QWidget* widget, bool italic) {
+    if (widget->font().italic() == italic) return;
+    QFont f = widget->font();
+    f.setItalic(italic);
+    widget->setFont(f);
+}
+
 void setPanelColor(QWidget* panel, const QColor& color) {
     QPalette pal = panel->palette();
     pal.setColor(QPalette::Window, color);

@@ -88,6 +88,11 @@ inline const QColor LampGreen(0, 205, 0);
 inline const QColor LampRed(255, 0, 0);
 
 void setPanelColor(QWidget* panel, const QColor& color);
+
+// Read-outs that a worker updates many times a second: a text or font equal
+// to the shown one costs nothing (the change handler would not run either).
+void setTextIfChanged(QLineEdit* edit, const QString& text);
+void setItalicIfChanged(QWidget* widget, bool italic);
 QColor panelColor(const QWidget* panel);
 
 // User clicks on buttons and on any widget (lamp panels).

@@ -14,6 +14,14 @@ void StationState::copyCaptureBuffer(uint8_t* destination) {
     CaptureBufferSemaphore.release();
 }
 
+uint64_t StationState::copyCaptureBufferIfWritten(uint8_t* destination, uint64_t generation) {
+    CaptureBufferSemaphore.wait();
+    const uint64_t now = CaptureBufferGeneration.load();
+    if (now != generation) std::memcpy(destination, CaptureBuffer.data(), CaptureBuffer.size());
+    CaptureBufferSemaphore.release();
+    return now;
+}
+
 } // namespace station
 
 namespace station {

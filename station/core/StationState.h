@@ -5,6 +5,7 @@
 // The main window holds it (TForm1 derives from it); worker threads get a
 // reference. Everything a worker thread touches while another thread does is
 // atomic or guarded, so there is no data race by construction.
+#include "platform/core/ChangeCount.h"
 #include "platform/core/Semaphore.h"
 #include "platform/core/Shared.h"
 #include "platform/core/Vector.h"
@@ -71,9 +72,20 @@ struct StationState {
     // Blocks read since the program started; a reader that sees it unchanged
     // knows the buffer holds no fresh samples.
     std::atomic<uint64_t> CaptureBlockCount{0};
+    // Raised by every writer of CaptureBuffer, while it holds the semaphore,
+    // after each write (a failed or empty read included): a reader that sees
+    // the number it copied last knows the bytes are the same.
+    std::atomic<uint64_t> CaptureBufferGeneration{0};
     platform::CountingSemaphore CaptureBufferSemaphore{1, 1};
     platform::CountingSemaphore HorizonUiSemaphore{1, 1};
     void copyCaptureBuffer(uint8_t* destination);
+    // Copies only when the buffer has been written since `generation` (the
+    // number of the caller's last copy); returns the number of the bytes the
+    // destination now holds.
+    uint64_t copyCaptureBufferIfWritten(uint8_t* destination, uint64_t generation);
+    // Raised after every capture read and every plot tick, and by a stop: the
+    // measurement thread waits on it when a cycle would find nothing new.
+    platform::ChangeCount MeasurementWake;
 
     // Stop, hold and entry-mode flags
     Flag HoldReset{0}, MaxHold{0}, MinHold{0}, HoldOn{0}, PlotEnabled{0};

@@ -39,6 +39,7 @@ bool TForm1::EndMeasurementThreads(int timeoutMs) {
     if (plotCaller_) plotCaller_->Cancel();
     if (plotThread_ && !plotThread_->Finished()) StopPlot = 1;
     if (captureThread_ && !captureThread_->Finished()) StopCapture = 1;
+    MeasurementWake.raise();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     const auto left = [&] {
         return static_cast<int>(std::max<int64_t>(
@@ -184,6 +185,7 @@ void TForm1::Button1Click() {
 void TForm1::Button3Click() {
     Form6->ShowStatus(QStringLiteral("Stop"));
     StopRequest = 1;
+    MeasurementWake.raise();
     Timer1->setInterval(0);
     // Each flag gets a moment for the thread that polls it.
     for (station::Flag* flag : {&StopCapture, &AbortScan, &StopPlot, &StopTimeMarker, &StopFft}) {

@@ -69,11 +69,13 @@ void MyCaptureThread::Execute() {
         int bytesRead = 0;
         const int rc = dev->readSync(state_.CaptureBuffer.data(), CaptureBufferBytes, &bytesRead);
         state_.CaptureBytesRead = bytesRead;
+        ++state_.CaptureBufferGeneration;
         if (rc >= 0 && bytesRead > 0) {
             ++blocks_;
             ++state_.CaptureBlockCount;
         }
         state_.CaptureBufferSemaphore.release();
+        state_.MeasurementWake.raise();
         if (rc < 0) {
             // Only a failure the user did not ask for is reported.
             if (state_.StopRequest == 0 && state_.StopCapture == 0)

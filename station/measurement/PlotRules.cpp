@@ -94,6 +94,10 @@ QString ElapsedText(const ElapsedParts& p) {
         .arg(p.sec, 2, 10, QLatin1Char('0'));
 }
 
+bool LiveRepaintDue(bool pictureStale, int64_t nowMs, int64_t lastRepaintMs) {
+    return pictureStale && (nowMs - lastRepaintMs >= LiveRepaintIntervalMs || nowMs < lastRepaintMs);
+}
+
 TimeMarkerStep TimeMarkerStepFor(int32_t minutes, int32_t count, int32_t elapsedMin, int32_t chartPointCount) {
     TimeMarkerStep step;
     step.count = count;

@@ -96,4 +96,12 @@ TimeMarkerStep TimeMarkerStepFor(int32_t minutes, int32_t count, int32_t elapsed
 // "9:05").
 QString TimeMarkerLabel(const QString& longTimeText);
 
+// The repaint of a tick: only when the chart has changed since its last
+// picture, and at most once per LiveRepaintIntervalMs. At the fastest plot
+// speed points come faster than a screen shows them and each picture costs
+// about half a millisecond; a change not painted now is painted by a later
+// tick (25 pictures a second).
+constexpr int64_t LiveRepaintIntervalMs = 40;
+bool LiveRepaintDue(bool pictureStale, int64_t nowMs, int64_t lastRepaintMs);
+
 } // namespace station

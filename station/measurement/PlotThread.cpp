@@ -4,6 +4,7 @@
 #include "station/core/StationState.h"
 
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <thread>
 
@@ -12,6 +13,19 @@ namespace station {
 namespace {
 
 std::atomic<int> runningThreads{0};
+
+// A cycle with nothing new waits at most this long: the stop, hold and speed
+// flags are plain values that nobody signals.
+constexpr int IdleWaitMs = 50;
+
+constexpr uint64_t NothingCopied = std::numeric_limits<uint64_t>::max();
+
+// The whole local second that the plot window's clock read-out shows (the
+// date-time rounded to the millisecond, as its text is made).
+int64_t shownSecond(double dateTime) {
+    const int64_t ms = std::llround(dateTime * 86400000.0);
+    return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+}
 
 int32_t toInt32(int64_t v) {
     if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
@@ -104,16 +118,26 @@ void MyPlotThread::Work() {
     int64_t pointIndex = 0;
     int64_t cycle = 0;
     int32_t lastInterval = -1;
+    // The block mean of the bytes copied last: a copy of the same bytes
+    // gives the same mean, so it is computed once per block.
+    uint64_t copied = NothingCopied;
+    float copiedMean = 0.0f;
 
     for (;;) {
         if (s.StopRequest == 1) return;
+        const uint64_t wake = s.MeasurementWake.value();
         const int64_t cycleStartIndex = pointIndex;
+        const int64_t cycleAtStart = cycle;
         float total = 0.0f;
         float blockMean = 0.0f;
         for (int b = 0; b < BlocksPerReading; ++b) {
             if (s.StopRequest == 1) return;
-            s.copyCaptureBuffer(copy_.data());
-            blockMean = BlockMeanDb(copy_.data());
+            const uint64_t generation = s.copyCaptureBufferIfWritten(copy_.data(), copied);
+            if (generation != copied) {
+                copiedMean = BlockMeanDb(copy_.data());
+                copied = generation;
+            }
+            blockMean = copiedMean;
             total += blockMean;
         }
         StoreReading(s.RT_array, pointIndex, total / static_cast<float>(BlocksPerReading));
@@ -152,8 +176,12 @@ void MyPlotThread::Work() {
         // The warm-up ends on fresh samples only.
         if (cycle != WarmUpCycles || fresh) ++cycle;
         ++cycles_;
-        if (!fresh) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (s.StopPlot == 1) return;
+        // A running cycle that has not moved to the next reading would be
+        // repeated exactly by the next one unless a block, tick or stop came
+        // since it began: the thread waits for one instead.
+        const bool settled = cycleAtStart > WarmUpCycles || (cycleAtStart == WarmUpCycles && cycle == WarmUpCycles);
+        if (settled && pointIndex == cycleStartIndex) s.MeasurementWake.waitPast(wake, IdleWaitMs);
     }
 }
 
@@ -187,19 +215,27 @@ bool MyPlotThread::RunningCycle(int64_t& pointIndex, int64_t cycleStartIndex) {
         }
     }
 
-    // Between ticks nothing on the window changes: the readings go on, the
-    // UI thread is left alone until a tick (which also moves the clock).
-    if (!pointTick && !smoothedTick && runningShown_ && currentTime == shownCurrentTime_) return true;
-    const bool ran = ui_.Call([&s, &d, pointTick, point, startTime, currentTime, elapsed, smoothedTick, smoothed] {
+    // Between ticks nothing on the window changes but the clock read-outs,
+    // and those only once a second: the UI thread is left alone until then.
+    const ShownTimes times{shownSecond(currentTime), elapsed.hour, elapsed.min, elapsed.sec};
+    if (!pointTick && !smoothedTick && runningShown_ && times == shownTimes_) return true;
+    const bool timesChanged = times != shownTimes_;
+    // The time-marker update of a tick that is due goes with this update, in
+    // the order the cycle takes them: one hand-over to the UI thread, not two.
+    const bool markerTick = s.TimeMarkerTick == 1;
+    const bool ran = ui_.Call([&s, &d, pointTick, point, startTime, currentTime, elapsed, timesChanged, smoothedTick,
+                               smoothed, markerTick] {
         d.ShowRunning();
         if (pointTick) PlotRealTimePoint(s, d, point);
-        d.ShowTimes(startTime, currentTime, elapsed);
+        if (timesChanged) d.ShowTimes(startTime, currentTime, elapsed);
         if (smoothedTick) PlotSmoothedPoint(s, d, smoothed);
         if (s.ChartPointCount > s.PlotXMax) ScrollPlot(s, d);
+        if (markerTick) d.DrawPlotTimeMarker();
     });
     if (!ran) return false;
+    if (markerTick) s.TimeMarkerTick = 0;
     runningShown_ = true;
-    shownCurrentTime_ = currentTime;
+    shownTimes_ = times;
     if (pointTick) {
         pointIndex = next;
         s.NewPointTick = 0;

@@ -5,6 +5,10 @@
 // hands each point to the UI thread to draw, at the pace of the tick flags
 // that the main window's tick timer raises.
 //
+// It computes only what can have changed: a copy of bytes already averaged
+// keeps their block mean, and a cycle that found no new block, tick or stop
+// is not repeated; the thread waits on StationState::MeasurementWake instead.
+//
 // Everything it shows goes through PlotDisplay on the UI thread, by the
 // waiting call of platform::UiCaller: the thread waits until the UI thread has run
 // the update, and gives up waiting once a stop is raised, so that the UI
@@ -19,6 +23,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 
 namespace station {
 
@@ -114,8 +119,15 @@ private:
     uint64_t lastBlockCount_ = 0;
     int64_t lastBlockMs_ = 0;
     bool blockSeen_ = false;
-    bool runningShown_ = false;      // "Run" is on the window
-    double shownCurrentTime_ = 0;   // the clock the window shows
+    bool runningShown_ = false; // "Run" is on the window
+    // What the window's clock read-outs show: the local second and the
+    // elapsed time.
+    struct ShownTimes {
+        int64_t second = std::numeric_limits<int64_t>::min();
+        int hour = 0, min = 0, sec = 0;
+        bool operator==(const ShownTimes&) const = default;
+    };
+    ShownTimes shownTimes_;
 
     std::atomic<int64_t> cycles_{0};
     platform::WorkerThread thread_; // last: joined before the rest goes

@@ -163,8 +163,6 @@ void TForm100::PrepareToneLists() {
 }
 
 void TForm100::ShowToneFrequency(float hz, bool atLimit) {
-    QFont f = Edit1->font();
-    f.setItalic(atLimit);
-    Edit1->setFont(f);
-    Edit1->setText(QString::fromStdString(platform::FormatFloat("####", hz)));
+    platform::setItalicIfChanged(Edit1, atLimit);
+    platform::setTextIfChanged(Edit1, QString::fromStdString(platform::FormatFloat("####", hz)));
 }

@@ -201,14 +201,14 @@ void TForm2::SetMeasurementStartRange() {
 
 void TForm2::ShowDeviations(float realTimeDeviation, float smoothedDeviation) {
     Meter1->setValue(realTimeDeviation);
-    Edit3->setText(readout(smoothedDeviation));
+    platform::setTextIfChanged(Edit3, readout(smoothedDeviation));
     Meter1->setSecondValue(smoothedDeviation);
-    Edit4->setText(readout(realTimeDeviation));
+    platform::setTextIfChanged(Edit4, readout(realTimeDeviation));
 }
 
 void TForm2::ShowHolds(float realTimeHold, float smoothedHold) {
-    Edit1->setText(readout(realTimeHold));
-    Edit2->setText(readout(smoothedHold));
+    platform::setTextIfChanged(Edit1, readout(realTimeHold));
+    platform::setTextIfChanged(Edit2, readout(smoothedHold));
 }
 
 void TForm2::ClearHolds() {

@@ -30,9 +30,7 @@ namespace {
 
 QString readout(float value) { return QString::fromStdString(station::MeterReadout(value)); }
 
-void setTextIfChanged(QLineEdit* edit, const QString& text) {
-    if (edit->text() != text) edit->setText(text);
-}
+using platform::setTextIfChanged;
 
 void setFontStyle(QWidget* w, bool italicUnderlined) {
     QFont f = w->font();
@@ -797,8 +795,13 @@ void TForm6::DrawPlotTimeMarker() {
         HoldChartPainting();
     }
     Form1->TimeStampCount = step.count;
-    // The one repaint of this tick.
-    c.setSuppressPaint(false);
-    c.ShowGraf();
+    // The one repaint of this tick, when the chart has changed (at most 25 a
+    // second; a later tick shows what this one leaves).
+    const int64_t nowMs = platform::MillisecondClock();
+    if (station::LiveRepaintDue(c.PictureStale(), nowMs, lastTickRepaintMs_)) {
+        lastTickRepaintMs_ = nowMs;
+        c.setSuppressPaint(false);
+        c.ShowGraf();
+    }
     HoldChartPainting();
 }

@@ -8,6 +8,7 @@
 #include "station/measurement/PlotThread.h"
 
 #include <cstdint>
+#include <limits>
 
 class QPushButton;
 class QFrame;
@@ -195,6 +196,8 @@ private:
     void showSecondYScale();
     void applyPreset(station::PlotPreset preset);
     void setHoldMode(bool maxHold);
+
+    int64_t lastTickRepaintMs_ = std::numeric_limits<int64_t>::min() / 2; // monotonic ms
 };
 
 extern TForm6* Form6;

@@ -1,3 +1,4 @@
+#include "platform/core/ChangeCount.h"
 #include "platform/core/Semaphore.h"
 
 #include <gtest/gtest.h>
@@ -27,4 +28,19 @@ TEST(Semaphore, WaiterWakesOnRelease) {
     t.join();
     EXPECT_TRUE(got);
     EXPECT_EQ(s.count(), 0);
+}
+
+TEST(ChangeCount, WaiterWakesOnARaiseAndTimesOutWithoutOne) {
+    platform::ChangeCount c;
+    const uint64_t seen = c.value();
+    EXPECT_EQ(c.waitPast(seen, 0), seen);
+    EXPECT_EQ(c.waitPast(seen, 20), seen); // nobody raised it
+    std::atomic<uint64_t> got{seen};
+    std::thread t([&] { got = c.waitPast(seen, 60000); });
+    c.raise();
+    t.join();
+    EXPECT_EQ(got.load(), seen + 1);
+    // A raise before the wait is not lost.
+    c.raise();
+    EXPECT_EQ(c.waitPast(seen + 1, 60000), seen + 2);
 }

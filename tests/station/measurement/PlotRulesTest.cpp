@@ -118,3 +118,20 @@ TEST(PlotRules, ElapsedTimeWithinOneDay) {
 TEST(PlotRules, TimeMarkerLabelIsHoursAndMinutes) {
     EXPECT_EQ(TimeMarkerLabel(LongTimeText(QTime(14, 5, 33))), "14:05");
 }
+
+TEST(PlotRules, LiveRepaintOnlyForAChangeAndAtMostEvery40Ms) {
+    struct Case {
+        bool stale;
+        int64_t now, last;
+        bool due;
+    };
+    const Case cases[] = {
+        {false, 1000, 0, false},   // nothing new: no picture however long ago
+        {true, 1000, 0, true},     // new and long ago
+        {true, 1039, 1000, false}, // new, but a picture 39 ms ago
+        {true, 1040, 1000, true},  // 40 ms: due
+        {true, 10, 1000, true},    // a clock that went back never holds a change back
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(station::LiveRepaintDue(c.stale, c.now, c.last), c.due) << c.now << " " << c.last;
+}

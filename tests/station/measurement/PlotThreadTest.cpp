@@ -50,6 +50,7 @@ public:
             tickArmed = false;
             state->NewAverageTick = 1;
             state->NewPointTick = 1;
+            state->MeasurementWake.raise();
         }
     }
     void ShowWaitingForSamples() override {
@@ -138,7 +139,9 @@ protected:
             state.CaptureBuffer[k + 1] = q;
         }
         ++state.CaptureBlockCount;
+        ++state.CaptureBufferGeneration;
         state.CaptureBufferSemaphore.release();
+        state.MeasurementWake.raise();
     }
 
     // One tick of the tick timer, served by the thread. The tick moves the
@@ -147,6 +150,7 @@ protected:
     void tick() {
         display.tickArmed = true;
         state.CurrentTime = state.CurrentTime + 1.0 / 86400;
+        state.MeasurementWake.raise();
         ASSERT_TRUE(pumpUntil([&] { return !display.tickArmed && state.NewPointTick == 0; }));
     }
 
@@ -159,7 +163,7 @@ TEST_F(PlotThreadTest, NoPlotBeforeFreshSamplesThenFirstSegmentAtTheFourthTick) 
     state.CaptureBlockCount = 7; // blocks of an earlier run
     blocksBefore = 7;
     start();
-    ASSERT_TRUE(pumpUntil([&] { return thread->Cycles() > 60; }));
+    ASSERT_TRUE(pumpUntil([&] { return thread->Cycles() > WarmUpCycles + 3; }));
     EXPECT_EQ(display.begun, 1);
     EXPECT_TRUE(display.pens.empty());
     EXPECT_EQ(display.running, 0);
@@ -254,7 +258,7 @@ TEST_F(PlotThreadTest, StaleSamplesStopThePlotUntilBlocksComeAgain) {
     const int64_t index = state.RtPointIndex;
     state.NewPointTick = 1;
     const int64_t cycles = thread->Cycles();
-    ASSERT_TRUE(pumpUntil([&] { return thread->Cycles() > cycles + 20; }));
+    ASSERT_TRUE(pumpUntil([&] { return thread->Cycles() > cycles + 3; }));
     EXPECT_EQ(state.RtPointIndex, index); // the tick waits
     deliver(0, 0);
     ASSERT_TRUE(pumpUntil([&] { return state.NewPointTick == 0; }));
@@ -277,6 +281,58 @@ TEST_F(PlotThreadTest, HoldResetIsTakenAndHoldsShownWithEachPoint) {
     ASSERT_TRUE(pumpUntil([&] { return display.markers == 1; }));
     state.PlotSpeedPosition = 150;
     ASSERT_TRUE(pumpUntil([&] { return display.intervals.back() == 155; }));
+}
+
+TEST_F(PlotThreadTest, EachNewBlockIsReadAndNothingNewIsNeitherComputedNorHandedOver) {
+    deliver(0, 0);
+    start();
+    waitForRun();
+    tick();
+    ASSERT_TRUE(pumpUntil([&] { return state.RtPointIndex == 1; }));
+    {
+        std::lock_guard lock(state.ReadingsMutex);
+        EXPECT_NEAR(state.RT_array[1], 45.127, 0.0005);
+    }
+    // A new block with other bytes: the readings from then on are its own,
+    // not the last block's mean again.
+    deliver(127, 128);
+    tick();
+    ASSERT_TRUE(pumpUntil([&] { return state.RtPointIndex == 2; }));
+    {
+        std::lock_guard lock(state.ReadingsMutex);
+        EXPECT_NEAR(state.RT_array[1], -3.001, 0.0005);
+        EXPECT_NEAR(state.RT_array[2], -3.001, 0.0005);
+    }
+
+    // Blocks without a tick change nothing on the window: no hand-over.
+    ASSERT_TRUE(pumpUntil([&] { return posted.load() == served.load(); }));
+    const int handedOver = posted;
+    for (int b = 0; b < 5; ++b) {
+        const int64_t cycles = thread->Cycles();
+        deliver(127, 128);
+        ASSERT_TRUE(pumpUntil([&] { return thread->Cycles() > cycles; }));
+    }
+    EXPECT_EQ(posted.load(), handedOver);
+
+    // Nothing new at all: the thread waits instead of cycling (a cycle per
+    // idle bound at most, never one per millisecond).
+    const int64_t cycles = thread->Cycles();
+    const auto begin = std::chrono::steady_clock::now();
+    pumpUntil([] { return false; }, 300);
+    const auto waitedMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();
+    EXPECT_LE(thread->Cycles() - cycles, waitedMs / 50 + 2);
+
+    // A time-marker tick goes with the next update instead of a hand-over
+    // of its own.
+    state.TimeMarkerTick = 1;
+    const int markers = display.markers;
+    const int before = posted;
+    tick();
+    ASSERT_TRUE(pumpUntil([&] { return posted.load() == served.load(); }));
+    EXPECT_EQ(display.markers, markers + 1);
+    EXPECT_EQ(state.TimeMarkerTick, 0);
+    EXPECT_EQ(posted.load(), before + 2); // the marker rides on an update: two hand-overs, not three
 }
 
 TEST_F(PlotThreadTest, StopEndsTheThreadWhileItWaitsForTheUiThread) {

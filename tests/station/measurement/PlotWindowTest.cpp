@@ -16,7 +16,9 @@
 #include <QFile>
 #include <QPushButton>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 using testsupport::StationFixture;
 
@@ -307,12 +309,29 @@ TEST_F(PlotWindow, TimeMarkerAtItsMinuteOnlyBeyondTenPoints) {
     EXPECT_EQ(Form1->TimeStampCount, 2);
 
     Form1->TimeStampMinutes = 0; // off: no marker, still a repaint
+    const auto interval = std::chrono::milliseconds(station::LiveRepaintIntervalMs);
+    std::this_thread::sleep_for(interval);
     const int before = chart.PaintCount();
     chart.setActiveLayer(1);
     chart.MoveTo(1, 1);
     Form6->DrawPlotTimeMarker();
     EXPECT_EQ(itemsOnLayer(3), 2);
-    EXPECT_GT(chart.PaintCount(), before);
+    EXPECT_EQ(chart.PaintCount(), before + 1);
+    // A change right after a picture waits for a later tick.
+    chart.MoveTo(2, 2);
+    Form6->DrawPlotTimeMarker();
+    EXPECT_EQ(chart.PaintCount(), before + 1);
+    std::this_thread::sleep_for(interval);
+    Form6->DrawPlotTimeMarker();
+    EXPECT_EQ(chart.PaintCount(), before + 2);
+    // A tick that brings nothing new leaves the picture as it is; the clock
+    // still moves.
+    std::this_thread::sleep_for(interval);
+    Form1->CurrentTime = 0;
+    Form6->DrawPlotTimeMarker();
+    EXPECT_EQ(chart.PaintCount(), before + 2);
+    EXPECT_GT(Form1->CurrentTime, 45000.0);
+    EXPECT_TRUE(chart.SuppressPaint());
 }
 
 TEST_F(PlotWindow, GainOrFrequencyChangesMarkTheCaption) {
