@@ -403,6 +403,23 @@ def main():
 
     report = []
     changed = {}
+    # Every designer-named member declared in a window's header needs a row.
+    designer = re.compile(r'\b[A-Z][A-Za-z]*[0-9]+[A-Za-z0-9]*\b')
+    for p, w in owner.items():
+        if not p.endswith('.h') or not os.path.exists(os.path.join(root, p)):
+            continue
+        text = open(os.path.join(root, p), encoding='utf-8').read()
+        prog = program_of(p)
+        known = set(table.members[prog].get(w, {})) | set(table.classes[prog]) | set(table.globals[prog]) | \
+            set(table.fields[prog])
+        for kind, a, b in pieces(text):
+            if kind != 'code':
+                continue
+            for m in designer.finditer(text[a:b]):
+                n = m.group(0)
+                if n not in known and not re.fullmatch(r'Unit[0-9]+\w*|Q\w+|[A-Z]+[0-9]*|\w*3D\w*', n):
+                    report.append(f'{p}: {n} of {w} has no row in the table')
+                    known.add(n)
     # A new name must not be taken already in the files of its window.
     own_tokens = defaultdict(set)
     for p, w in owner.items():
