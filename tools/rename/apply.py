@@ -354,6 +354,19 @@ class FileRenamer:
         return name
 
 
+def literals(text, classes):
+    """The string and character literals of a text, without #include paths and window object names."""
+    out = []
+    names = set(classes) | set(classes.values())
+    for kind, a, b in pieces(text):
+        if kind == 'literal':
+            line_start = text.rfind('\n', 0, a) + 1
+            if re.match(r'\s*#\s*include\s*$', text[line_start:a]) or text[a + 1:b - 1] in names:
+                continue
+            out.append(text[a:b])
+    return out
+
+
 def cmake_rename(text, moves, cmake_dir):
     for old, new in moves.items():
         if os.path.dirname(old) == cmake_dir:
@@ -442,6 +455,8 @@ def main():
                     report.append(f'{p}: hand edit text not found once: {old!r}')
                 edited = edited.replace(old, rep)
             new = FileRenamer(table, p, edited, owner.get(p), moves, report).run()
+            if literals(edited, table.classes[program_of(p)]) != literals(new, table.classes[program_of(p)]):
+                report.append(f'{p}: a string literal would change')
         elif os.path.basename(p) == 'CMakeLists.txt':
             text = open(full, encoding='utf-8').read()
             new = cmake_rename(text, moves, os.path.dirname(p))
