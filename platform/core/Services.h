@@ -2,7 +2,7 @@
 // The environment of services the process runs in: the receiver driver, the
 // audio output, the Internet probe, the process list, the end of program,
 // the console, the dialogs, the launcher, the update-check place, the
-// program folder and the wall clock. Each
+// program folder, the wall clock and the other programs' windows. Each
 // left empty means the real one. The program runs in the empty environment;
 // a test installs its own as a whole with ScopedServices and gets the
 // previous one back at its end, so no test leaves a stand-in behind.
@@ -20,6 +20,7 @@ class AudioOutput;
 class Clock;    // DateTime.h
 class Dialogs;  // platform/gui
 class Launcher; // platform/gui
+class DesktopWindows; // DesktopWindows.h
 
 using AudioOutputFactory = std::function<std::unique_ptr<AudioOutput>()>;
 using InternetProbe = std::function<bool(const std::string& url)>;
@@ -45,6 +46,7 @@ struct Services {
     std::optional<UpdateCheckPlace> updateCheckPlace; // the maker's site and the program folder
     std::optional<std::string> programFolder;      // the running executable's folder
     std::shared_ptr<Clock> clock;                  // the system clock and time zone
+    std::shared_ptr<DesktopWindows> desktopWindows; // other programs' windows: none on Linux
 };
 
 // A copy of the current environment; any thread.

@@ -1,0 +1,112 @@
+#include "FlashRead.h"
+
+#include "platform/core/BusyDelay.h"
+#include "platform/core/Console.h"
+#include "platform/core/DateTime.h"
+#include "station/core/StationState.h"
+#include "station/measurement/CaptureAverage.h"
+
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace station {
+
+QString flashLogTime() { return platform::localNow().time().toString(QStringLiteral("hh:mm:ss")); }
+
+class FlashThreadHost final : public flash::FlashReaderHost {
+public:
+    explicit FlashThreadHost(TFlashRead& reader) : r_(reader), s_(reader.inputs_.state) {}
+
+    uint64_t nowMs() override {
+        if (r_.inputs_.clockMs) return r_.inputs_.clockMs();
+        return static_cast<uint64_t>(platform::MillisecondClock());
+    }
+    void sleepMs(int ms) override {
+        if (r_.inputs_.sleep)
+            r_.inputs_.sleep(ms);
+        else if (ms > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+    float rotatorAzimuthDeg() override { return s_.RotatorAzimuth.load(); }
+    bool mapping() override { return s_.HorizonMapping.load() == 1; }
+    bool forward() override { return s_.HorizonForward.load() == 1; }
+    float accuracyDeg() override { return s_.HorizonAccuracy.load(); }
+    bool stopRequested() override { return s_.StopFlashRead.load() == 1 || r_.detached_.load(); }
+
+    flash::FlashReading takeReading(int blocks) override {
+        const CaptureAverage a = averageCaptureBlocks(s_, blocks, copy_);
+        return {a.levelDb, a.lastBlockDb, a.blockCount};
+    }
+    void storeReading(const flash::FlashReading& reading) override {
+        if (r_.view_.store) r_.ui_.Call([store = r_.view_.store, reading] { store(reading); });
+    }
+    void publishTarget(const flash::FlashTarget& t) override {
+        s_.FlashTargetIndex = t.index;
+        s_.FlashTargetAzimuth = t.targetAzimuthDeg;
+        s_.FlashDistance = t.distanceDeg;
+        // The display changes far less often than the reader looks.
+        if (!r_.view_.showTarget || (shown_ && same(*shown_, t))) return;
+        shown_ = t;
+        // Queued calls may run after this host is gone: they carry copies.
+        r_.ui_.Queue([show = r_.view_.showTarget, t] { show(t); });
+    }
+    void log(const QString& text) override {
+        const QString line = flashLogTime() + QStringLiteral("  -> ") + text;
+        {
+            std::lock_guard lock(r_.lastLineMutex_);
+            r_.lastLine_ = line;
+        }
+        platform::consoleLine(line.toStdString());
+        if (r_.view_.logLine) r_.log_.Queue([append = r_.view_.logLine, line] { append(line); });
+    }
+    void sendStop() override {
+        if (r_.inputs_.sendStop && !r_.detached_.load()) r_.inputs_.sendStop();
+    }
+
+private:
+    static bool same(const flash::FlashTarget& a, const flash::FlashTarget& b) {
+        return a.index == b.index && a.rotatorAzimuthDeg == b.rotatorAzimuthDeg &&
+               a.targetAzimuthDeg == b.targetAzimuthDeg && a.distanceDeg == b.distanceDeg;
+    }
+
+    TFlashRead& r_;
+    StationState& s_;
+    std::vector<uint8_t> copy_;
+    std::optional<flash::FlashTarget> shown_;
+};
+
+TFlashRead::TFlashRead(FlashReadInputs inputs, FlashReadView view, platform::UiCaller::Post post)
+    : inputs_(std::move(inputs)), view_(std::move(view)),
+      ui_(post, [&state = inputs_.state] { return state.StopFlashRead.load() == 1; }), log_(std::move(post)) {}
+
+TFlashRead::~TFlashRead() {
+    detached_ = true;
+    ui_.Cancel();
+    log_.Cancel();
+    thread_.Join();
+}
+
+void TFlashRead::Detach() {
+    detached_ = true;
+    ui_.Cancel();
+    log_.Cancel();
+}
+
+void TFlashRead::Start() {
+    thread_.Start([this] { Execute(); });
+}
+
+QString TFlashRead::LastLogLine() const {
+    std::lock_guard lock(lastLineMutex_);
+    return lastLine_;
+}
+
+void TFlashRead::Execute() {
+    FlashThreadHost host(*this);
+    flash::FlashReader reader(host, inputs_.gridAzimuthsDeg);
+    reader.run();
+}
+
+} // namespace station

@@ -1,0 +1,94 @@
+#pragma once
+// The on-the-fly reader's thread: runs FlashReader (FlashReader.h) on the
+// shared worker thread against the station state, the capture buffer and the
+// horizon window. The reading is computed on the worker thread; storing it,
+// the target display and the logger lines are handed to the UI thread. One
+// reader per on-the-fly MAP; the window raises StopFlashRead, waits for its
+// end with a bound, and detaches and parks a late one (platform::WorkerPark)
+// so that clearing the flag for the next MAP cannot revive it.
+//
+// Wiring for the horizon window (see FlashReader.h for what each part does):
+//   StopFlashRead := 0;
+//   reader = std::make_unique<TFlashRead>(
+//       FlashReadInputs{*Form1, gridAzimuths, [this] { Rotator->Stop(); }},
+//       FlashReadView{[this](const flash::FlashReading& r) { StoreFlashReading(r); },
+//                     [this](const flash::FlashTarget& t) { ShowFlashTarget(t); },
+//                     [](const QString& line) { Form43->AddLine(line); }},
+//       platform::guardedPost(mailbox));
+//   reader->Start();
+#include "platform/core/UiCaller.h"
+#include "platform/core/WorkerThread.h"
+#include "station/mapping/FlashReader.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace station {
+
+struct StationState;
+
+struct FlashReadInputs {
+    // HorizonMapping, HorizonForward, HorizonAccuracy, RotatorAzimuth,
+    // StopFlashRead and the capture buffer are read here; FlashTargetIndex,
+    // FlashTargetAzimuth and FlashDistance are written.
+    StationState& state;
+    // The row's azimuths, increasing, whole degrees.
+    std::vector<double> gridAzimuthsDeg;
+    // StopCommand through the window's rotator link (any thread).
+    std::function<void()> sendStop;
+    // The clock and the sleeps; empty: the monotonic clock and real sleeps.
+    std::function<uint64_t()> clockMs = {};
+    std::function<void(int)> sleep = {};
+};
+
+// The window's side, each run on the UI thread.
+struct FlashReadView {
+    // CurrentSample := CurrentSample + 1; the reading stored as that row.
+    std::function<void(const flash::FlashReading&)> store;
+    // The hidden diagnostic edits; may be empty.
+    std::function<void(const flash::FlashTarget&)> showTarget;
+    // One full line ("hh:mm:ss  -> text") appended to the mapping logger.
+    std::function<void(const QString&)> logLine;
+};
+
+class TFlashRead {
+public:
+    TFlashRead(FlashReadInputs inputs, FlashReadView view, platform::UiCaller::Post post);
+    ~TFlashRead(); // the owner raises StopFlashRead first
+    TFlashRead(const TFlashRead&) = delete;
+    TFlashRead& operator=(const TFlashRead&) = delete;
+
+    void Start();
+    // The window goes away or hands the reader to a park: the reader ends at
+    // its next pass whatever StopFlashRead says later, and no call (the
+    // StopCommand included) reaches the window any more.
+    void Detach();
+    bool Finished() const { return thread_.Finished(); }
+    bool WaitFor(int timeoutMs) { return thread_.WaitFor(timeoutMs); }
+
+    // The last line written to the flash log (any thread).
+    QString LastLogLine() const;
+
+private:
+    void Execute();
+    friend class FlashThreadHost;
+
+    FlashReadInputs inputs_;
+    FlashReadView view_;
+    platform::UiCaller ui_;  // gives up once StopFlashRead is raised
+    platform::UiCaller log_; // logger lines still arrive after the stop
+    std::atomic<bool> detached_{false};
+    mutable std::mutex lastLineMutex_;
+    QString lastLine_;
+    platform::WorkerThread thread_;
+};
+
+// The local time of day as the flash log writes it: "hh:mm:ss".
+QString flashLogTime();
+
+} // namespace station

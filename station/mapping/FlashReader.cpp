@@ -1,0 +1,169 @@
+#include "FlashReader.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace station::flash {
+
+QString directionText(Direction direction) {
+    return direction == Direction::Up ? QStringLiteral("UP") : QStringLiteral("DOWN");
+}
+
+FlashReader::FlashReader(FlashReaderHost& host, std::vector<double> gridAzimuthsDeg)
+    : host_(host), grid_(std::move(gridAzimuthsDeg)) {}
+
+void FlashReader::run() {
+    start();
+    while (pass()) host_.sleepMs(PassPauseMs);
+}
+
+void FlashReader::start() {
+    index_ = 0;
+    host_.sleepMs(StartDelayMs);
+    lastUpIndex_.reset();
+    lastDownIndex_.reset();
+    firstPending_ = true;
+    lastIndex_ = -1;
+    lastDirection_ = Direction::Up;
+    lastTickMs_ = host_.nowMs();
+    averageIntervalMs_ = 0;
+    eventCount_ = skippedCount_ = okRun_ = 0;
+    pausedSinceCheck_ = true;
+    timeoutSinceMs_ = lastTickMs_;
+}
+
+bool FlashReader::pass() {
+    updateTarget();
+    if (host_.mapping()) {
+        updateTarget();
+        // The whole-degree part of the accuracy: 0 below one degree, so the
+        // reported azimuth must then equal the grid azimuth.
+        const int window = static_cast<int>(std::trunc(host_.accuracyDeg()));
+        const auto rowLength = static_cast<int32_t>(grid_.size());
+
+        int32_t i = index_;
+        if (static_cast<float>(window) >= target_.distanceDeg && host_.forward() && i >= 1 && lastUpIndex_ != i) {
+            lastUpIndex_ = i;
+            capture(i, Direction::Up);
+            index_ = i + 1;
+        }
+        updateTarget();
+        if (index_ > rowLength) index_ = rowLength;
+
+        updateTarget();
+        i = index_;
+        if (static_cast<float>(window) >= target_.distanceDeg && !host_.forward() && i >= 1 && lastDownIndex_ != i) {
+            lastDownIndex_ = i;
+            capture(i, Direction::Down);
+            index_ = i - 1;
+        }
+        updateTarget();
+        if (index_ == 0) index_ = 1;
+
+        checkTimeout();
+    } else {
+        pausedSinceCheck_ = true;
+    }
+    if (host_.stopRequested()) {
+        host_.sendStop();
+        return false;
+    }
+    return true;
+}
+
+void FlashReader::updateTarget() {
+    if (index_ < 0) return;
+    target_.index = index_;
+    target_.rotatorAzimuthDeg = host_.rotatorAzimuthDeg();
+    const bool inGrid = index_ >= 1 && static_cast<size_t>(index_) <= grid_.size();
+    target_.targetAzimuthDeg = inGrid ? static_cast<float>(grid_[static_cast<size_t>(index_) - 1]) : 0.0f;
+    target_.distanceDeg = std::fabs(target_.rotatorAzimuthDeg - target_.targetAzimuthDeg);
+    host_.publishTarget(target_);
+}
+
+void FlashReader::capture(int32_t index, Direction direction) {
+    host_.storeReading(host_.takeReading(ReadingBlocks));
+    logEvent(index, direction);
+}
+
+void FlashReader::logEvent(int32_t index, Direction direction) {
+    const uint64_t t = host_.nowMs();
+    ++eventCount_;
+    if (firstPending_) {
+        firstPending_ = false;
+        lastIndex_ = index;
+        lastDirection_ = direction;
+        lastTickMs_ = t;
+        averageIntervalMs_ = 0;
+        okRun_ = 0;
+        write(QStringLiteral("FIRST READING  index=%1  %2").arg(index).arg(directionText(direction)));
+        return;
+    }
+    const uint64_t interval = t - lastTickMs_;
+    if (interval > 0) averageIntervalMs_ = averageIntervalMs_ == 0 ? interval : (3 * averageIntervalMs_ + interval) / 4;
+
+    if (direction != lastDirection_) {
+        okRun_ = 0;
+        write(QStringLiteral("DIRECTION CHANGE  last_index=%1  new_index=%2  %3")
+                  .arg(lastIndex_)
+                  .arg(index)
+                  .arg(directionText(direction)));
+    } else {
+        const int32_t expected = direction == Direction::Up ? lastIndex_ + 1 : lastIndex_ - 1;
+        if (index == expected) {
+            if (++okRun_ == OkLineEvery) {
+                okRun_ = 0;
+                write(QStringLiteral("OK  index=%1  total=%2  avg_interval_ms=%3")
+                          .arg(index)
+                          .arg(eventCount_)
+                          .arg(averageIntervalMs_));
+            }
+        } else {
+            ++skippedCount_;
+            write(QStringLiteral("WARNING - SKIPPED FLASH READING  expected=%1  captured=%2  previous=%3  %4  "
+                                 "skipped_events=%5")
+                      .arg(expected)
+                      .arg(index)
+                      .arg(lastIndex_)
+                      .arg(directionText(direction))
+                      .arg(skippedCount_));
+        }
+    }
+    lastIndex_ = index;
+    lastDirection_ = direction;
+    lastTickMs_ = t;
+}
+
+uint64_t FlashReader::timeoutMs() const {
+    const uint64_t timeout = averageIntervalMs_ > 0 ? 5 * averageIntervalMs_ : FirstTimeoutMs;
+    return std::clamp(timeout, MinTimeoutMs, MaxTimeoutMs);
+}
+
+void FlashReader::checkTimeout() {
+    if (!host_.mapping()) {
+        pausedSinceCheck_ = true;
+        return;
+    }
+    const uint64_t now = host_.nowMs();
+    if (pausedSinceCheck_) {
+        pausedSinceCheck_ = false;
+        timeoutSinceMs_ = now;
+    }
+    if (lastTickMs_ == 0) {
+        lastTickMs_ = now;
+        return;
+    }
+    const uint64_t timeout = timeoutMs();
+    const uint64_t elapsed = now - std::max(lastTickMs_, timeoutSinceMs_);
+    if (elapsed > timeout) {
+        write(QStringLiteral("WARNING - NO FLASH READING  elapsed_ms=%1  adaptive_timeout_ms=%2  current_index=%3  "
+                             "avg_interval_ms=%4")
+                  .arg(elapsed)
+                  .arg(timeout)
+                  .arg(index_)
+                  .arg(averageIntervalMs_));
+        lastTickMs_ = now;
+    }
+}
+
+} // namespace station::flash

@@ -1,0 +1,144 @@
+#pragma once
+// The on-the-fly reader of the noise horizon map: while the horizon worker
+// sweeps a row (HorizonMapping 1, HorizonForward the direction), it takes a
+// short reading each time the turning antenna comes within the capture
+// window of the next grid azimuth, and logs every capture event (first
+// reading, direction change, every tenth regular capture, skipped index) and
+// a warning when no reading comes within an adaptive time-out.
+//
+// The reader is a plain state machine behind FlashReaderHost; tests drive it
+// in virtual time, and TFlashRead (FlashRead.h) runs it on a worker thread
+// with the real host.
+//
+// What the horizon window and its worker provide (FlashReadInputs and
+// FlashReadView in FlashRead.h):
+//  - the grid azimuths of one row, increasing, in whole degrees (the
+//    positions MapAzMin, MapAzMin + step, ..., MapAzMax), fixed at MAP;
+//  - the flags in the station state: HorizonMapping and HorizonForward,
+//    written by the worker's row motion (lowering HorizonMapping before it
+//    changes HorizonForward at a row end), StopFlashRead raised with
+//    StopHorizon; HorizonAccuracy; RotatorAzimuth, written by the window's
+//    listener from every accepted azimuth answer;
+//  - the reading sink (UI thread): CurrentSample := CurrentSample + 1, then
+//    the reading stored as row CurrentSample of the map's table (the level in
+//    dB; a reading past the grid is counted but not stored), and the result
+//    edits: end time and elapsed time, ProgressBar1 := the last block's mean
+//    cut toward zero, Edit3 := FormatFloat("###.##", level), Edit15 :=
+//    CurrentSample. The worker's completion check compares CurrentSample with
+//    NumberOfSamples;
+//  - the diagnostic target display (UI thread, optional): Edit29, Edit28,
+//    Edit26, Edit20 and Edit24 from FlashTarget;
+//  - the logger (UI thread): each line appended to the mapping logger;
+//  - the rotator link's StopCommand, sent as the reader's last act.
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace station::flash {
+
+constexpr int ReadingBlocks = 3;     // capture blocks per flash reading
+constexpr int StartDelayMs = 500;    // before the first pass
+constexpr int PassPauseMs = 2;       // between two passes
+constexpr uint64_t FirstTimeoutMs = 15000; // until an interval is known
+constexpr uint64_t MinTimeoutMs = 3000;
+constexpr uint64_t MaxTimeoutMs = 60000;
+constexpr int OkLineEvery = 10;      // captures in order per "OK" line
+
+// One flash reading: the mean of the block means and the last block's mean,
+// both dB, with the capture block count when it was taken (unchanged from
+// one reading to the next: the receiver delivered nothing new).
+struct FlashReading {
+    float levelDb = 0;
+    float lastBlockDb = 0;
+    uint64_t captureBlockCount = 0;
+};
+
+// The next grid azimuth and how far the rotator stands from it.
+struct FlashTarget {
+    int32_t index = 0;            // 1..A; 0 names no grid azimuth
+    float rotatorAzimuthDeg = 0;  // RotatorAzimuth
+    float targetAzimuthDeg = 0;   // the grid azimuth of `index` (0 outside the grid)
+    float distanceDeg = 0;        // |rotator - target|
+};
+
+enum class Direction { Up, Down };
+
+class FlashReaderHost {
+public:
+    virtual ~FlashReaderHost() = default;
+    // Monotonic milliseconds; the reader's only clock.
+    virtual uint64_t nowMs() = 0;
+    virtual void sleepMs(int ms) = 0;
+
+    virtual float rotatorAzimuthDeg() = 0; // as last reported
+    virtual bool mapping() = 0;            // HorizonMapping
+    virtual bool forward() = 0;            // HorizonForward
+    virtual float accuracyDeg() = 0;       // HorizonAccuracy
+    virtual bool stopRequested() = 0;      // StopFlashRead
+
+    // The mean of `blocks` capture blocks.
+    virtual FlashReading takeReading(int blocks) = 0;
+    // The sink: advances CurrentSample and stores the reading as its row.
+    virtual void storeReading(const FlashReading& reading) = 0;
+    // FlashTargetIndex, FlashTargetAzimuth, FlashDistance and their display.
+    virtual void publishTarget(const FlashTarget& /*target*/) {}
+    // One line for the mapping logger, without its time.
+    virtual void log(const QString& text) = 0;
+    // The rotator's StopCommand.
+    virtual void sendStop() = 0;
+};
+
+class FlashReader {
+public:
+    // `gridAzimuthsDeg`: the row's azimuths in increasing order, index 1 first.
+    FlashReader(FlashReaderHost& host, std::vector<double> gridAzimuthsDeg);
+
+    // The whole run: start, then passes 2 ms apart until the stop request;
+    // the StopCommand goes out last.
+    void run();
+
+    // The parts of run(), for tests: the start delay and a fresh memory;
+    // one pass (false once the stop request was seen and StopCommand sent).
+    void start();
+    bool pass();
+
+    // The reader's memory, as the log lines show it.
+    int32_t targetIndex() const { return index_; }
+    uint64_t averageIntervalMs() const { return averageIntervalMs_; }
+    int eventCount() const { return eventCount_; }
+    int skippedCount() const { return skippedCount_; }
+    // The timeout in force: 5 x the smoothed interval, 15,000 ms before
+    // there is one, always within 3,000 .. 60,000 ms.
+    uint64_t timeoutMs() const;
+
+private:
+    void updateTarget();
+    void capture(int32_t index, Direction direction);
+    void logEvent(int32_t index, Direction direction);
+    void checkTimeout();
+    void write(const QString& text) { host_.log(text); }
+
+    FlashReaderHost& host_;
+    std::vector<double> grid_;
+    FlashTarget target_;
+    int32_t index_ = 0;
+
+    std::optional<int32_t> lastUpIndex_, lastDownIndex_;
+    bool firstPending_ = true;
+    int32_t lastIndex_ = -1;
+    Direction lastDirection_ = Direction::Up;
+    uint64_t lastTickMs_ = 0;
+    uint64_t averageIntervalMs_ = 0;
+    int eventCount_ = 0, skippedCount_ = 0, okRun_ = 0;
+    // The time-out counts only while readings are allowed: a pause (reset,
+    // elevation step) restarts it.
+    bool pausedSinceCheck_ = true;
+    uint64_t timeoutSinceMs_ = 0;
+};
+
+// "UP" or "DOWN".
+QString directionText(Direction direction);
+
+} // namespace station::flash

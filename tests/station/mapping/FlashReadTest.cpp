@@ -1,0 +1,148 @@
+// The on-the-fly reader on its worker thread: readings from the capture
+// buffer stored through the UI thread, target values published for the GO
+// clicker, logger lines with their time, and the stop.
+#include "platform/core/Services.h"
+#include "platform/core/UiMailbox.h"
+#include "station/core/StationState.h"
+#include "station/mapping/FlashRead.h"
+#include "station/measurement/CaptureAverage.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+template <typename Pred>
+bool pumpUntil(Pred done) {
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(1ms);
+    }
+    return done();
+}
+
+std::string fileText(std::FILE* f) {
+    std::fflush(f);
+    std::rewind(f);
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+    return out;
+}
+
+} // namespace
+
+TEST(CaptureAverage, MeanOfBlockMeansFromTheCaptureBuffer) {
+    station::StationState state;
+    std::vector<uint8_t> copy;
+    // All pairs (0, 0): 10 log10(2 x 127.5^2 + 0.001) = 45.1205 dB per pair,
+    // x 32768 / 32766 = 45.1233 dB per block.
+    state.CaptureBuffer.fill(0);
+    state.CaptureBlockCount = 7;
+    const station::CaptureAverage a = station::averageCaptureBlocks(state, 3, copy);
+    EXPECT_NEAR(a.levelDb, 45.1233, 0.005);
+    EXPECT_NEAR(a.lastBlockDb, 45.1233, 0.005);
+    EXPECT_EQ(a.blockCount, 7u);
+    EXPECT_EQ(state.CaptureBufferSemaphore.count(), 1); // every copy gave it back
+}
+
+TEST(FlashRead, ReadsStoresLogsAndStopsOnItsThread) {
+    std::FILE* console = std::tmpfile();
+    platform::Services env;
+    env.console = console;
+    platform::ScopedServices scoped(env);
+
+    platform::UiMailbox mailbox;
+    station::StationState state;
+    state.CaptureBuffer.fill(0);
+    state.HorizonAccuracy = 1.0f;
+    state.RotatorAzimuth = 10;
+    state.HorizonForward = 1;
+    state.HorizonMapping = 1;
+    state.StopFlashRead = 0;
+
+    std::atomic<int> stops{0};
+    std::vector<float> stored;
+    std::vector<QString> lines;
+    std::vector<station::flash::FlashTarget> shown;
+    station::FlashReadInputs inputs{state, {10, 20, 30}, [&stops] { ++stops; }};
+    station::FlashReadView view{[&stored](const station::flash::FlashReading& r) { stored.push_back(r.levelDb); },
+                                [&shown](const station::flash::FlashTarget& t) { shown.push_back(t); },
+                                [&lines](const QString& line) { lines.push_back(line); }};
+    auto reader = std::make_unique<station::TFlashRead>(
+        inputs, view, [&mailbox](std::function<void()> call) { mailbox.post(std::move(call)); });
+    reader->Start();
+
+    ASSERT_TRUE(pumpUntil([&] { return stored.size() == 1; }));
+    state.RotatorAzimuth = 20.5f;
+    ASSERT_TRUE(pumpUntil([&] { return stored.size() == 2; }));
+    EXPECT_NEAR(stored[0], 45.1233, 0.005);
+    ASSERT_TRUE(pumpUntil([&] { return state.FlashTargetIndex == 3 && !shown.empty() && shown.back().index == 3; }));
+    EXPECT_FLOAT_EQ(state.FlashTargetAzimuth, 30);
+    EXPECT_FLOAT_EQ(state.FlashDistance, 9.5f);
+
+    state.StopFlashRead = 1;
+    ASSERT_TRUE(reader->WaitFor(10000));
+    EXPECT_EQ(stops, 1);
+    ASSERT_TRUE(pumpUntil([&] { return !lines.empty(); }));
+    static const QRegularExpression line(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d  -> FIRST READING  index=1  UP$"));
+    EXPECT_TRUE(line.match(lines[0]).hasMatch()) << lines[0].toStdString();
+    EXPECT_EQ(reader->LastLogLine(), lines[0]);
+    EXPECT_NE(fileText(console).find(lines[0].toStdString() + "\n"), std::string::npos);
+    EXPECT_FLOAT_EQ(shown.back().distanceDeg, 9.5f);
+    reader.reset();
+    std::fclose(console);
+}
+
+TEST(FlashRead, StopBeforeMappingStartsTakesNothing) {
+    platform::UiMailbox mailbox;
+    station::StationState state;
+    state.StopFlashRead = 0;
+    state.HorizonMapping = 0;
+    std::atomic<int> stops{0};
+    int stored = 0;
+    station::TFlashRead reader({state, {0, 10}, [&stops] { ++stops; }},
+                               {[&stored](const station::flash::FlashReading&) { ++stored; }, {}, {}},
+                               [&mailbox](std::function<void()> call) { mailbox.post(std::move(call)); });
+    reader.Start();
+    state.StopFlashRead = 1;
+    ASSERT_TRUE(reader.WaitFor(10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(stored, 0);
+}
+
+TEST(FlashRead, DetachedReaderEndsWithoutTouchingTheWindow) {
+    platform::UiMailbox mailbox;
+    station::StationState state;
+    state.StopFlashRead = 0;
+    state.HorizonMapping = 1;
+    state.HorizonForward = 1;
+    state.HorizonAccuracy = 1.0f;
+    state.RotatorAzimuth = 0;
+    std::atomic<int> stops{0};
+    int stored = 0;
+    station::TFlashRead reader({state, {0, 10}, [&stops] { ++stops; }},
+                               {[&stored](const station::flash::FlashReading&) { ++stored; }, {}, {}},
+                               [&mailbox](std::function<void()> call) { mailbox.post(std::move(call)); });
+    reader.Detach(); // before it starts: it never gets as far as a reading
+    reader.Start();
+    ASSERT_TRUE(reader.WaitFor(10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state.StopFlashRead, 0);
+    EXPECT_EQ(stops, 0);
+    EXPECT_EQ(stored, 0);
+}

@@ -1,0 +1,352 @@
+// The on-the-fly reader in virtual time: captures against the grid, the
+// capture window, the serpentine order over whole rows, the log lines and
+// the adaptive time-out.
+#include "station/mapping/FlashReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace station::flash;
+
+namespace {
+
+// The reader's world: flags and the reported azimuth set by the test, or a
+// rotator that sweeps rows on its own (sweep()).
+struct FakeHost : FlashReaderHost {
+    uint64_t now = 1000;
+    float rotator = 0, accuracy = 1.0f;
+    bool isMapping = false, isForward = true, stop = false;
+    std::vector<std::pair<uint64_t, float>> stored; // time, level
+    std::vector<std::string> lines;
+    int stops = 0;
+    FlashTarget lastTarget;
+    std::function<void(FakeHost&)> onSleep; // the world moves
+
+    uint64_t nowMs() override { return now; }
+    void sleepMs(int ms) override {
+        now += static_cast<uint64_t>(ms);
+        if (onSleep) onSleep(*this);
+    }
+    float rotatorAzimuthDeg() override { return rotator; }
+    bool mapping() override { return isMapping; }
+    bool forward() override { return isForward; }
+    float accuracyDeg() override { return accuracy; }
+    bool stopRequested() override { return stop; }
+    // The level tells where it was taken: the reported azimuth.
+    FlashReading takeReading(int blocks) override {
+        EXPECT_EQ(blocks, 3);
+        return {rotator, rotator, 0};
+    }
+    void storeReading(const FlashReading& r) override { stored.emplace_back(now, r.levelDb); }
+    void publishTarget(const FlashTarget& t) override { lastTarget = t; }
+    void log(const QString& text) override { lines.push_back(text.toStdString()); }
+    void sendStop() override { ++stops; }
+
+    std::vector<float> levels() const {
+        std::vector<float> out;
+        for (const auto& s : stored) out.push_back(s.second);
+        return out;
+    }
+    bool logged(const std::string& prefix) const {
+        for (const auto& l : lines)
+            if (l.rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+};
+
+std::vector<double> grid(double from, double to, double step) {
+    std::vector<double> out;
+    for (double a = from; a <= to + 1e-9; a += step) out.push_back(a);
+    return out;
+}
+
+// A horizon worker's row motion, reduced to what the reader sees: rows swept
+// at `speedDegPerS` between the grid's ends, the position reported every
+// `reportMs` with one decimal, capture lowered at each row end for
+// `turnMs` (elevation step and damping), the stop raised once `rows` rows
+// worth of readings have come.
+struct RowSweep {
+    double azMin, azMax, speedDegPerS;
+    uint64_t reportMs, turnMs;
+    int rows, positions;
+    double az = 0;
+    bool up = true;
+    uint64_t lastReport = 0, lastMove = 0, turnUntil = 0, arrivedAt = 0;
+    int rowsDone = 0;
+
+    void operator()(FakeHost& h) {
+        if (lastMove == 0) lastMove = h.now;
+        const double dt = static_cast<double>(h.now - lastMove) / 1000.0;
+        lastMove = h.now;
+        if (h.now < turnUntil) return;
+        if (!h.isMapping && rowsDone < rows) {
+            h.isForward = up;
+            h.isMapping = true;
+        }
+        const double target = up ? azMax : azMin;
+        az = up ? std::min(az + speedDegPerS * dt, target) : std::max(az - speedDegPerS * dt, target);
+        if (h.now - lastReport >= reportMs) {
+            lastReport = h.now;
+            h.rotator = static_cast<float>(std::round(az * 10) / 10);
+        }
+        if (az == target && h.rotator == static_cast<float>(target) && h.isMapping && arrivedAt == 0) arrivedAt = h.now;
+        // The worker sees the arrival a little later; then capture is lowered
+        // first and the direction changes.
+        if (arrivedAt != 0 && h.now - arrivedAt >= 50) {
+            arrivedAt = 0;
+            h.isMapping = false;
+            up = !up;
+            ++rowsDone;
+            turnUntil = h.now + turnMs;
+        }
+        if (static_cast<int>(h.stored.size()) >= rows * positions) h.stop = true;
+    }
+};
+
+} // namespace
+
+TEST(FlashReader, IndexZeroNeverCapturesAndBecomesOneAfterAPass) {
+    FakeHost h;
+    h.isMapping = true;
+    h.rotator = 0; // the grid's first azimuth is 0, and an index of 0 reads 0 too
+    FlashReader r(h, grid(0, 20, 5));
+    r.start();
+    ASSERT_TRUE(r.pass());
+    EXPECT_TRUE(h.stored.empty());
+    EXPECT_EQ(r.targetIndex(), 1);
+    ASSERT_TRUE(r.pass());
+    EXPECT_EQ(h.levels(), std::vector<float>{0});
+    EXPECT_EQ(h.lines, std::vector<std::string>{"FIRST READING  index=1  UP"});
+    EXPECT_EQ(r.targetIndex(), 2);
+    EXPECT_EQ(h.lastTarget.index, 2);
+    EXPECT_FLOAT_EQ(h.lastTarget.targetAzimuthDeg, 5);
+    EXPECT_FLOAT_EQ(h.lastTarget.distanceDeg, 5);
+}
+
+TEST(FlashReader, CaptureWindowIsTheWholeDegreesOfTheAccuracy) {
+    struct Case {
+        float accuracy, rotator;
+        bool captured;
+    };
+    const Case cases[] = {
+        {0.5f, 10.0f, true},  {0.5f, 10.1f, false}, {0.5f, 9.9f, false}, {0.1f, 10.0f, true},
+        {1.0f, 9.0f, true},   {1.0f, 11.0f, true},  {1.0f, 8.9f, false}, {2.0f, 12.0f, true},
+        {3.0f, 13.1f, false}, {3.0f, 7.0f, true},
+    };
+    for (const Case& c : cases) {
+        FakeHost h;
+        h.isMapping = true;
+        h.accuracy = c.accuracy;
+        h.rotator = c.rotator;
+        FlashReader r(h, grid(10, 30, 10));
+        r.start();
+        r.pass(); // index 0 -> 1
+        r.pass();
+        EXPECT_EQ(h.stored.size(), c.captured ? 1u : 0u) << c.accuracy << " at " << c.rotator;
+    }
+}
+
+TEST(FlashReader, NothingIsTakenWhileCaptureIsLowered) {
+    FakeHost h;
+    h.rotator = 10;
+    FlashReader r(h, grid(10, 30, 10));
+    r.start();
+    for (int i = 0; i < 5; ++i) r.pass();
+    EXPECT_TRUE(h.stored.empty());
+    EXPECT_EQ(r.targetIndex(), 0);
+}
+
+TEST(FlashReader, ForwardRowThenBackwardRowInSerpentineOrder) {
+    FakeHost h;
+    h.isMapping = true;
+    FlashReader r(h, grid(0, 20, 5)); // A = 5
+    r.start();
+    for (float az : {0.f, 5.f, 10.f, 15.f, 20.f}) {
+        h.rotator = az;
+        r.pass();
+        r.pass();
+    }
+    // At the end of the forward row the index is held at A: standing at the
+    // row's end takes nothing more.
+    EXPECT_EQ(r.targetIndex(), 5);
+    for (int i = 0; i < 3; ++i) r.pass();
+    EXPECT_EQ(h.stored.size(), 5u);
+
+    // The worker lowers capture, turns, steps the elevation, raises it again.
+    h.isMapping = false;
+    h.isForward = false;
+    r.pass();
+    h.isMapping = true;
+    for (float az : {20.f, 15.f, 10.f, 5.f, 0.f}) {
+        h.rotator = az;
+        r.pass();
+        r.pass();
+    }
+    EXPECT_EQ(r.targetIndex(), 1); // ready for the next forward row
+    EXPECT_EQ(h.levels(), (std::vector<float>{0, 5, 10, 15, 20, 20, 15, 10, 5, 0}));
+    EXPECT_EQ(h.lines, (std::vector<std::string>{"FIRST READING  index=1  UP",
+                                                 "DIRECTION CHANGE  last_index=5  new_index=5  DOWN"}));
+}
+
+TEST(FlashReader, TenCapturesInOrderGiveOneOkLine) {
+    FakeHost h;
+    h.isMapping = true;
+    FlashReader r(h, grid(0, 11, 1)); // A = 12
+    r.start();
+    r.pass();
+    for (int az = 0; az <= 11; ++az) {
+        h.now += 400;
+        h.rotator = static_cast<float>(az);
+        r.pass();
+    }
+    EXPECT_EQ(h.stored.size(), 12u);
+    EXPECT_EQ(h.lines, (std::vector<std::string>{"FIRST READING  index=1  UP",
+                                                 "OK  index=11  total=11  avg_interval_ms=400"}));
+    EXPECT_EQ(r.eventCount(), 12);
+    EXPECT_EQ(r.skippedCount(), 0);
+}
+
+TEST(FlashReader, AverageIntervalIsSmoothedInWholeMilliseconds) {
+    FakeHost h;
+    h.isMapping = true;
+    FlashReader r(h, grid(0, 3, 1));
+    r.start();
+    r.pass();
+    const uint64_t gaps[] = {0, 1000, 2000, 500};
+    float az = 0;
+    for (uint64_t gap : gaps) {
+        h.now += gap;
+        h.rotator = az++;
+        r.pass();
+    }
+    // 1000, then (3 x 1000 + 2000) / 4 = 1250, then (3 x 1250 + 500) / 4 = 1062.
+    EXPECT_EQ(r.averageIntervalMs(), 1062u);
+}
+
+TEST(FlashReader, AdaptiveTimeout) {
+    struct Case {
+        uint64_t intervalMs, timeoutMs;
+    };
+    for (const Case c : {Case{0, 15000}, {400, 3000}, {2000, 10000}, {20000, 60000}}) {
+        FakeHost h;
+        h.isMapping = true;
+        FlashReader r(h, grid(0, 20, 5));
+        r.start();
+        r.pass();
+        if (c.intervalMs > 0) {
+            h.rotator = 0;
+            r.pass();
+            h.now += c.intervalMs;
+            h.rotator = 5;
+            r.pass();
+        }
+        EXPECT_EQ(r.timeoutMs(), c.timeoutMs) << c.intervalMs;
+    }
+}
+
+TEST(FlashReader, NoReadingWarnsOncePerTimeout) {
+    FakeHost h;
+    h.rotator = 100; // far from the grid
+    FlashReader r(h, grid(0, 20, 5));
+    r.start();
+    h.isMapping = true;
+    r.pass();
+    h.now += 15000;
+    r.pass();
+    EXPECT_TRUE(h.lines.empty()); // not over the time-out yet
+    h.now += 1;
+    r.pass();
+    ASSERT_EQ(h.lines.size(), 1u);
+    EXPECT_EQ(h.lines[0], "WARNING - NO FLASH READING  elapsed_ms=15001  adaptive_timeout_ms=15000  current_index=1  "
+                          "avg_interval_ms=0");
+    h.now += 15000;
+    r.pass();
+    EXPECT_EQ(h.lines.size(), 1u);
+    h.now += 1;
+    r.pass();
+    EXPECT_EQ(h.lines.size(), 2u);
+}
+
+TEST(FlashReader, TimeoutCountsOnlyWhileCaptureIsAllowed) {
+    FakeHost h;
+    h.rotator = 100;
+    FlashReader r(h, grid(0, 20, 5));
+    r.start();
+    // The worker's reset and set-up: a minute without capture.
+    r.pass();
+    h.now += 60000;
+    r.pass();
+    h.isMapping = true;
+    r.pass();
+    EXPECT_TRUE(h.lines.empty());
+    h.now += 15001;
+    r.pass();
+    EXPECT_EQ(h.lines.size(), 1u);
+    EXPECT_TRUE(h.logged("WARNING - NO FLASH READING  elapsed_ms=15001  "));
+}
+
+TEST(FlashReader, StopSendsTheRotatorStopAsLastAct) {
+    FakeHost h;
+    h.isMapping = true;
+    FlashReader r(h, grid(0, 20, 5));
+    h.onSleep = [](FakeHost& w) {
+        if (w.now > 1600) w.stop = true;
+    };
+    r.run();
+    EXPECT_EQ(h.stops, 1);
+    EXPECT_GE(h.now, 1000u + 500u); // the start delay came first
+}
+
+TEST(FlashReader, ASecondRunStartsWithEmptyMemory) {
+    FakeHost h;
+    h.isMapping = true;
+    FlashReader r(h, grid(0, 20, 5));
+    r.start();
+    for (float az : {0.f, 5.f, 10.f}) {
+        h.rotator = az;
+        r.pass();
+        r.pass();
+    }
+    ASSERT_EQ(r.targetIndex(), 4);
+    h.rotator = 0;
+    h.lines.clear();
+    r.start();
+    r.pass();
+    r.pass();
+    EXPECT_EQ(h.lines, std::vector<std::string>{"FIRST READING  index=1  UP"});
+}
+
+TEST(FlashReader, WholeMapOfSweptRows) {
+    // Grid 0..20 at 5: three rows of five; the rotator at 5 deg/s reports
+    // every 100 ms, so each grid azimuth is reported exactly.
+    FakeHost h;
+    h.accuracy = 0.5f; // capture window 0: the levels are the grid azimuths
+    RowSweep sweep{0, 20, 5.0, 100, 1500, 3, 5};
+    h.onSleep = std::ref(sweep);
+    FlashReader r(h, grid(0, 20, 5));
+    r.run();
+    EXPECT_EQ(h.levels(), (std::vector<float>{0, 5, 10, 15, 20, 20, 15, 10, 5, 0, 0, 5, 10, 15, 20}));
+    EXPECT_EQ(h.lines, (std::vector<std::string>{"FIRST READING  index=1  UP",
+                                                 "DIRECTION CHANGE  last_index=5  new_index=5  DOWN",
+                                                 "DIRECTION CHANGE  last_index=1  new_index=1  UP"}));
+    EXPECT_EQ(h.stops, 1);
+}
+
+TEST(FlashReader, SparseReportsMissGridAzimuthsAndWarn) {
+    // Reports every 1.5 s at 5 deg/s: 7.5 degrees between two reports, so
+    // most grid azimuths pass unseen; the index is held and the row is short.
+    FakeHost h;
+    RowSweep sweep{0, 120, 5.0, 1500, 1000, 2, 25};
+    h.onSleep = [&](FakeHost& w) {
+        sweep(w);
+        if (w.now > 200000) w.stop = true;
+    };
+    FlashReader r(h, grid(0, 120, 5));
+    r.run();
+    EXPECT_LT(h.stored.size(), 50u);
+    EXPECT_TRUE(h.logged("WARNING - NO FLASH READING  elapsed_ms="));
+}
