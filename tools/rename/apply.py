@@ -12,6 +12,7 @@ Rows of names.tsv (tab-separated; '#' starts a comment line):
   station  TForm14 handler  Button2Click   onStopClicked
   station  -       field    Form14Top      BandExplorerWindowTopPx
   station  TForm19 context  station/sky/SkyTracking.h   -   (bare control names in that file are TForm19's)
+  station  tests/station/core/MainWindowTest.cpp  local  MainWindow  MainWindowTest   (that file only)
   station  station/mapping/Unit9.h  edit  <exact old text>  <new text>   (a hand edit, done before the renaming;
                                                               the new text is not renamed further if it uses new names)
 
@@ -95,6 +96,7 @@ class Table:
         self.global_of = defaultdict(dict)  # program -> old global -> window
         self.problems = []
         self.edits = defaultdict(list)     # path -> [(exact old text, new text)]
+        self.locals = defaultdict(dict)    # path -> old identifier -> new, in that file only
         for program, window, kind, old, new, _ in rows:
             if kind == 'window':
                 self.classes[program][old] = new
@@ -112,6 +114,8 @@ class Table:
                 m[old] = new
             elif kind == 'context':
                 self.context[program][old] = window
+            elif kind == 'local':
+                self.locals[window][old] = new
             elif kind == 'edit':
                 self.edits[window].append((old.replace('\\t', '\t'), new.replace('\\t', '\t')))
             else:
@@ -284,6 +288,9 @@ class FileRenamer:
         return None
 
     def rename_identifier(self, name, start, in_comment):
+        local = self.t.locals.get(self.path, {})
+        if name in local:
+            return local[name]
         if name in self.classes:
             return self.classes[name]
         if name in self.globals:
@@ -433,6 +440,23 @@ def main():
                 if n not in known and not re.fullmatch(r'Unit[0-9]+\w*|Q\w+|[A-Z]+[0-9]*|\w*3D\w*', n):
                     report.append(f'{p}: {n} of {w} has no row in the table')
                     known.add(n)
+    # A new window, pointer or field name must not stand anywhere yet (a test
+    # fixture named MainWindow, say), unless a 'local' row renames it there.
+    for p in files:
+        if not p.endswith(SOURCE_EXT) or p.startswith(KEEP):
+            continue
+        prog = program_of(p)
+        taken = set(table.classes[prog].values()) | set(table.globals[prog].values()) | \
+            set(table.fields[prog].values())
+        text = open(os.path.join(root, p), encoding='utf-8').read()
+        for kind, a, b in pieces(text):
+            if kind != 'code':
+                continue
+            for m in IDENT.finditer(text, a, b):
+                if m.group(0) in taken and m.group(0) not in table.locals.get(p, {}):
+                    report.append(f'{p}:{text.count(chr(10), 0, m.start()) + 1}: {m.group(0)} already names '
+                                  'something here; add a local row')
+                    taken = taken - {m.group(0)}
     # A new name must not be taken already in the files of its window.
     own_tokens = defaultdict(set)
     for p, w in owner.items():

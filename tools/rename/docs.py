@@ -28,7 +28,7 @@ def main():
         if kind == 'field':
             fields.append((old, new, note))
             continue
-        if kind in ('context', 'edit'):
+        if kind in ('context', 'edit', 'local'):
             continue
         key = (program, window)
         if key not in order:
