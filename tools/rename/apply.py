@@ -361,6 +361,42 @@ class FileRenamer:
         return name
 
 
+def trailing_comments(text):
+    """line index -> column of a // comment that follows code on that line."""
+    out = {}
+    for kind, a, b in pieces(text):
+        if kind == 'comment' and text.startswith('//', a):
+            line_start = text.rfind('\n', 0, a) + 1
+            if text[line_start:a].strip():
+                out[text.count('\n', 0, a)] = a - line_start
+    return out
+
+
+def realign_comments(before, after):
+    """Trailing comments that stood in one column before the renaming stand in one column after it."""
+    old_cols, new_cols = trailing_comments(before), trailing_comments(after)
+    old_lines, lines = before.split('\n'), after.split('\n')
+    if len(old_lines) != len(lines):
+        return after
+    i = 0
+    while i < len(lines):
+        if i not in old_cols:
+            i += 1
+            continue
+        j = i
+        while j + 1 in old_cols and old_cols[j + 1] == old_cols[i]:
+            j += 1
+        run = range(i, j + 1)
+        if j > i and any(lines[k] != old_lines[k] for k in run) and all(k in new_cols for k in run):
+            code = {k: lines[k][:new_cols[k]].rstrip() for k in run}
+            gap = min(old_cols[k] - len(old_lines[k][:old_cols[k]].rstrip()) for k in run)
+            col = max(len(c) for c in code.values()) + max(gap, 1)
+            for k in run:
+                lines[k] = code[k].ljust(col) + lines[k][new_cols[k]:]
+        i = j + 1
+    return '\n'.join(lines)
+
+
 def literals(text, classes):
     """The string and character literals of a text, without #include paths and window object names."""
     out = []
@@ -478,7 +514,7 @@ def main():
                 if edited.count(old) != 1:
                     report.append(f'{p}: hand edit text not found once: {old!r}')
                 edited = edited.replace(old, rep)
-            new = FileRenamer(table, p, edited, owner.get(p), moves, report).run()
+            new = realign_comments(edited, FileRenamer(table, p, edited, owner.get(p), moves, report).run())
             if literals(edited, table.classes[program_of(p)]) != literals(new, table.classes[program_of(p)]):
                 report.append(f'{p}: a string literal would change')
         elif os.path.basename(p) == 'CMakeLists.txt':
