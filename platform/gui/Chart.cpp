@@ -5,16 +5,21 @@
 #include "platform/core/Errors.h"
 
 #include <QEvent>
+#include <QLineF>
+#include <QList>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPolygonF>
 #include <QPrinter>
+#include <QStaticText>
 #include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -200,6 +205,45 @@ private:
         n_ = 0;
     }
     QPolygonF out_;
+    QPointF first_, top_, bottom_, last_;
+    int64_t topSeq_ = 0, bottomSeq_ = 0, n_ = 0;
+    double col_ = 0;
+};
+
+// Consecutive points of one pixel column, gathered before they go to a Trace
+// as one run.
+class Column {
+public:
+    // False (and nothing added) when `p` lies in another column.
+    bool add(QPointF p) {
+        const double col = std::floor(p.x());
+        if (n_ == 0) {
+            col_ = col;
+            first_ = top_ = bottom_ = last_ = p;
+            topSeq_ = bottomSeq_ = 0;
+            n_ = 1;
+            return true;
+        }
+        if (col != col_) return false;
+        if (p.y() < top_.y()) {
+            top_ = p;
+            topSeq_ = n_;
+        }
+        if (p.y() > bottom_.y()) {
+            bottom_ = p;
+            bottomSeq_ = n_;
+        }
+        last_ = p;
+        ++n_;
+        return true;
+    }
+    void flushTo(Trace& trace) {
+        if (n_ == 0) return;
+        trace.addRun(first_, top_, topSeq_, bottom_, bottomSeq_, last_, n_);
+        n_ = 0;
+    }
+
+private:
     QPointF first_, top_, bottom_, last_;
     int64_t topSeq_ = 0, bottomSeq_ = 0, n_ = 0;
     double col_ = 0;
@@ -739,9 +783,20 @@ void TRChart::drawLayer(QPainter& p, int layer, const QRect& area, bool blackWhi
         TPenStyle style;
         bool operator==(const Key&) const = default;
     } polyKey{};
+    // Lines and arrows in one pen go out together, in their order among the
+    // traces: a run's time marks are hundreds of them.
+    QVector<QLineF> lines;
+    Key linesKey{};
+    auto flushLines = [&] {
+        if (lines.isEmpty()) return;
+        p.setPen(penFor(linesKey.color, linesKey.width, linesKey.style));
+        p.drawLines(lines);
+        lines.clear();
+    };
     auto flush = [&] {
         const QPolygonF& points = poly.finish();
         if (points.size() >= 2) {
+            flushLines();
             p.setPen(penFor(polyKey.color, polyKey.width, polyKey.style));
             p.drawPolyline(points);
         }
@@ -769,7 +824,17 @@ void TRChart::drawLayer(QPainter& p, int layer, const QRect& area, bool blackWhi
             poly.add(start);
         }
         if constexpr (!whole) {
-            ends([&](const chart::RunPoint& q) { poly.add(at(q)); });
+            // The leaf's points column by column: each column's part goes to
+            // the trace as one run, as adding them one by one would.
+            Column part;
+            ends([&](const chart::RunPoint& q) {
+                const QPointF pt = at(q);
+                if (!part.add(pt)) {
+                    part.flushTo(poly);
+                    part.add(pt);
+                }
+            });
+            part.flushTo(poly);
             return true;
         }
         // Pixel Y grows downwards when the scale does not run backwards.
@@ -809,8 +874,12 @@ void TRChart::drawLayer(QPainter& p, int layer, const QRect& area, bool blackWhi
             return;
         }
         flush();
-        p.setPen(penFor(item.Color, item.LWid, item.PenStyle));
-        p.drawLine(ca, cb);
+        const Key key{item.Color, item.LWid, item.PenStyle};
+        if (!(key == linesKey)) {
+            flushLines();
+            linesKey = key;
+        }
+        lines.append(QLineF(ca, cb));
         if (item.ItemKind == TrcItem::tkArrow && cb == b) {
             double len = std::hypot(b.x() - a.x(), b.y() - a.y());
             if (len > 0) {
@@ -819,16 +888,37 @@ void TRChart::drawLayer(QPainter& p, int layer, const QRect& area, bool blackWhi
                 const double c = std::cos(0.45), s = std::sin(0.45);
                 QPointF h1(b.x() + side * (ux * c - uy * s), b.y() + side * (uy * c + ux * s));
                 QPointF h2(b.x() + side * (ux * c + uy * s), b.y() + side * (uy * c - ux * s));
-                p.drawLine(b, h1);
-                p.drawLine(b, h2);
+                lines.append(QLineF(b, h1));
+                lines.append(QLineF(b, h2));
             }
         }
     });
     flush();
+    flushLines();
 
     // Texts and marks reach at most an area width beside their point.
     double tpad = area.width() * perPx;
     QFont base = font();
+    // A run's time marks repeat a few texts in one size: each is measured
+    // once per repaint.
+    struct Measured {
+        QFont font;
+        QString text;
+        double w, h;
+        QStaticText shaped;
+    };
+    std::map<std::pair<int32_t, std::string>, Measured> measured; // nodes stay put
+    // On screen a text is drawn from its shaping kept for this repaint; a
+    // scaled painter (the printout) lays it out anew, where the glyphs come
+    // out differently.
+    const bool unscaled = p.deviceTransform().isIdentity();
+    int32_t fontSize = -1;
+    struct {
+        const Measured* text = nullptr;
+        QColor color;
+        int32_t bk = 0, fill = 0;
+        QRectF box;
+    } lastLabel;
     li.points.visit(
         items, xa - tpad, xb + tpad, [](const chart::Run&, auto&&) { return false; },
         [&](uint32_t i, const chart::Pen&) {
@@ -861,20 +951,48 @@ void TRChart::drawLayer(QPainter& p, int layer, const QRect& area, bool blackWhi
             }
             return;
         }
-        QFont f = base;
-        if (item.Param1 > 0) f.setPixelSize(item.Param1);
-        p.setFont(f);
-        QString text = QString::fromLatin1(FullItemText(data_, item));
-        QFontMetricsF fm(f, p.device());
-        double w = fm.horizontalAdvance(text), h = fm.height();
+        const std::string& raw = FullItemText(data_, item);
+        const int32_t size = std::max(0, item.Param1);
+        auto key = std::make_pair(size, raw);
+        auto it = measured.find(key);
+        if (it == measured.end()) {
+            QFont f = base;
+            if (size > 0) f.setPixelSize(size);
+            QString text = QString::fromLatin1(raw);
+            QFontMetricsF fm(f, p.device());
+            const double tw = fm.horizontalAdvance(text), th = fm.height();
+            QStaticText shaped(text);
+            shaped.setTextFormat(Qt::PlainText);
+            shaped.prepare(QTransform(), f);
+            it = measured.emplace(std::move(key), Measured{f, text, tw, th, std::move(shaped)}).first;
+        }
+        const Measured& mt = it->second;
+        if (fontSize != size) {
+            p.setFont(mt.font);
+            fontSize = size;
+        }
+        const QString& text = mt.text;
+        const double w = mt.w, h = mt.h;
         double left = pt.x() - w / 2;
         if (item.Param3 == static_cast<int32_t>(TTextAlign::taLeftJustify)) left = pt.x();
         if (item.Param3 == static_cast<int32_t>(TTextAlign::taRightJustify)) left = pt.x() - w;
         QRectF box(left, pt.y() - h / 2, w, h);
+        // On screen, the same label less than a quarter of its size beside
+        // the one drawn before it would only smear that one: it is left
+        // out. Dense time marks of a long run in a wide view keep their
+        // arrows and every label that can still be read.
+        if (!printing_ && lastLabel.text == &mt && lastLabel.color == color && lastLabel.bk == item.Param2 &&
+            lastLabel.fill == item.FillColor && std::abs(box.left() - lastLabel.box.left()) < w / 4 &&
+            std::abs(box.top() - lastLabel.box.top()) < h / 4)
+            return;
+        lastLabel = {&mt, color, item.Param2, item.FillColor, box};
         if (item.Param2 == static_cast<int32_t>(TTextBkStyle::tbOpaque))
             p.fillRect(box, blackWhite ? QColor(Qt::white) : toQColor(item.FillColor));
         p.setPen(color);
-        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text);
+        if (unscaled)
+            p.drawStaticText(box.topLeft(), mt.shaped);
+        else
+            p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text);
     });
 }
 
@@ -980,6 +1098,12 @@ void TRChart::PrintIt(QPrinter& printer, double scaleFactor, bool blackWhite) {
     QRectF page = printer.pageRect(QPrinter::DevicePixel);
     double f = std::min(page.width() / s.width(), page.height() / s.height()) * scaleFactor;
     p.scale(f, f);
+    // The printout keeps every label, also those the screen leaves out.
+    printing_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{printing_};
     Render(p, s, blackWhite);
     if (!p.end()) throw EInOutError("The printer could not finish the page");
 }

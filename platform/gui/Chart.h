@@ -301,6 +301,7 @@ private:
     bool suppress_ = false;
     bool autoRedraw_ = true;
     bool dirty_ = true;
+    bool printing_ = false;
     int paintCount_ = 0;
     QImage picture_;
 };

@@ -42,6 +42,7 @@ void Track::clear() {
     entries_.clear();
     levels_.clear();
     leafPen_.clear();
+    leafEnds_.clear();
     pen_ = NoItem;
 }
 
@@ -119,8 +120,13 @@ void Track::merge(Node& a, const Node& b) {
 void Track::append(uint32_t itemIndex, const TrcChartItemList& items) {
     const Node e = entryNode(itemIndex, items);
     const std::size_t leaf = entries_.size() >> LeafBits;
-    if ((entries_.size() & ((std::size_t{1} << LeafBits) - 1)) == 0) leafPen_.push_back(pen_);
+    const std::size_t slot = entries_.size() & ((std::size_t{1} << LeafBits) - 1);
+    if (slot == 0) {
+        leafPen_.push_back(pen_);
+        leafEnds_.push_back(0);
+    }
     entries_.push_back(itemIndex);
+    if (e.firstItem != NoItem) leafEnds_[leaf] |= uint32_t{1} << slot;
     if (levels_.empty()) levels_.emplace_back();
     for (std::size_t level = 0;; ++level) {
         if (level < levels_.size()) {

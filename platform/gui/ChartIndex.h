@@ -2,7 +2,7 @@
 // The chart's per-layer lookup of the items in an X window, so that a repaint
 // costs the pixels in view and not what the item list holds. Each layer keeps
 // its drawable items in list order, in a tree: leaves of 32 items, each node
-// above holding 16 below. A node knows the X extent of its items and, when
+// above holding 4 below. A node knows the X extent of its items and, when
 // they form one connected trace in one pen (a run of draw-tos, with move-tos
 // only to where the trace stands), the run's first and last point and its
 // highest and lowest. A repaint takes such a run whole when it falls into one
@@ -12,6 +12,7 @@
 #include "platform/core/ChartData.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -52,7 +53,7 @@ struct Run {
 class Track {
 public:
     static constexpr std::size_t LeafBits = 5;   // 32 items
-    static constexpr std::size_t FanoutBits = 4; // 16 nodes
+    static constexpr std::size_t FanoutBits = 2; // 4 nodes
 
     void clear();
     void append(uint32_t itemIndex, const TrcChartItemList& items);
@@ -70,7 +71,7 @@ public:
     void visit(const TrcChartItemList& items, double x0, double x1, TakeRun&& takeRun, F&& f) const;
 
 private:
-    struct Node {
+    struct alignas(64) Node { // two cache lines
         Run run{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
         uint32_t firstItem = NoItem; // its first draw-to; NoItem: none
         bool connected = true;       // its draw-tos (if any) form one run
@@ -85,6 +86,10 @@ private:
     std::vector<uint32_t> entries_;
     std::vector<std::vector<Node>> levels_; // levels_[0]: the leaves
     std::vector<uint32_t> leafPen_;         // the item that set the pen at each leaf's start
+    // Per leaf, a bit for each entry that is a draw-to of the leaf's run (the
+    // ones a leaf over more than one column hands out one by one).
+    std::vector<uint32_t> leafEnds_;
+    static_assert(LeafBits <= 5, "leafEnds_ holds one bit per leaf entry");
     uint32_t pen_ = NoItem;
 };
 
@@ -125,9 +130,11 @@ void Track::walk(const TrcChartItemList& items, std::size_t level, std::size_t n
         // A run over more than one column: its ends one by one.
         if (node.connected && node.firstItem != NoItem && run.lo >= x0 && run.hi <= x1 &&
             takeRun(run, [&](auto&& sink) {
-                for (std::size_t e = n << LeafBits; e < end; ++e)
-                    if (entries_[e] >= node.firstItem && items.kind(entries_[e]) == TrcItem::tkLineto)
-                        sink(RunPoint{items.x(entries_[e]), items.y(entries_[e])});
+                const uint32_t* leaf = entries_.data() + (n << LeafBits);
+                for (uint32_t ends = leafEnds_[n]; ends != 0; ends &= ends - 1) {
+                    const uint32_t i = leaf[std::countr_zero(ends)];
+                    sink(RunPoint{items.x(i), items.y(i)});
+                }
             }))
             return;
         const uint32_t p = leafPen_[n];

@@ -146,6 +146,31 @@ void linearizedTrace(const float* average, const float* reference, float* out, i
     }
 }
 
+void envelopeTrace(const float* level, int n, int columns, std::vector<TracePoint>& out) {
+    out.clear();
+    if (n <= 0) return;
+    const int64_t span = std::max(1, n - 1);
+    const int64_t cols = n == 1 ? 0 : std::max(0, columns);
+    out.reserve(static_cast<size_t>(std::min<int64_t>(n, 2 * (cols + 1))));
+    for (int k = 0; k < n;) {
+        // Column c holds the bins j with c * span <= j * cols < (c + 1) * span.
+        int end = n;
+        if (cols > 0) {
+            const int64_t c = k * cols / span;
+            end = static_cast<int>(std::min<int64_t>(n, ((c + 1) * span + cols - 1) / cols));
+        }
+        int lo = k, hi = k;
+        for (int j = k + 1; j < end; ++j) {
+            if (level[j] < level[lo]) lo = j;
+            if (level[j] > level[hi]) hi = j;
+        }
+        const int first = std::min(lo, hi), second = std::max(lo, hi);
+        out.push_back({first, level[first]});
+        if (second != first) out.push_back({second, level[second]});
+        k = end;
+    }
+}
+
 double FrequencyAxis::mhzAtBin(double x) const {
     return LoMhz + (CenterFrequency - SampleRate / 2.0 + x * binWidthHz()) / 1e6;
 }

@@ -79,6 +79,18 @@ void foldFrame(const float* level, float* sum, float* average, int n, int32_t& f
 // differences divided by 5.
 void linearizedTrace(const float* average, const float* reference, float* out, int n);
 
+// A trace of n levels at x = 0..n-1 as the chart draws it over `columns`
+// pixel columns (bin 0 on the left edge, bin n-1 on the right one): bin k
+// falls into column floor(k * columns / (n - 1)). Per column, its lowest and
+// highest level in the order they come, so every peak and dip stays; a
+// column with one bin gives that bin, a column without bins nothing. Points
+// keep their bin and exact level.
+struct TracePoint {
+    int32_t Bin;
+    float Level;
+};
+void envelopeTrace(const float* level, int n, int columns, std::vector<TracePoint>& out);
+
 // Frequency of chart position x (a bin, real). The bin width is the exact
 // SampleRate / FftLength; bin n/2 is the tuned centre plus the LO converter.
 struct FrequencyAxis {

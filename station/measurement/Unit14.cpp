@@ -106,17 +106,8 @@ void TForm14::buildControls() {
 
     Bevel1 = bevel(8, 8, 923, 503);
     RChart1 = new platform::TRChart(this);
-    RChart1->setGeometry(25, 32, 905, 457);
-    RChart1->setRimLeft(60);
-    RChart1->setRimRight(30);
-    RChart1->setRimTop(20);
-    RChart1->setRimBottom(10);
-    RChart1->setFontSize(ChartFontPx);
-    // The caption sits in the top rim, above the chart area.
-    RChart1->setCaptionPosY(-ChartFontPx - 3);
-    RChart1->Scale1X().setVisible(false); // Label8 gives the frequencies
-    RChart1->Scale1Y().setCaption(QStringLiteral("dB"));
-    RChart1->Scale1Y().setDecPlaces(0);
+    setUpBandChart(*RChart1);
+    RChart1->move(25, 32);
 
     Label8 = label(QString(), 15, 487);
     {
@@ -378,25 +369,46 @@ void TForm14::ProcessSpectrumFrame(const station::SpectrumFrame& frame) {
     drawView(view);
 }
 
+void setUpBandChart(platform::TRChart& chart) {
+    chart.resize(905, 457);
+    chart.setRimLeft(60);
+    chart.setRimRight(30);
+    chart.setRimTop(20);
+    chart.setRimBottom(10);
+    chart.setFontSize(ChartFontPx);
+    // The caption sits in the top rim, above the chart area.
+    chart.setCaptionPosY(-ChartFontPx - 3);
+    chart.Scale1X().setVisible(false); // Label8 gives the frequencies
+    chart.Scale1Y().setCaption(QStringLiteral("dB"));
+    chart.Scale1Y().setDecPlaces(0);
+}
+
+void drawBandView(platform::TRChart& chart, const station::BandExplorerView& view) {
+    chart.ClearGraf();
+    chart.setDataColor(platform::clBlack);
+    // The bins drawn, edge to edge, also when only the marker is.
+    const int span = std::max(1, view.BinCount - 1);
+    chart.Scale1X().setRange(0, span);
+    chart.Scale1Y().setRange(view.YMin, view.YMax);
+    std::vector<station::TracePoint> points;
+    for (const std::vector<float>& trace : view.Traces) {
+        station::envelopeTrace(trace.data(), static_cast<int>(trace.size()), chart.ChartArea().width(), points);
+        if (points.empty()) continue;
+        chart.MoveTo(points[0].Bin, points[0].Level);
+        for (size_t k = 1; k < points.size(); ++k) chart.DrawTo(points[k].Bin, points[k].Level);
+    }
+    if (view.ShowMarker) {
+        chart.setDataColor(platform::clRed);
+        chart.Line(view.MarkerBin, view.YMin, view.MarkerBin, view.YMax);
+        chart.setDataColor(platform::clBlack);
+    }
+    chart.setCaption(qs(view.Caption));
+}
+
 void TForm14::drawView(const station::BandExplorerView& view) {
     RChart1->setSuppressPaint(true);
     RChart1->setAutoRedraw(false);
-    RChart1->ClearGraf();
-    RChart1->setDataColor(platform::clBlack);
-    for (const std::vector<float>& trace : view.Traces) {
-        if (trace.empty()) continue;
-        RChart1->MoveTo(0, trace[0]);
-        for (size_t k = 1; k < trace.size(); ++k) RChart1->DrawTo(static_cast<double>(k), trace[k]);
-    }
-    if (view.ShowMarker) {
-        RChart1->setDataColor(platform::clRed);
-        RChart1->Line(view.MarkerBin, view.YMin, view.MarkerBin, view.YMax);
-        RChart1->setDataColor(platform::clBlack);
-    }
-    RChart1->setCaption(qs(view.Caption));
-    RChart1->Scale1Y().setRange(view.YMin, view.YMax);
-    // The bins drawn, edge to edge, also when only the marker is.
-    RChart1->Scale1X().setRange(0, std::max(1, view.BinCount - 1));
+    drawBandView(*RChart1, view);
     Label8->setText(qs(view.Labels.Row));
     RChart1->setSuppressPaint(false);
     RChart1->setAutoRedraw(true);

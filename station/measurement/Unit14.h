@@ -162,3 +162,12 @@ private:
 };
 
 extern TForm14* Form14;
+
+// The band explorer chart's size and look, as the window has it.
+void setUpBandChart(platform::TRChart& chart);
+// Puts a frame's view into the band explorer's chart: each trace as its
+// envelope over the chart area's pixel columns (the lowest and highest bin of
+// each column, at their bins and exact levels), so that a frame costs the
+// window's width and not the FFT length; the marker, caption and ranges.
+// "Peak at" and the read-outs come from the full frame, not from this.
+void drawBandView(platform::TRChart& chart, const station::BandExplorerView& view);

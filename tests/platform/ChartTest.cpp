@@ -389,6 +389,38 @@ TEST_F(ChartTest, PaintedLinesStandWhereTheyBelong) {
     EXPECT_FALSE(darkNear(40, 320));
 }
 
+// Time marks of a long run in a wide view: a label that would land almost on
+// the one before it (here 1 px beside it) is drawn once, and its arrow
+// still is; labels a label's width apart are all drawn.
+TEST_F(ChartTest, NearlyCoincidingLabelsDrawnOnce) {
+    auto picture = [&](std::initializer_list<double> xs) {
+        chart.ClearGraf();
+        chart.SetRange(1, 0, 0, 480, 400); // 1 px per unit
+        chart.setDataColor(clBlack);
+        for (double x : xs) {
+            chart.Text(x, 200, 12, "14:05");
+            chart.Arrow(x, 150, x, 190, 5);
+        }
+        chart.ShowGraf();
+        return chart.Picture().copy();
+    };
+    const QImage one = picture({240});
+    const QImage shifted = picture({241});
+    ASSERT_NE(one, shifted);
+    // The second label would stand 1 px right of the first: only its arrow shows.
+    const QImage pair = picture({240, 241});
+    for (int y = 0; y < pair.height(); ++y)
+        for (int x = 0; x < pair.width(); ++x) {
+            // x 240 stands at pixel 270 (30 px rim), the arrows at rows 230-270 under the text
+            const bool arrowColumn = std::abs(x - 270) <= 12 && y >= 229;
+            if (!arrowColumn) ASSERT_EQ(pair.pixel(x, y), one.pixel(x, y)) << x << "," << y;
+        }
+    // Labels 60 px apart are both there.
+    const QImage apart = picture({180, 240});
+    EXPECT_NE(apart, picture({240}));
+    EXPECT_NE(apart, picture({180}));
+}
+
 TEST_F(ChartTest, PrintsToPdfFile) {
     QTemporaryDir dir;
     auto recording = std::make_shared<RecordingDialogs>();

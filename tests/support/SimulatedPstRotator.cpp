@@ -1,6 +1,7 @@
 #include "SimulatedPstRotator.h"
 
 #include <QDeadlineTimer>
+#include <QStringList>
 
 namespace testsupport {
 
@@ -18,32 +19,27 @@ QByteArray unescapeSimulatorLine(const QByteArray& line) {
 }
 
 SimulatedPstRotator::SimulatedPstRotator(uint16_t commandPort, uint16_t answerPort, const Options& o) {
-    process_.setProgram(QStringLiteral(PSTROTATOR_SIM));
-    process_.setArguments({QStringLiteral("--command-port"), QString::number(commandPort),
-                           QStringLiteral("--answer-port"), QString::number(answerPort), QStringLiteral("--az"),
-                           QString::number(o.azDeg), QStringLiteral("--el"), QString::number(o.elDeg),
-                           QStringLiteral("--speed"), QString::number(o.speedDegPerS), QStringLiteral("--report"),
-                           o.report, QStringLiteral("--period-ms"), QString::number(o.periodMs),
-                           QStringLiteral("--behaviour"), o.behaviour, QStringLiteral("--exit-on-eof")});
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start();
-    if (!process_.waitForStarted(10000)) return;
+    process_ = std::make_unique<ChildProcess>(
+        PSTROTATOR_SIM,
+        QStringList{QStringLiteral("--command-port"), QString::number(commandPort), QStringLiteral("--answer-port"),
+                    QString::number(answerPort), QStringLiteral("--az"), QString::number(o.azDeg),
+                    QStringLiteral("--el"), QString::number(o.elDeg), QStringLiteral("--speed"),
+                    QString::number(o.speedDegPerS), QStringLiteral("--report"), o.report,
+                    QStringLiteral("--period-ms"), QString::number(o.periodMs), QStringLiteral("--behaviour"),
+                    o.behaviour, QStringLiteral("--exit-on-eof")});
+    if (!process_->Started()) return;
     QDeadlineTimer deadline(10000);
-    while (!ready_ && !deadline.hasExpired() && process_.state() == QProcess::Running) readOutput(100);
+    while (!ready_ && !process_->OutputEnded() && !deadline.hasExpired()) readOutput(100);
 }
 
 SimulatedPstRotator::~SimulatedPstRotator() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.write("quit\n");
-    if (!process_.waitForFinished(3000)) {
-        process_.kill();
-        process_.waitForFinished(3000);
-    }
+    // It ends on "quit" or at the end of its input (the process's close).
+    process_->Write("quit\n");
 }
 
-void SimulatedPstRotator::readOutput(int waitMs) {
-    if (process_.bytesAvailable() == 0) process_.waitForReadyRead(waitMs);
-    pending_ += process_.readAllStandardOutput();
+qsizetype SimulatedPstRotator::readOutput(int waitMs) {
+    const QByteArray more = process_->TakeOutput(waitMs);
+    pending_ += more;
     qsizetype nl;
     while ((nl = pending_.indexOf('\n')) >= 0) {
         const QByteArray line = pending_.left(nl);
@@ -52,22 +48,20 @@ void SimulatedPstRotator::readOutput(int waitMs) {
         else if (line.startsWith("RX ")) received_.push_back(unescapeSimulatorLine(line.mid(3)));
         else if (line.startsWith("POS ")) positions_.push_back(QString::fromLatin1(line.mid(4)));
     }
+    return more.size();
 }
 
 std::vector<QByteArray> SimulatedPstRotator::Received(int quietMs) {
-    size_t seen;
-    do {
-        seen = received_.size();
-        readOutput(quietMs);
-    } while (received_.size() != seen);
+    QDeadlineTimer deadline(10000); // a program that never falls quiet
+    while (readOutput(quietMs) > 0 && !deadline.hasExpired()) {
+    }
     std::vector<QByteArray> out;
     out.swap(received_);
     return out;
 }
 
 void SimulatedPstRotator::Control(const QString& line) {
-    process_.write((line + QLatin1Char('\n')).toLatin1());
-    process_.waitForBytesWritten(1000);
+    process_->Write((line + QLatin1Char('\n')).toLatin1());
     // Each control line is answered by a position line: the change has
     // taken effect once it is read.
     const size_t before = positions_.size();

@@ -3,12 +3,14 @@
 // own for a test: named "PstRotator.exe" in the process list, receiving on
 // `commandPort`, answering to `answerPort` of 127.0.0.1. Every datagram it
 // received can be read back exactly.
+#include "ChildProcess.h"
+
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -30,10 +32,10 @@ public:
     SimulatedPstRotator& operator=(const SimulatedPstRotator&) = delete;
 
     bool Running() const { return ready_; }
-    qint64 Pid() const { return process_.processId(); }
+    qint64 Pid() const { return process_ ? process_->Pid() : 0; }
 
-    // Datagrams received since the last call, in order; returns once none
-    // has come for `quietMs`.
+    // Datagrams received since the last call, in order; returns once its
+    // output has been quiet for `quietMs`.
     std::vector<QByteArray> Received(int quietMs = 150);
     // A line for its standard input: "behaviour silent", "position 10 20", ...
     void Control(const QString& line);
@@ -41,8 +43,11 @@ public:
     std::pair<double, double> Position();
 
 private:
-    void readOutput(int waitMs);
-    QProcess process_;
+    // Takes in what its output has brought, waiting at most waitMs for some;
+    // the number of bytes taken.
+    qsizetype readOutput(int waitMs);
+
+    std::unique_ptr<ChildProcess> process_;
     QByteArray pending_;
     std::vector<QByteArray> received_;
     std::vector<QString> positions_;

@@ -222,13 +222,16 @@ TEST_F(BandExplorerWindow, ToneLandsInItsBinAndFrequency) {
             << Form14->Edit3->text().toStdString();
         EXPECT_EQ(Form14->Edit1->text(), zeroLo ? "100.30" : "500.30");
 
-        // One trace over the bins, the peak at its level; scales and labels.
+        // One trace over the bins, at most two points per pixel column, with
+        // the peak at its own bin and level; scales and labels.
         platform::TRChart& chart = *Form14->RChart1;
-        ASSERT_EQ(chart.NumChartItems(), 32768);
+        EXPECT_LE(chart.NumChartItems(), 2 * (chart.ChartArea().width() + 1));
         const int peakBin = Form14->Edit3->text().toInt();
-        const auto& item = chart.DataContainer()[static_cast<size_t>(peakBin)];
-        EXPECT_EQ(item.x, peakBin);
-        EXPECT_NEAR(item.y, level, 1e-3);
+        const platform::TrcChartItemList& items = chart.DataContainer();
+        size_t at = 0;
+        while (at < items.size() && items.x(at) != peakBin) ++at;
+        ASSERT_LT(at, items.size()) << "no point at the peak's bin " << peakBin;
+        EXPECT_NEAR(items.y(at), level, 1e-3);
         EXPECT_EQ(chart.Scale1Y().RangeLow(), -10);
         EXPECT_EQ(chart.Scale1Y().RangeHigh(), 100);
         EXPECT_EQ(chart.Scale1X().RangeLow(), 0);
@@ -356,7 +359,7 @@ TEST_F(BandExplorerWindow, ChoicesWhileStopped) {
     EXPECT_EQ(Form14->ComboBox5->ItemIndex(), 0);
     EXPECT_FALSE(Form14->Button9->isEnabled()); // H-line only with the default choices
     ASSERT_TRUE(frameShown());
-    EXPECT_EQ(Form14->RChart1->NumChartItems(), 1024);
+    EXPECT_EQ(Form14->RChart1->Scale1X().RangeHigh(), 1023);
     stop();
 }
 

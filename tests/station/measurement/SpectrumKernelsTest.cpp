@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
+#include <utility>
+#include <vector>
 
 using namespace station;
 using spectrumtest::loadBlock;
@@ -321,4 +325,74 @@ TEST(FrequencyAxis, MouseReadout) {
     EXPECT_EQ(r.Level, "-3.5");
     r = mouseReadout({2400000, 1000000000, 400, 32768}, 16384, 20);
     EXPECT_EQ(r.Frequency, "1400");
+}
+
+// The envelope the band explorer draws: per pixel column the lowest and
+// highest bin in the order they come; cases worked out by hand.
+TEST(EnvelopeTrace, HandMadeCases) {
+    struct Case {
+        const char* what;
+        std::vector<float> level;
+        int columns;
+        std::vector<std::pair<int, float>> expected;
+    };
+    const Case cases[] = {
+        // 9 bins on 2 columns: bins 0-3, 4-7 and the right edge's bin 8.
+        {"peak before dip", {1, 5, 0, 2, 3, 3, 3, 3, 7}, 2, {{1, 5}, {2, 0}, {4, 3}, {8, 7}}},
+        {"dip before peak", {2, 0, 5, 1, 3, 3, 3, 3, 7}, 2, {{1, 0}, {2, 5}, {4, 3}, {8, 7}}},
+        // Equal levels: the first of them.
+        {"first of equals", {4, 1, 4, 1, 0, 0, 0, 0, 0}, 2, {{0, 4}, {1, 1}, {4, 0}, {8, 0}}},
+        // 4 bins on 10 columns land in columns 0, 3, 6 and 10: one point each,
+        // the columns between them give none.
+        {"fewer bins than columns", {1, -2, 3, -4}, 10, {{0, 1}, {1, -2}, {2, 3}, {3, -4}}},
+        {"one bin", {7}, 815, {{0, 7}}},
+        {"no bins", {}, 815, {}},
+        {"no columns: one column", {3, 1, 4, 1, 5}, 0, {{1, 1}, {4, 5}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<TracePoint> out{{99, 99}}; // replaced, not appended to
+        envelopeTrace(c.level.data(), static_cast<int>(c.level.size()), c.columns, out);
+        ASSERT_EQ(out.size(), c.expected.size()) << c.what;
+        for (size_t i = 0; i < out.size(); ++i) {
+            EXPECT_EQ(out[i].Bin, c.expected[i].first) << c.what << " point " << i;
+            EXPECT_EQ(out[i].Level, c.expected[i].second) << c.what << " point " << i;
+        }
+    }
+}
+
+// A 65,536-bin frame on the band explorer's 815 columns: single-bin spikes
+// and dips anywhere survive at their bin and exact level, the points run in
+// bin order, and there are at most two per column.
+TEST(EnvelopeTrace, SingleBinSpikesSurvive) {
+    constexpr int n = 65536, columns = 815;
+    std::mt19937 rng(3);
+    std::normal_distribution<float> noise(20, 1);
+    std::vector<float> level(n);
+    for (float& v : level) v = noise(rng);
+    const std::pair<int, float> spikes[] = {{0, 95.5f}, {1, -9.25f}, {40000, 80.125f}, {40001, -8.5f},
+                                            {65534, 70.75f}, {65535, -7.0f}};
+    for (auto [bin, v] : spikes) level[bin] = v;
+    std::vector<TracePoint> out;
+    envelopeTrace(level.data(), n, columns, out);
+    EXPECT_LE(out.size(), 2u * (columns + 1));
+    for (size_t i = 1; i < out.size(); ++i) ASSERT_LT(out[i - 1].Bin, out[i].Bin);
+    for (auto [bin, v] : spikes) {
+        const auto it = std::find_if(out.begin(), out.end(), [bin = bin](const TracePoint& p) { return p.Bin == bin; });
+        ASSERT_NE(it, out.end()) << "bin " << bin;
+        EXPECT_EQ(it->Level, v) << "bin " << bin;
+    }
+    // Per column (k * 815 / 65535), its extremes as a plain scan finds them.
+    std::map<int, std::pair<float, float>> extremes;
+    for (int k = 0; k < n; ++k) {
+        const int c = static_cast<int>(int64_t{k} * columns / (n - 1));
+        auto [it, fresh] = extremes.try_emplace(c, level[k], level[k]);
+        if (!fresh) it->second = {std::min(it->second.first, level[k]), std::max(it->second.second, level[k])};
+    }
+    std::map<int, std::pair<float, float>> got;
+    for (const TracePoint& p : out) {
+        const int c = static_cast<int>(int64_t{p.Bin} * columns / (n - 1));
+        auto [it, fresh] = got.try_emplace(c, p.Level, p.Level);
+        if (!fresh) it->second = {std::min(it->second.first, p.Level), std::max(it->second.second, p.Level)};
+    }
+    EXPECT_EQ(got, extremes);
 }

@@ -2,10 +2,13 @@
 // A real FTP server on the loopback address (Debian's python3-pyftpdlib,
 // data/ftp_server.py) serving a folder of the test's making, and a listener
 // that accepts connections but never answers.
+#include "support/ChildProcess.h"
+
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -22,26 +25,23 @@ namespace testsupport {
 class FtpTestServer {
 public:
     // Extra arguments go to the server script (e.g. "--throttle", "20").
-    explicit FtpTestServer(QStringList extra = {}) {
-        process_.setProgram(QStringLiteral("/usr/bin/python3"));
-        process_.setArguments(QStringList{QStringLiteral(SV_SKY_TEST_DATA_DIR "/ftp_server.py"), root_.path()} + extra);
-        process_.setProcessChannelMode(QProcess::SeparateChannels);
-        process_.start();
-        if (!process_.waitForStarted(10000)) {
+    explicit FtpTestServer(QStringList extra = {})
+        : process_("/usr/bin/python3",
+                   QStringList{QStringLiteral(SV_SKY_TEST_DATA_DIR "/ftp_server.py"), root_.path()} + extra) {
+        if (!process_.Started()) {
             ADD_FAILURE() << "python3 could not be started";
             return;
         }
-        while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {
-        }
-        port_ = process_.readLine().trimmed().toInt();
+        // Its first line is the port it serves on.
+        QByteArray out;
+        QDeadlineTimer deadline(10000);
+        while (!out.contains('\n') && !process_.OutputEnded() && !deadline.hasExpired())
+            out += process_.TakeOutput(100);
+        port_ = out.left(out.indexOf('\n')).trimmed().toInt();
         if (port_ <= 0)
-            ADD_FAILURE() << "the FTP server did not start (is python3-pyftpdlib installed?): "
-                          << process_.readAllStandardError().toStdString();
+            ADD_FAILURE() << "the FTP server did not start (is python3-pyftpdlib installed? its errors are above)";
     }
-    ~FtpTestServer() {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
+    ~FtpTestServer() { process_.Kill(); }
     int port() const { return port_; }
 
     // Puts a file at a path below the served folder.
@@ -55,7 +55,7 @@ public:
 
 private:
     QTemporaryDir root_;
-    QProcess process_;
+    ChildProcess process_;
     int port_ = 0;
 };
 
