@@ -304,6 +304,9 @@ class FileRenamer:
             q = self.own
         if q is None or q not in self.members or name not in self.members[q]:
             if q is not None and q in self.members:
+                if re.fullmatch(ISSUE_GREP, name):
+                    self.report.append(f'{self.path}:{self.line_of(start)}: {name} is no control of {q} in the table'
+                                       + (' (comment)' if in_comment else ''))
                 return name  # a member of another kind of object (a chart's Label1 and such)
             if not re.fullmatch(ISSUE_GREP, name) and q is None and self.own is None:
                 return name  # not a designer name the issue asks about, in a file of no window
