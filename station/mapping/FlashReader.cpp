@@ -19,6 +19,7 @@ void FlashReader::run() {
 
 void FlashReader::start() {
     index_ = 0;
+    updateTarget(); // FlashTargetIndex 0 while the worker resets and sets up
     host_.sleepMs(StartDelayMs);
     lastUpIndex_.reset();
     lastDownIndex_.reset();

@@ -16,8 +16,11 @@
 //    positions MapAzMin, MapAzMin + step, ..., MapAzMax), fixed at MAP;
 //  - the flags in the station state: HorizonMapping and HorizonForward,
 //    written by the worker's row motion (lowering HorizonMapping before it
-//    changes HorizonForward at a row end), StopFlashRead raised with
-//    StopHorizon; HorizonAccuracy; RotatorAzimuth, written by the window's
+//    changes HorizonForward at a row end, and raising it for the first row
+//    only while the rotator stands at the row's start, well after the
+//    reader's 500 ms start delay: a grid azimuth passed before the reader
+//    looks holds the index for the rest of the row), StopFlashRead raised
+//    with StopHorizon; HorizonAccuracy; RotatorAzimuth, written by the window's
 //    listener from every accepted azimuth answer;
 //  - the reading sink (UI thread): CurrentSample := CurrentSample + 1, then
 //    the reading stored as row CurrentSample of the map's table (the level in

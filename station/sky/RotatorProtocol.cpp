@@ -59,7 +59,7 @@ std::optional<Answer> parseAnswer(const QByteArray& payload) {
     if (value.isEmpty()) return std::nullopt;
     const std::optional<double> number = platform::TryStrToFloat(value.toStdString());
     if (!number || *number == 1e100 || !std::isfinite(*number)) return std::nullopt;
-    return Answer{kind, QString::fromStdString(platform::FloatToStr(*number))};
+    return Answer{kind, QString::fromStdString(platform::FloatToStr(*number)), text};
 }
 
 bool isRotatorProgramRunning(const std::vector<std::string>& processNames) {

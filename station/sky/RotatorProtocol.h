@@ -34,6 +34,7 @@ QString decode(const QByteArray& payload);
 struct Answer {
     enum class Kind { Azimuth, Elevation } kind;
     QString value; // the number in the general form: "123.40" gives "123.4"
+    QString datagram; // the answer as received, trimmed
 };
 
 // Longer payloads are not answers.

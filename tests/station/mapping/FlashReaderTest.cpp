@@ -315,6 +315,7 @@ TEST(FlashReader, ASecondRunStartsWithEmptyMemory) {
     h.rotator = 0;
     h.lines.clear();
     r.start();
+    EXPECT_EQ(h.lastTarget.index, 0); // published at once, before the start delay
     r.pass();
     r.pass();
     EXPECT_EQ(h.lines, std::vector<std::string>{"FIRST READING  index=1  UP"});

@@ -1,0 +1,137 @@
+#include "HorizonRotate.h"
+
+#include "station/core/StationState.h"
+#include "station/mapping/RotorRotate.h"
+#include "station/measurement/NoiseReading.h"
+#include "station/sky/RotatorLink.h"
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace station::horizon {
+
+NoiseLevel readCaptureLevel(StationState& state, int blocks) {
+    std::vector<uint8_t> copy(CaptureBufferBytes);
+    float total = 0;
+    float last = 0;
+    for (int b = 0; b < blocks; ++b) {
+        state.copyCaptureBuffer(copy.data());
+        last = BlockMeanDb(copy.data());
+        total += last;
+    }
+    return {total / static_cast<float>(blocks), last};
+}
+
+namespace {
+
+class WorkerHost final : public HorizonHost {
+public:
+    WorkerHost(const HorizonInputs& in, const HorizonView& view, const platform::UiCaller& ui)
+        : in_(in), view_(view), ui_(ui), start_(std::chrono::steady_clock::now()),
+          lastBlock_(in.state.CaptureBlockCount.load()) {}
+
+    void send(const QByteArray& message) override { in_.link.Send(message); }
+
+    // Sleeps of 10 ms (of the run's clock) with the stop checked before each.
+    bool waitUnlessStopped(int ms) override {
+        if (ms <= 0) return true;
+        const long long until = nowMs() + ms;
+        while (nowMs() < until) {
+            if (stopRequested()) return false;
+            sleepRunMs(10);
+        }
+        return true;
+    }
+    bool stopRequested() override { return in_.state.StopHorizon.load() == 1; }
+    long long nowMs() override {
+        const auto real = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_);
+        return static_cast<long long>(real.count() * in_.timeScale);
+    }
+    std::optional<double> azimuthReadBack() override { return in_.readBacks.value(false); }
+    std::optional<double> elevationReadBack() override { return in_.readBacks.value(true); }
+
+    // A reading needs at least one block read since the last one; a receiver
+    // that delivers none within the bound ends the map.
+    std::optional<NoiseLevel> readNoiseLevel() override {
+        const long long until = nowMs() + in_.freshBlockWaitMs;
+        while (in_.state.CaptureBlockCount.load() == lastBlock_) {
+            if (nowMs() >= until) return std::nullopt;
+            if (stopRequested()) break;
+            sleepRunMs(10);
+        }
+        lastBlock_ = in_.state.CaptureBlockCount.load();
+        return readCaptureLevel(in_.state);
+    }
+
+    void showLogLine(const QString& line) override {
+        ui_.Call([this, line] { view_.showLogLine(line); });
+    }
+    void appendLogLine(const QString& line) override {
+        ui_.Call([this, line] { view_.appendLogLine(line); });
+    }
+    void appendLogHead(const QString& line) override {
+        ui_.Call([this, line] { view_.appendLogHead(line); });
+    }
+    void showPhase(const QString& text) override {
+        ui_.Call([this, text] { view_.phase(text); });
+    }
+    void showAzimuthTarget(double deg) override {
+        ui_.Call([this, deg] { view_.azimuthTarget(deg); });
+    }
+    void showElevationTarget(double deg) override {
+        ui_.Call([this, deg] { view_.elevationTarget(deg); });
+    }
+    void setDirection(bool forward) override { in_.state.HorizonForward = forward ? 1 : 0; }
+    void storeReading(int k, const GridPoint& point, const NoiseLevel& level) override {
+        ui_.Call([this, k, point, level] { view_.reading(k, point, level); });
+    }
+    void finalEnable() override {
+        ui_.Call([this] { view_.finalEnable(); });
+    }
+    void setMapping(bool on) override { in_.state.HorizonMapping = on ? 1 : 0; }
+    int readingsTaken() override { return in_.readingsTaken.load(); }
+    void completeOnTheFly() override {
+        in_.state.StopCapture = 1;
+        in_.state.StopHorizon = 1;
+        in_.state.StopHorizonSpare = 1;
+        in_.state.StopFlashRead = 1;
+        ui_.Call([this] { view_.completeOnTheFly(); });
+    }
+    void showSampling(bool ok, int count) override {
+        ui_.Call([this, ok, count] { view_.sampling(ok, count); });
+    }
+
+private:
+    void sleepRunMs(int ms) const {
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms / in_.timeScale));
+    }
+
+    const HorizonInputs& in_;
+    const HorizonView& view_;
+    const platform::UiCaller& ui_;
+    const std::chrono::steady_clock::time_point start_;
+    uint64_t lastBlock_;
+};
+
+} // namespace
+
+HorizonRotate::HorizonRotate(HorizonMap map, HorizonInputs inputs, HorizonView view, platform::UiCaller::Post post)
+    : map_(std::move(map)), inputs_(inputs), view_(std::move(view)), ui_(std::move(post)) {}
+
+HorizonRotate::~HorizonRotate() {
+    ui_.Cancel();
+    thread_.Join();
+}
+
+void HorizonRotate::Start() {
+    thread_.Start([this] { Execute(); });
+}
+
+void HorizonRotate::Execute() {
+    WorkerHost host(inputs_, view_, ui_);
+    const HorizonOutcome outcome = runHorizon(map_, host);
+    ui_.Call([this, outcome] { view_.finished(outcome); });
+}
+
+} // namespace station::horizon

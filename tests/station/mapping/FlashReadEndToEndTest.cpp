@@ -1,0 +1,114 @@
+// The on-the-fly reader against the simulated PstRotator reporting its
+// position on its own: the test plays the horizon worker's row motion
+// (command to the row's end, capture raised while the row is swept, lowered
+// at its end before the direction changes), the rotator link writes every
+// reported azimuth into the station state as the horizon window does.
+#include "support/StationFixture.h"
+
+#include "platform/core/UiMailbox.h"
+#include "platform/gui/Guard.h"
+#include "station/core/StationState.h"
+#include "station/mapping/FlashRead.h"
+#include "station/sky/RotatorLink.h"
+#include "station/sky/RotatorProtocol.h"
+
+#include <QtTest/QTest>
+
+#include <memory>
+#include <vector>
+
+using testsupport::StationFixture;
+namespace rotator = station::rotator;
+
+namespace {
+
+class FlashEndToEnd : public StationFixture {
+protected:
+    void startRun(int reportPeriodMs) {
+        startPstRotator({0, 0, 10.0, QStringLiteral("periodic"), reportPeriodMs, QStringLiteral("normal")});
+        state.CaptureBuffer.fill(0);
+        state.HorizonAccuracy = 1.0f;
+        state.RotatorAzimuth = -100; // nothing reported yet
+        state.HorizonForward = 1;
+        state.HorizonMapping = 0;
+        state.StopFlashRead = 0;
+        link = std::make_unique<station::RotatorLink>(platform::guardedPost(mailbox));
+        link->OnAnswerNow = [this](const rotator::Answer& a) {
+            if (a.kind == rotator::Answer::Kind::Azimuth) state.RotatorAzimuth = a.value.toFloat();
+        };
+        link->Switch(true);
+        station::FlashReadView view{[this](const station::flash::FlashReading&) {
+                                        // The target the reader captured for: its index moves on after the store.
+                                        targets.push_back(state.FlashTargetAzimuth);
+                                        distances.push_back(state.FlashDistance);
+                                    },
+                                    {},
+                                    [this](const QString& line) { lines.push_back(line); }};
+        reader = std::make_unique<station::TFlashRead>(
+            station::FlashReadInputs{state, {0, 5, 10, 15, 20}, [this] { link->Stop(); }}, view,
+            platform::guardedPost(mailbox));
+        reader->Start();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return state.RotatorAzimuth == 0.0f; }, 10000));
+        QTest::qWait(station::flash::StartDelayMs + 100); // the reader's start delay
+    }
+    void TearDown() override {
+        state.StopFlashRead = 1;
+        if (reader) {
+            EXPECT_TRUE(reader->WaitFor(10000));
+        }
+        reader.reset();
+        if (link) link->Switch(false);
+        link.reset();
+    }
+    // A row to `azDeg`, swept with capture raised; lowered on arrival.
+    void sweepRow(const char* azDeg) {
+        state.HorizonMapping = 1;
+        QTest::qWait(50); // as the worker's row start does before its command
+        link->Send(rotator::AzimuthCommand(QString::fromLatin1(azDeg)));
+        const float end = QString::fromLatin1(azDeg).toFloat();
+        ASSERT_TRUE(QTest::qWaitFor([this, end] { return state.RotatorAzimuth == end; }, 10000));
+        QTest::qWait(100);
+        state.HorizonMapping = 0;
+    }
+
+    platform::UiMailbox mailbox;
+    station::StationState state;
+    std::unique_ptr<station::RotatorLink> link;
+    std::unique_ptr<station::TFlashRead> reader;
+    std::vector<float> targets, distances;
+    std::vector<QString> lines;
+};
+
+} // namespace
+
+TEST_F(FlashEndToEnd, TwoRowsAtTenDegreesPerSecondWithReportsEvery100Ms) {
+    startRun(100);
+    sweepRow("20");
+    state.HorizonForward = 0; // after the capture was lowered
+    link->Send(rotator::ElevationCommand(QStringLiteral("5")));
+    QTest::qWait(200);
+    sweepRow("0");
+    EXPECT_EQ(targets, (std::vector<float>{0, 5, 10, 15, 20, 20, 15, 10, 5, 0}));
+    for (float d : distances) EXPECT_LE(d, 1.0f);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("  -> FIRST READING  index=1  UP"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("  -> DIRECTION CHANGE  last_index=5  new_index=5  DOWN")));
+
+    pstRotator->Received();
+    state.StopFlashRead = 1;
+    ASSERT_TRUE(reader->WaitFor(10000));
+    const auto sent = pstRotator->Received();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), rotator::StopCommand()); // the reader's last act
+}
+
+TEST_F(FlashEndToEnd, ReportsTooSparseLeaveTheRowShort) {
+    // 15 degrees between two reports: the grid azimuths after the first are
+    // passed unseen, the index is held and the row yields too few readings,
+    // which the worker's sampling check reports.
+    startRun(1500);
+    sweepRow("20");
+    EXPECT_GE(targets.size(), 1u);
+    EXPECT_LE(targets.size(), 2u);
+    EXPECT_LT(state.FlashTargetIndex, 4);
+}

@@ -1,0 +1,353 @@
+// The horizon run in virtual time against a fake rotator: the reset, the
+// serpentine order with its final sequence, the damping, the log, and every
+// way a map ends.
+#include "FakeHorizonHost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace station::horizon;
+
+namespace {
+
+HorizonMap planned(double azMin, double azMax, double elMin, double elMax, double step, int dampingMs = 100) {
+    HorizonSettings s;
+    s.azimuthMinDeg = azMin;
+    s.azimuthMaxDeg = azMax;
+    s.elevationMinDeg = elMin;
+    s.elevationMaxDeg = elMax;
+    s.stepDeg = step;
+    s.dampingMs = dampingMs;
+    s.accuracyDeg = 1.0;
+    return std::get<HorizonMap>(HorizonMap::plan(s));
+}
+
+const std::string Stop = "<PST><STOP>1</STOP></PST>";
+
+} // namespace
+
+TEST(HorizonRun, SixPointsInSerpentineOrderTheLastByTheFinalSequence) {
+    const HorizonMap map = planned(0, 10, 0, 5, 5);
+    FakeHorizonHost host;
+    const HorizonOutcome out = runHorizon(map, host);
+    EXPECT_EQ(out.end, HorizonEnd::Complete);
+    EXPECT_TRUE(out.message.isEmpty());
+    EXPECT_EQ(out.readingsTaken, 6);
+    const std::pair<double, double> expected[] = {{0, 0}, {5, 0}, {10, 0}, {10, 5}, {5, 5}, {0, 5}};
+    ASSERT_EQ(host.readings.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+        const auto& r = host.readings[i];
+        EXPECT_EQ(r.k, static_cast<int>(i) + 1);
+        EXPECT_EQ(r.point.azimuthDeg, expected[i].first) << i;
+        EXPECT_EQ(r.point.elevationDeg, expected[i].second) << i;
+        // Taken where the rotator stood, at the grid point.
+        EXPECT_EQ(r.az, expected[i].first);
+        EXPECT_EQ(r.el, expected[i].second);
+        EXPECT_EQ(r.db, FakeHorizonHost::noiseAt(expected[i].first, expected[i].second));
+    }
+    // The reading before FINAL READ_NOISE is the fifth; the sixth follows it.
+    const auto finalRead = std::find(host.appended.begin(), host.appended.end(), "FINAL READ_NOISE");
+    ASSERT_NE(finalRead, host.appended.end());
+    EXPECT_TRUE(host.finalEnabled);
+    EXPECT_EQ(host.appended.back(), "ThreadExit");
+    EXPECT_EQ(host.sent.back(), Stop);
+    EXPECT_EQ(host.phases.back(), "Finished mapping");
+    EXPECT_EQ(host.heads.front(), "SCANNING MODE : READ STEP BY STEP");
+    EXPECT_EQ(host.heads[1], QString(48, '-'));
+}
+
+TEST(HorizonRun, OddRowCountEndsUpwardsAtTheMaximum) {
+    const HorizonMap map = planned(0, 10, 0, 10, 5);
+    FakeHorizonHost host;
+    EXPECT_EQ(runHorizon(map, host).end, HorizonEnd::Complete);
+    ASSERT_EQ(host.readings.size(), 9u);
+    EXPECT_EQ(host.readings[8].point.azimuthDeg, 10);
+    EXPECT_EQ(host.readings[8].point.elevationDeg, 10);
+    for (const auto& r : host.readings) {
+        EXPECT_EQ(r.point.azimuthDeg, map.point(r.k).azimuthDeg);
+        EXPECT_EQ(r.point.elevationDeg, map.point(r.k).elevationDeg);
+    }
+}
+
+TEST(HorizonRun, ResetFirstThenCommandsAndDampingBeforeEveryReading) {
+    const HorizonMap map = planned(0, 10, 0, 5, 5, 2000);
+    FakeHorizonHost host;
+    runHorizon(map, host);
+    // The reset commands the minimum of each axis first.
+    const auto firstCommand = std::find_if(host.sent.begin(), host.sent.end(),
+                                           [](const std::string& m) { return m.rfind("<PST><AZ", 0) == 0 &&
+                                                                              m != "<PST>AZ?</PST>"; });
+    ASSERT_NE(firstCommand, host.sent.end());
+    EXPECT_EQ(*firstCommand, "<PST><AZIMUTH>0</AZIMUTH></PST>");
+    EXPECT_EQ(host.sent[0], "<PST>EL?</PST>");
+    EXPECT_EQ(host.sent[1], "<PST>AZ?</PST>");
+    EXPECT_TRUE(host.logged("INITIAL RESET AZIMUTH completed in "));
+    EXPECT_TRUE(host.logged("INITIAL RESET ELEVATION completed in "));
+    EXPECT_TRUE(host.logged("AZ FORWARD DAMPING 2000 ms"));
+    EXPECT_TRUE(host.logged("AZ BACKWARD DAMPING 2000 ms"));
+    EXPECT_TRUE(host.logged("FINAL NOISE DAMPING 2000 ms"));
+    EXPECT_TRUE(host.logged("EL STEP start  EL=5 -> 5"));
+    EXPECT_TRUE(host.logged("AZ MEVEMENT start  AZ=0 -> 10"));
+    EXPECT_TRUE(host.logged("AZ BACKWARD STEP start  AZ=10 -> 0"));
+}
+
+TEST(HorizonRun, FullSkyAtOneDegreeRunsWholeInVirtualTime) {
+    const HorizonMap map = planned(0, 359, 0, 90, 1);
+    FakeHorizonHost host;
+    host.speed = 6;
+    const HorizonOutcome out = runHorizon(map, host);
+    ASSERT_EQ(out.end, HorizonEnd::Complete);
+    ASSERT_EQ(host.readings.size(), 32760u);
+    for (const auto& r : host.readings) {
+        ASSERT_EQ(r.point.azimuthDeg, map.point(r.k).azimuthDeg) << r.k;
+        ASSERT_EQ(r.point.elevationDeg, map.point(r.k).elevationDeg) << r.k;
+        ASSERT_NEAR(r.az, r.point.azimuthDeg, 1.0) << r.k;
+        ASSERT_LE(r.el, 90.0); // never past the map's maximum
+    }
+    EXPECT_EQ(host.readings.back().point.azimuthDeg, 359);
+    EXPECT_EQ(host.readings.back().point.elevationDeg, 90);
+}
+
+TEST(HorizonRun, StopDuringAnyWaitEndsAtOnceWithTheEndSteps) {
+    for (int stopAtWait : {1, 5, 20, 30}) { // a whole map waits 34 times
+        const HorizonMap map = planned(0, 10, 0, 5, 5);
+        FakeHorizonHost host;
+        int waits = 0;
+        host.onWait = [&](FakeHorizonHost& h) {
+            if (++waits == stopAtWait) h.stop = true;
+        };
+        const HorizonOutcome out = runHorizon(map, host);
+        EXPECT_EQ(out.end, HorizonEnd::Stopped) << stopAtWait;
+        EXPECT_TRUE(out.message.isEmpty());
+        EXPECT_EQ(waits, stopAtWait); // no further wait after the stop
+        EXPECT_EQ(host.appended.back(), "ThreadExit");
+        EXPECT_EQ(host.sent.back(), Stop);
+        EXPECT_LT(host.readings.size(), 6u);
+    }
+}
+
+TEST(HorizonRun, StopSeenAfterAPassSendsStopTwice) {
+    const HorizonMap map = planned(0, 10, 0, 5, 5);
+    // The stop lands in the wait-free tail of the pass: seen by the check.
+    struct StopAfterRead : FakeHorizonHost {
+        void storeReading(int k, const GridPoint& p, const NoiseLevel& l) override {
+            FakeHorizonHost::storeReading(k, p, l);
+            if (k == 2) stop = true;
+        }
+    } late;
+    EXPECT_EQ(runHorizon(map, late).end, HorizonEnd::Stopped);
+    EXPECT_TRUE(late.logged("STOP REQUEST received"));
+    EXPECT_TRUE(late.logged("STOP command sent - thread exit"));
+    EXPECT_EQ(std::count(late.sent.end() - 2, late.sent.end(), Stop), 2);
+    EXPECT_EQ(late.readings.size(), 2u);
+}
+
+TEST(HorizonRun, SilentOrStalledRotatorEndsTheResetWithAMessage) {
+    struct Case {
+        bool answers;
+        double speed;
+    };
+    for (const Case c : {Case{false, 1e9}, Case{true, 0}}) {
+        const HorizonMap map = planned(0, 10, 0, 5, 5);
+        FakeHorizonHost host;
+        host.answers = c.answers;
+        host.speed = c.speed;
+        const HorizonOutcome out = runHorizon(map, host);
+        EXPECT_EQ(out.end, HorizonEnd::ResetTimeout);
+        EXPECT_TRUE(out.message.contains("initial reset of the azimuth")) << out.message.toStdString();
+        EXPECT_TRUE(host.logged("*** TIMEOUT RESET AZIMUTH *** pos="));
+        EXPECT_EQ(host.phases.back(), "Resetting azimuth");
+        EXPECT_LT(host.now, 20000); // 15 s without movement, then the end
+        EXPECT_EQ(host.sent.back(), Stop);
+    }
+}
+
+TEST(HorizonRun, RotatorThatStopsMidMapEndsTheMoveWithAMessage) {
+    const HorizonMap map = planned(0, 20, 0, 10, 10);
+    FakeHorizonHost host;
+    host.onWait = [](FakeHorizonHost& h) {
+        if (h.readings.size() == 2) h.speed = 0;
+    };
+    const HorizonOutcome out = runHorizon(map, host);
+    EXPECT_EQ(out.end, HorizonEnd::MoveTimeout);
+    EXPECT_EQ(out.readingsTaken, 2);
+    EXPECT_TRUE(out.message.contains("did not reach azimuth 20 deg.")) << out.message.toStdString();
+    EXPECT_TRUE(host.logged("*** TIMEOUT AZ MOVE ***"));
+    EXPECT_EQ(host.sent.back(), Stop);
+}
+
+TEST(HorizonRun, NoCaptureDataStopsTheMapInsteadOfRecordingAConstant) {
+    const HorizonMap map = planned(0, 10, 0, 5, 5);
+    FakeHorizonHost host;
+    host.samples = false;
+    const HorizonOutcome out = runHorizon(map, host);
+    EXPECT_EQ(out.end, HorizonEnd::NoSamples);
+    EXPECT_EQ(out.readingsTaken, 0);
+    EXPECT_TRUE(host.readings.empty());
+    EXPECT_TRUE(out.message.contains("No samples arrive from the receiver"));
+    EXPECT_EQ(host.sent.back(), Stop);
+}
+
+TEST(HorizonRun, EveryLineIsShownAndTheLoggerNeverTakesOneTwiceInARow) {
+    const HorizonMap map = planned(0, 20, 0, 20, 10);
+    FakeHorizonHost host;
+    host.speed = 3; // slow enough for repeated progress lines
+    runHorizon(map, host);
+    for (size_t i = 1; i < host.appended.size(); ++i) EXPECT_NE(host.appended[i], host.appended[i - 1]);
+    EXPECT_GE(host.shown.size(), host.appended.size());
+    EXPECT_EQ(host.shown.back(), "ThreadExit");
+}
+
+TEST(HorizonRun, ResetProgressLineOnFirstPassThenOnMovementOrEveryTwoSeconds) {
+    const HorizonMap map = planned(0, 10, 0, 5, 5);
+    FakeHorizonHost host;
+    host.az = 30;
+    host.targetAz = 30;
+    host.speed = 5; // 0.5 degree per pass of 100 ms: a line on every pass
+    runHorizon(map, host);
+    const auto moving = std::count_if(host.appended.begin(), host.appended.end(),
+                                      [](const QString& l) { return l.startsWith("AZ="); });
+    EXPECT_GE(moving, 10);
+    FakeHorizonHost still; // already at the start: one line for the first pass
+    still.az = still.targetAz = 0;
+    still.el = still.targetEl = 0;
+    runHorizon(map, still);
+    EXPECT_EQ(std::count_if(still.appended.begin(), still.appended.end(),
+                            [](const QString& l) { return l.startsWith("AZ="); }),
+              1);
+}
+
+// --- on the fly: the row motion, with a reader in virtual time ----------------
+
+namespace {
+
+HorizonMap onTheFly(double azMin, double azMax, double elMin, double elMax, double step) {
+    HorizonSettings s;
+    s.azimuthMinDeg = azMin;
+    s.azimuthMaxDeg = azMax;
+    s.elevationMinDeg = elMin;
+    s.elevationMaxDeg = elMax;
+    s.stepDeg = step;
+    s.dampingMs = 300;
+    s.accuracyDeg = 1.0;
+    s.onTheFly = true;
+    return std::get<HorizonMap>(HorizonMap::plan(s));
+}
+
+void withReader(FakeHorizonHost& host, const HorizonMap& map) {
+    for (int c = 0; c < map.azimuthCount(); ++c) host.gridAzimuths.push_back(map.azimuthAt(c));
+    host.speed = 20; // 0.4 degree per pass of the row's wait
+}
+
+int count(const std::vector<std::string>& sent, const std::string& prefix) {
+    return static_cast<int>(
+        std::count_if(sent.begin(), sent.end(), [&](const std::string& m) { return m.rfind(prefix, 0) == 0; }));
+}
+
+} // namespace
+
+TEST(HorizonRowMotion, SweepsWholeRowsWhileTheReaderTakesEveryPoint) {
+    const HorizonMap map = onTheFly(0, 30, 0, 20, 10); // A = 4, E = 3
+    FakeHorizonHost host;
+    withReader(host, map);
+    const HorizonOutcome out = runHorizon(map, host);
+    EXPECT_EQ(out.end, HorizonEnd::Complete) << out.message.toStdString();
+    EXPECT_EQ(out.readingsTaken, 12);
+    EXPECT_TRUE(host.completed);
+    EXPECT_EQ(host.skipped, 0);
+    ASSERT_EQ(host.readings.size(), 12u);
+    for (const auto& r : host.readings) {
+        EXPECT_EQ(r.point.azimuthDeg, map.point(r.k).azimuthDeg) << r.k;
+        EXPECT_EQ(r.point.elevationDeg, map.point(r.k).elevationDeg) << r.k;
+    }
+    EXPECT_EQ(host.heads.front(), "SCANNING MODE : READ ON THE FLY");
+    EXPECT_TRUE(host.logged("Reading samples OK = 12"));
+    EXPECT_EQ(host.appended.back(), "ThreadExit");
+    EXPECT_FALSE(host.mapping);
+    EXPECT_LE(host.maxElevationCommanded, 20);
+    // One row command each way after the set-up, none per point.
+    EXPECT_TRUE(host.logged("AZ MOVEMENT UP  "));
+    EXPECT_TRUE(host.logged("AZ reached Az_start"));
+    EXPECT_EQ(std::count(host.sent.begin(), host.sent.end(), "<PST><AZIMUTH>30</AZIMUTH></PST>"), 2);
+    EXPECT_EQ(host.sent.back(), Stop);
+    for (const auto& [ok, n] : host.samplingShown) EXPECT_TRUE(ok) << n;
+    EXPECT_EQ(host.samplingShown.size(), 2u);
+}
+
+TEST(HorizonRowMotion, ReportsTooSparseEndInTheSamplingError) {
+    const HorizonMap map = onTheFly(0, 30, 0, 20, 10);
+    FakeHorizonHost host;
+    withReader(host, map);
+    host.reportEveryMs = 1500; // 30 degrees between two reports
+    const HorizonOutcome out = runHorizon(map, host);
+    EXPECT_EQ(out.end, HorizonEnd::SamplingError);
+    EXPECT_EQ(out.message, SamplingErrorText);
+    EXPECT_GT(host.skipped, 0);
+    ASSERT_FALSE(host.samplingShown.empty());
+    EXPECT_FALSE(host.samplingShown.back().first);
+    // Ended at the first row's end: no elevation beyond the first step.
+    EXPECT_LE(host.maxElevationCommanded, 10);
+    EXPECT_EQ(host.sent.back(), Stop);
+    EXPECT_EQ(host.appended.back(), "ThreadExit");
+}
+
+TEST(HorizonRowMotion, PeerStallingMidRowEndsInTheSamplingErrorNotInRowsBeyondTheRange) {
+    const HorizonMap map = onTheFly(0, 30, 0, 20, 10);
+    FakeHorizonHost host;
+    withReader(host, map);
+    // The reports stop for two seconds during the last row, then come back.
+    host.onWait = [](FakeHorizonHost& h) {
+        if (h.reportsFrozenFromMs < 0 && h.flashTaken == 9) {
+            h.reportsFrozenFromMs = h.now;
+            h.reportsFrozenUntilMs = h.now + 2000;
+        }
+    };
+    const HorizonOutcome out = runHorizon(map, host);
+    EXPECT_EQ(out.end, HorizonEnd::SamplingError);
+    EXPECT_LT(out.readingsTaken, 12);
+    EXPECT_LE(host.maxElevationCommanded, 20); // never past the map's maximum
+    EXPECT_EQ(count(host.sent, "<PST><ELEVATION>30"), 0);
+}
+
+TEST(HorizonRowMotion, PeerSilentMidRowEndsWithAMessage) {
+    const HorizonMap map = onTheFly(0, 30, 0, 20, 10);
+    FakeHorizonHost host;
+    withReader(host, map);
+    host.onWait = [](FakeHorizonHost& h) {
+        if (h.reportsFrozenFromMs < 0 && h.flashTaken == 2) {
+            h.reportsFrozenFromMs = h.now;
+            h.reportsFrozenUntilMs = h.now + 1000000;
+        }
+    };
+    const HorizonOutcome out = runHorizon(map, host);
+    EXPECT_EQ(out.end, HorizonEnd::MoveTimeout);
+    EXPECT_TRUE(out.message.contains("did not reach azimuth 30 deg.")) << out.message.toStdString();
+    EXPECT_FALSE(host.mapping);
+}
+
+TEST(HorizonRowMotion, StopDuringARowEndsWithTheEndSteps) {
+    const HorizonMap map = onTheFly(0, 30, 0, 20, 10);
+    FakeHorizonHost host;
+    withReader(host, map);
+    host.onWait = [](FakeHorizonHost& h) {
+        if (h.flashTaken == 5) h.stop = true;
+    };
+    const HorizonOutcome out = runHorizon(map, host);
+    EXPECT_EQ(out.end, HorizonEnd::Stopped);
+    EXPECT_EQ(out.readingsTaken, 5);
+    EXPECT_FALSE(host.mapping);
+    EXPECT_EQ(host.appended.back(), "ThreadExit");
+    EXPECT_EQ(host.sent.back(), Stop);
+}
+
+TEST(HorizonRowMotion, FullSkyAtOneDegreeRunsWholeInVirtualTime) {
+    const HorizonMap map = onTheFly(0, 359, 0, 90, 1);
+    FakeHorizonHost host;
+    withReader(host, map);
+    host.speed = 6; // PstRotator's usual pace: a row takes a minute of virtual time
+    const HorizonOutcome out = runHorizon(map, host);
+    ASSERT_EQ(out.end, HorizonEnd::Complete) << out.message.toStdString();
+    EXPECT_EQ(out.readingsTaken, 32760);
+    EXPECT_LE(host.maxElevationCommanded, 90);
+}
