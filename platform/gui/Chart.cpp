@@ -998,108 +998,71 @@ void TRChart::drawLayer(QPainter& p, int layer, const QRect& area, bool blackWhi
     });
 }
 
-TRChart::ShapedText TRChart::shapedText(const QString& text, const QFont& font, const QFontMetricsF& fm) {
-    TRChart::ShapedText out{text, fm.horizontalAdvance(text), QStaticText(text)};
-    out.shaped.setTextFormat(Qt::PlainText);
-    out.shaped.prepare(QTransform(), font);
-    return out;
-}
-
-// The scales' numbers and captions are laid out again only when the scale's
-// range, ticks, caption or the font change: on screen a live plot repaints
-// many times a second with the same scales.
-const TRChart::ScaleText& TRChart::scaleText(ScaleText& c, const TRChartScale& s, const QPaintDevice* device) {
-    const QFont f = font();
-    const int dpiX = device->logicalDpiX(), dpiY = device->logicalDpiY();
-    if (c.valid && c.low == s.low_ && c.high == s.high_ && c.minTicks == s.minTicks_ && c.decPlaces == s.decPlaces_ &&
-        c.dpiX == dpiX && c.dpiY == dpiY && c.caption == s.caption_ && c.font == f)
-        return c;
-    c.valid = true;
-    c.low = s.low_;
-    c.high = s.high_;
-    c.minTicks = s.minTicks_;
-    c.decPlaces = s.decPlaces_;
-    c.caption = s.caption_;
-    c.font = f;
-    c.dpiX = dpiX;
-    c.dpiY = dpiY;
-    QFontMetricsF fm(f, const_cast<QPaintDevice*>(device));
-    c.height = fm.height();
-    c.ticks = tickValues(s.low_, s.high_, s.minTicks_, c.step);
-    c.labels.clear();
-    c.labels.reserve(c.ticks.size());
-    for (double v : c.ticks) c.labels.push_back(shapedText(tickLabel(v, s.decPlaces_, c.step), f, fm));
-    c.captionText = shapedText(s.caption_, f, fm);
-    return c;
-}
-
 void TRChart::drawScales(QPainter& p, QSize size, const QRect& area, bool blackWhite) {
     const double left = area.left(), top = area.top();
     const double right = left + area.width(), bottom = top + area.height();
     p.setFont(font());
-    // On screen the labels are drawn from their kept shaping; the printout
-    // (a scaled painter) lays them out anew, where the glyphs come out
-    // differently.
-    const bool kept = !printing_ && p.deviceTransform().isIdentity();
+    QFontMetricsF fm(font(), p.device());
+    const double th = fm.height();
     auto colorOf = [&](int32_t c) { return blackWhite ? QColor(Qt::black) : toQColor(c); };
-    auto draw = [&](const ShapedText& t, double x, double y, double th) {
-        if (kept)
-            p.drawStaticText(QPointF(x, y), t.shaped);
-        else
-            p.drawText(QRectF(x, y, t.w + 1, th), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, t.text);
-    };
 
     for (int n = 0; n < MaxLayers; ++n) {
         const TRChartScale& sy = scaleY_[n];
         if (sy.visible_) {
-            const ScaleText& st = scaleText(scaleTexts_[n], sy, p.device());
-            const double th = st.height;
             bool onRight = sy.location_ == TScaleLocation::slRight;
             double x = onRight ? right : left;
             double dir = onRight ? 1 : -1;
             p.setPen(colorOf(sy.colorScale_));
             p.drawLine(QPointF(x, top), QPointF(x, bottom));
+            double step;
+            std::vector<double> ticks = tickValues(sy.low_, sy.high_, sy.minTicks_, step);
             double span = sy.high_ != sy.low_ ? sy.high_ - sy.low_ : 1;
-            for (size_t k = 0; k < st.ticks.size(); ++k) {
-                double y = bottom - (st.ticks[k] - sy.low_) / span * area.height();
+            for (double v : ticks) {
+                double y = bottom - (v - sy.low_) / span * area.height();
                 p.setPen(colorOf(sy.colorScale_));
                 p.drawLine(QPointF(x, y), QPointF(x + dir * TickLength, y));
-                const ShapedText& label = st.labels[k];
-                double lx = onRight ? x + TickLength + 2 : x - TickLength - 2 - label.w;
+                QString label = tickLabel(v, sy.decPlaces_, step);
+                double w = fm.horizontalAdvance(label);
+                double lx = onRight ? x + TickLength + 2 : x - TickLength - 2 - w;
                 p.setPen(colorOf(sy.colorLabels_));
-                draw(label, lx, y - th / 2, th);
+                p.drawText(QRectF(lx, y - th / 2, w + 1, th), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                           label);
             }
             if (!sy.caption_.isEmpty()) {
                 p.setPen(colorOf(sy.colorLabels_));
-                double w = st.captionText.w;
+                double w = fm.horizontalAdvance(sy.caption_);
                 double cx = onRight ? size.width() - 2 - w : 2;
-                draw(st.captionText, cx, top - th - 2, th);
+                p.drawText(QRectF(cx, top - th - 2, w + 1, th), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                           sy.caption_);
             }
         }
         const TRChartScale& sx = scaleX_[n];
         if (sx.visible_) {
-            const ScaleText& st = scaleText(scaleTexts_[MaxLayers + n], sx, p.device());
-            const double th = st.height;
             bool onTop = sx.location_ == TScaleLocation::slTop;
             double y = onTop ? top : bottom;
             double dir = onTop ? -1 : 1;
             p.setPen(colorOf(sx.colorScale_));
             p.drawLine(QPointF(left, y), QPointF(right, y));
+            double step;
+            std::vector<double> ticks = tickValues(sx.low_, sx.high_, sx.minTicks_, step);
             double span = sx.high_ != sx.low_ ? sx.high_ - sx.low_ : 1;
-            for (size_t k = 0; k < st.ticks.size(); ++k) {
-                double x = left + (st.ticks[k] - sx.low_) / span * area.width();
+            for (double v : ticks) {
+                double x = left + (v - sx.low_) / span * area.width();
                 p.setPen(colorOf(sx.colorScale_));
                 p.drawLine(QPointF(x, y), QPointF(x, y + dir * TickLength));
-                const ShapedText& label = st.labels[k];
+                QString label = tickLabel(v, sx.decPlaces_, step);
+                double w = fm.horizontalAdvance(label);
                 double ly = onTop ? y - TickLength - 1 - th : y + TickLength + 1;
                 p.setPen(colorOf(sx.colorLabels_));
-                draw(label, x - label.w / 2, ly, th);
+                p.drawText(QRectF(x - w / 2, ly, w + 1, th), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                           label);
             }
             if (!sx.caption_.isEmpty()) {
                 p.setPen(colorOf(sx.colorLabels_));
-                double w = st.captionText.w;
+                double w = fm.horizontalAdvance(sx.caption_);
                 double ly = onTop ? y - TickLength - 2 - 2 * th : y + TickLength + 1 + th;
-                draw(st.captionText, left + area.width() / 2.0 - w / 2, ly, th);
+                p.drawText(QRectF(left + area.width() / 2.0 - w / 2, ly, w + 1, th),
+                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, sx.caption_);
             }
         }
     }
@@ -1116,24 +1079,15 @@ void TRChart::drawCaption(QPainter& p, QSize size, const QRect& area, bool black
     case TCaptionAnchorHoriz::cahRight: ax = size.width(); break;
     }
     ax += captionPosX_;
-    const QFont f = font();
-    p.setFont(f);
-    CaptionText& c = captionText_;
-    const int dpiX = p.device()->logicalDpiX(), dpiY = p.device()->logicalDpiY();
-    if (!c.valid || c.text.text != caption_ || c.dpiX != dpiX || c.dpiY != dpiY || !(c.font == f)) {
-        QFontMetricsF fm(f, p.device());
-        c = {true, f, dpiX, dpiY, fm.height(), shapedText(caption_, f, fm)};
-    }
-    const double w = c.text.w, h = c.height;
+    p.setFont(font());
+    QFontMetricsF fm(font(), p.device());
+    double w = fm.horizontalAdvance(caption_), h = fm.height();
     double x = ax - w / 2;
     if (captionAlign_ == TTextAlign::taLeftJustify) x = ax;
     if (captionAlign_ == TTextAlign::taRightJustify) x = ax - w;
     p.setPen(Qt::black);
-    if (!printing_ && p.deviceTransform().isIdentity())
-        p.drawStaticText(QPointF(x, area.top() + captionPosY_), c.text.shaped);
-    else
-        p.drawText(QRectF(x, area.top() + captionPosY_, w + 1, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-                   caption_);
+    p.drawText(QRectF(x, area.top() + captionPosY_, w + 1, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+               caption_);
 }
 
 // ---------------------------------------------------------------- printing
