@@ -318,13 +318,25 @@ TEST(ScanWithSimulatedPstRotator, WholeScanWritesTheExpectedFile) {
         s.processLister = nullptr;
         return s;
     }());
-    std::atomic<float> noise{0};
+    // The synthetic receiver: its noise follows the position the station
+    // holds. It starts at the start position's value, since the scan's first
+    // point is taken at once on the read-backs the station already holds,
+    // possibly before the simulator's first answer has come in.
+    const auto noiseAt = [](double az, double el) {
+        return static_cast<float>(20 + 0.5 * (az - 170) + 0.25 * (el - 35) + (az == 185 && el == 50 ? 10 : 0));
+    };
+    std::atomic<float> noise{noiseAt(180, 45)};
     // The handler changes only while the link is off.
     station.link.Switch(false);
-    station.link.OnAnswerNow = [&station, &noise](const station::rotator::Answer& a) {
-        station.readBacks.set(a.kind == station::rotator::Answer::Kind::Elevation, a.value);
-        const double az = station.readBacks.value(false).value_or(0), el = station.readBacks.value(true).value_or(0);
-        noise = static_cast<float>(20 + 0.5 * (az - 170) + 0.25 * (el - 35) + (az == 185 && el == 50 ? 10 : 0));
+    station.link.OnAnswerNow = [&station, &noise, noiseAt](const station::rotator::Answer& a) {
+        const bool elevation = a.kind == station::rotator::Answer::Kind::Elevation;
+        const double value = a.value.toDouble();
+        const double az = elevation ? station.readBacks.value(false).value_or(0) : value;
+        const double el = elevation ? value : station.readBacks.value(true).value_or(0);
+        // The noise changes before the read-back the scan waits on, so a
+        // position seen reached never pairs with the old position's noise.
+        noise = noiseAt(az, el);
+        station.readBacks.set(elevation, a.value);
     };
     station.link.Switch(true);
     ScanSettings s;

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QPushButton>
 
 #include <chrono>
@@ -40,6 +41,30 @@ bool pumpUntil(const std::function<bool()>& done) {
 }
 
 bool shown(QWidget* w) { return !w->isHidden(); }
+
+// Latches a widget's first show, with a note taken at that moment: an overlay
+// that is shown for a few frames only can be gone again by the time a wait
+// looks, when one pass of the event loop draws several frames.
+class ShowLatch : public QObject {
+public:
+    ShowLatch(QWidget* w, std::function<uint32_t()> note) : note_(std::move(note)) { w->installEventFilter(this); }
+    bool seen() const { return seen_; }
+    uint32_t noted() const { return noted_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show && !seen_) {
+            seen_ = true;
+            noted_ = note_();
+        }
+        return false;
+    }
+
+private:
+    std::function<uint32_t()> note_;
+    bool seen_ = false;
+    uint32_t noted_ = 0;
+};
 
 // Now as days since 30 December 1899, local time (25569 days before 1970).
 double localDaysNow() {
@@ -413,6 +438,7 @@ TEST_F(BandExplorerWindow, HLineProcedure) {
     EXPECT_EQ(Form1->CenterFrequency, 1296000000);
 
     Form14->Edit16->setText(QStringLiteral("4")); // the mean of 3 frames
+    const ShowLatch referencing(Form14->Edit13, [this] { return receiver->lastTuning().centerFrequencyHz; });
     Form14->Button9Click();
     EXPECT_EQ(Form1->CenterFrequency, 1418000000);
     EXPECT_EQ(Form1->Edit20->text(), "0");
@@ -428,8 +454,8 @@ TEST_F(BandExplorerWindow, HLineProcedure) {
     EXPECT_EQ(Form14->ComboBox5->ItemIndex(), 1);
     for (QWidget* w : std::initializer_list<QWidget*>{Form14->Label13, Form14->Edit12, Form14->Label21})
         EXPECT_TRUE(shown(w));
-    ASSERT_TRUE(pumpUntil([] { return shown(Form14->Edit13); }));
-    EXPECT_EQ(receiver->lastTuning().centerFrequencyHz, 1418000000u);
+    ASSERT_TRUE(pumpUntil([&] { return referencing.seen(); }));
+    EXPECT_EQ(referencing.noted(), 1418000000u);
 
     // Reference complete: the receiver moves to 1420 MHz and the switch is offered.
     ASSERT_TRUE(pumpUntil([] { return Form14->Button15->isEnabled(); }));
