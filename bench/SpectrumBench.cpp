@@ -2,6 +2,7 @@
 // dB, peak search, peak hold, folding, the view) against FFTW's execute of the
 // same length alone. The goal: at most 3 times the bare transform; the
 // "ratio" counter of BM_FrameAgainstFft gives it from one run.
+#include "BandExplorerRig.h"
 #include "platform/core/Fftw.h"
 #include "station/core/StationState.h"
 #include "station/measurement/BandExplorer.h"
@@ -10,34 +11,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <random>
 #include <vector>
 
 namespace {
 
 constexpr int Points = 65536;
 
-std::vector<uint8_t> noiseBlock() {
-    std::vector<uint8_t> block(station::CaptureBufferBytes);
-    std::mt19937 rng(7);
-    std::normal_distribution<double> noise(127.5, 12.0);
-    for (auto& b : block) b = static_cast<uint8_t>(std::clamp(std::lround(noise(rng)), 0L, 255L));
-    return block;
-}
-
-class NullHost : public station::BandExplorerHost {
-public:
-    int32_t SliderPosition() const override { return 1420; }
-    std::string LoText() const override { return "0"; }
-    void SetLoText(const std::string&) override {}
-    void TuneSlider(int32_t) override {}
-    void RestoreTuning(const station::TuningSnapshot&) override {}
-    void ShowFrequencyEntryMode() override {}
-    void EnableMainControls(unsigned) override {}
-    void BusyDelay(int32_t) override {}
-    void WaitForThreads() override {}
-    void StartThreads(const station::SpectrumSettings&) override {}
-};
+using benchrig::noiseBlock;
+using benchrig::NullHost;
 
 struct FrameRig {
     FrameRig() : pipeline(settings()), explorer(state, host) {

@@ -248,6 +248,8 @@ public:
     // data folder current again after); a message names `what` when it
     // cannot be started or is not there.
     void StartOutsideProgram(const QString& fileName, const QString& what);
+    // Starts the viewer, Terrazoom, the same way.
+    void StartViewer();
 
 protected:
     bool FormCloseQuery() override;

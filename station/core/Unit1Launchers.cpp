@@ -159,15 +159,7 @@ QString fromProgramFolder(TForm1& form, const QString& fileName, const std::func
 
 void TForm1::Button12Click() {
     Button9Click();
-    const QString problem = fromProgramFolder(*this, QString::fromLatin1(ViewerProgram), [](const QString& path) {
-        if (!QFileInfo(path).isFile())
-            return QStringLiteral("The 3D data analyzer (Terrazoom) could not be started:\n%1 was not found.")
-                .arg(QDir::toNativeSeparators(path));
-        if (!platform::launcher().startProgram(path))
-            return QStringLiteral("The 3D data analyzer (Terrazoom) could not be started:\n%1").arg(QDir::toNativeSeparators(path));
-        return QString();
-    });
-    if (!problem.isEmpty()) platform::dialogs().message(problem);
+    StartViewer();
 }
 
 void TForm1::StartOutsideProgram(const QString& fileName, const QString& what) {
@@ -179,6 +171,10 @@ void TForm1::StartOutsideProgram(const QString& fileName, const QString& what) {
         return QString();
     });
     if (!problem.isEmpty()) platform::dialogs().message(problem);
+}
+
+void TForm1::StartViewer() {
+    StartOutsideProgram(QString::fromLatin1(ViewerProgram), QStringLiteral("The 3D data analyzer (Terrazoom)"));
 }
 
 void TForm1::Button14Click() {

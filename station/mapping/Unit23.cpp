@@ -38,12 +38,6 @@ namespace horizon = station::horizon;
 
 namespace {
 
-#ifdef Q_OS_WIN
-constexpr const char* ViewerProgram = "Terrazoom.exe";
-#else
-constexpr const char* ViewerProgram = "Terrazoom";
-#endif
-
 constexpr float StepValues[6] = {1, 2, 3, 4, 5, 10};
 
 QString fmt(const char* picture, double v) { return QString::fromStdString(platform::FormatFloat(picture, v)); }
@@ -381,7 +375,7 @@ void TForm23::Button15Click() {
 }
 
 void TForm23::Button5Click() {
-    Form1->StartOutsideProgram(QString::fromLatin1(ViewerProgram), QStringLiteral("The 3D data analyzer (Terrazoom)"));
+    Form1->StartViewer();
 }
 
 // --- limits and steps -----------------------------------------------------------

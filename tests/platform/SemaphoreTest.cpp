@@ -1,10 +1,10 @@
 #include "platform/core/ChangeCount.h"
 #include "platform/core/Semaphore.h"
+#include "platform/core/WorkerThread.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <thread>
 
 using platform::CountingSemaphore;
 
@@ -23,9 +23,10 @@ TEST(Semaphore, ReleaseAboveMaximumFailsAndChangesNothing) {
 TEST(Semaphore, WaiterWakesOnRelease) {
     CountingSemaphore s(0, 1);
     std::atomic<bool> got{false};
-    std::thread t([&] { got = s.wait(); });
+    platform::WorkerThread t;
+    t.Start([&] { got = s.wait(); });
     EXPECT_TRUE(s.release());
-    t.join();
+    t.Join();
     EXPECT_TRUE(got);
     EXPECT_EQ(s.count(), 0);
 }
@@ -36,9 +37,10 @@ TEST(ChangeCount, WaiterWakesOnARaiseAndTimesOutWithoutOne) {
     EXPECT_EQ(c.waitPast(seen, 0), seen);
     EXPECT_EQ(c.waitPast(seen, 20), seen); // nobody raised it
     std::atomic<uint64_t> got{seen};
-    std::thread t([&] { got = c.waitPast(seen, 60000); });
+    platform::WorkerThread t;
+    t.Start([&] { got = c.waitPast(seen, 60000); });
     c.raise();
-    t.join();
+    t.Join();
     EXPECT_EQ(got.load(), seen + 1);
     // A raise before the wait is not lost.
     c.raise();

@@ -49,7 +49,7 @@ ChildProcess::ChildProcess(const std::string& program, const QStringList& argume
     pid_ = pid;
     input_ = in[1];
     output_ = out[0];
-    reader_ = std::thread([this] {
+    reader_.Start([this] {
         char buf[4096];
         for (;;) {
             const ssize_t n = ::read(output_, buf, sizeof buf);
@@ -76,7 +76,7 @@ ChildProcess::~ChildProcess() {
     }
     if (!ended) ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
-    reader_.join();
+    reader_.Join();
     ::close(output_);
 }
 

@@ -9,6 +9,8 @@
 // thread, so every later hand-over to or from that thread is reported as a
 // data race (and real ones can hide). posix_spawn's child never enters the
 // sanitizer.
+#include "platform/core/WorkerThread.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -17,7 +19,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace testsupport {
 
@@ -45,7 +46,7 @@ private:
     int output_ = -1; // our end of its standard output, read by reader_
     // The output is taken in as it comes, so a long run never fills the pipe
     // and stalls the program.
-    std::thread reader_;
+    platform::WorkerThread reader_;
     std::mutex mutex_;
     std::condition_variable more_;
     QByteArray incoming_; // guarded by mutex_
