@@ -12,6 +12,8 @@ Rows of names.tsv (tab-separated; '#' starts a comment line):
   station  TForm14 handler  Button2Click   onStopClicked
   station  -       field    Form14Top      BandExplorerWindowTopPx
   station  TForm19 context  station/sky/SkyTracking.h   -   (bare control names in that file are TForm19's)
+  station  TPictureForm  base  TPictureForm  TPictureForm   (a common class of windows: keeps its name;
+                                                              its 'member' rows also serve every window derived from it)
   station  tests/station/core/MainWindowTest.cpp  local  MainWindow  MainWindowTest   (that file only)
   station  station/mapping/Unit9.h  edit  <exact old text>  <new text>   (a hand edit, done before the renaming;
                                                               the new text is not renamed further if it uses new names)
@@ -23,15 +25,24 @@ Programs: 'viewer' is viewer/ and tests/viewer/; 'station' is every other file.
 Window classes, globals and fields are renamed wherever they stand as a whole
 word. Controls and handlers belong to one window: a use is resolved by what is
 in front of it (Form14->, TForm14::, a variable or function declared as a
-TForm14 pointer/reference/object), or else by the file it is in (the window's
-own files, or a 'context' row). Uses that cannot be resolved are reported.
+TForm14 pointer/reference/object, in that file or, if only one window type is
+ever declared under that name, in any file), or else by the file it is in (the
+window's own files, or a 'context' row). Uses that cannot be resolved are
+reported.
+
+In tests/ and bench/, a name that a window class is about to take (a test
+fixture named MainWindow, say) becomes <Name>Test in that file, unless a 'local'
+row says otherwise.
 
 Text inside string and character literals never changes (captions, settings
 lines, file contents, datagrams), except a literal that is exactly a window
 class name (the window's object name, "TForm14") and the paths of #include.
 
-After the edits the script greps the tree for designer names the way the issue
-does and fails if any is left outside docs/designer-names.md and this folder.
+Designer names in files the script does not edit (Markdown, shell, Python,
+.cmake) and window pointers left in code or comments are reported, in the dry
+run too. After the edits the script greps the tree for designer names the way
+the issue does and fails if any is left outside docs/designer-names.md and this
+folder.
 """
 import argparse
 import os
@@ -43,6 +54,10 @@ from collections import defaultdict
 HERE = os.path.dirname(os.path.abspath(__file__))
 ISSUE_GREP = r'\bTForm[0-9]+|\bUnit[0-9]+|\b(Button|Edit|Label|ComboBox|RadioGroup|CheckBox|Timer|TrackBar|Panel)[0-9]+\b'
 SOURCE_EXT = ('.h', '.cpp', '.hpp', '.cc', '.c')
+# Window classes, pointers and state fields of the designer (TForm14, Form14, Form14Top).
+# A control's or handler's designer name: Button3, Edit11, Button3Click, RChart1, CP1EstimateZVal.
+DESIGNER = re.compile(r'[A-Z][A-Za-z]*[0-9]+[A-Za-z0-9]*')
+WINDOW_NAME = re.compile(r'\bT?Form[0-9]+[A-Za-z0-9]*\b')
 # Files that keep designer names on purpose, or that the lead edits by hand.
 KEEP = ('docs/designer-names.md', 'tools/rename/', 'README.md')
 
@@ -93,6 +108,9 @@ class Table:
         self.files = defaultdict(dict)     # program -> old stem -> new stem
         self.members = defaultdict(lambda: defaultdict(dict))  # program -> window -> old -> new
         self.context = defaultdict(dict)   # program -> path -> window
+        self.bases = defaultdict(set)      # program -> common classes of windows (keep their names)
+        self.parent = defaultdict(dict)    # program -> old window class -> base it derives from
+        self.shared_decls = defaultdict(dict)  # program -> name -> window, when every file agrees
         self.global_of = defaultdict(dict)  # program -> old global -> window
         self.problems = []
         self.edits = defaultdict(list)     # path -> [(exact old text, new text)]
@@ -114,6 +132,8 @@ class Table:
                 m[old] = new
             elif kind == 'context':
                 self.context[program][old] = window
+            elif kind == 'base':
+                self.bases[program].add(old)
             elif kind == 'local':
                 self.locals[window][old] = new
             elif kind == 'edit':
@@ -190,6 +210,63 @@ def pieces(text):
 IDENT = re.compile(r'[A-Za-z_][A-Za-z_0-9]*')
 
 
+def declarations(table, program, t):
+    """(position, name, window) of variables and functions typed as a window (or as a common class
+    of windows, a 'base' row)."""
+    out = []
+    typed = set(table.classes[program]) | table.bases[program]
+    classes = '|'.join(sorted(map(re.escape, typed), key=len, reverse=True))
+    globals_ = '|'.join(sorted(map(re.escape, table.globals[program]), key=len, reverse=True))
+    if not classes:
+        return out
+    pats = [
+        rf'\b({classes})\b\s*(?:const\s*)?[*&]+\s*(?:const\s+)?([A-Za-z_]\w*)',
+        rf'<\s*({classes})\s*>\s*[*&]?\s*([A-Za-z_]\w*)',
+        rf'\b({classes})\s+([A-Za-z_]\w*)\s*[({{;=]',
+        rf'\b([A-Za-z_]\w*)\s*=\s*(?:new\s+|std::make_unique<\s*)({classes})\b',
+    ]
+    for i, p in enumerate(pats):
+        for m in re.finditer(p, t):
+            cls, name = (m.group(2), m.group(1)) if i == 3 else (m.group(1), m.group(2))
+            out.append((m.start(), name, cls))  # window ids are the old class names
+    if globals_:
+        for m in re.finditer(rf'\b(?:auto|const auto)\s*[*&]?\s*([A-Za-z_]\w*)\s*=\s*({globals_})\b', t):
+            out.append((m.start(), m.group(1), table.global_of[program][m.group(2)]))
+    out.sort()
+    return out
+
+
+def shared_declarations(table, root, files):
+    """name -> window for names declared as a window in some file and as no other window in any
+    (a rig's `window` member used from another file)."""
+    seen = defaultdict(lambda: defaultdict(set))
+    for p in files:
+        if not p.endswith(SOURCE_EXT) or p.startswith(KEEP):
+            continue
+        prog = program_of(p)
+        for _, name, w in declarations(table, prog, open(os.path.join(root, p), encoding='utf-8').read()):
+            seen[prog][name].add(w)
+    for prog, names in seen.items():
+        for name, ws in names.items():
+            if len(ws) == 1:
+                table.shared_decls[prog][name] = next(iter(ws))
+
+
+def window_parents(table, root, files):
+    """Window classes derived from a common class of windows (a 'base' row)."""
+    for p in files:
+        if not p.endswith(SOURCE_EXT) or p.startswith(KEEP):
+            continue
+        prog = program_of(p)
+        if not table.bases[prog]:
+            continue
+        text = open(os.path.join(root, p), encoding='utf-8').read()
+        for cls in table.classes[prog]:
+            for base in table.bases[prog]:
+                if re.search(rf'\bclass\s+{re.escape(cls)}\b[^;{{]*:[^;{{]*\b{re.escape(base)}\b', text):
+                    table.parent[prog][cls] = base
+
+
 class FileRenamer:
     def __init__(self, table, path, text, own_window, moves, report):
         self.t = table
@@ -216,28 +293,7 @@ class FileRenamer:
         self.code_text = ''.join(blank)
 
     def declarations(self):
-        """(position, name, window) of variables and functions typed as a window."""
-        out = []
-        classes = '|'.join(sorted(map(re.escape, self.classes), key=len, reverse=True))
-        globals_ = '|'.join(sorted(map(re.escape, self.globals), key=len, reverse=True))
-        if not classes:
-            return out
-        t = self.text
-        pats = [
-            rf'\b({classes})\b\s*(?:const\s*)?[*&]+\s*(?:const\s+)?([A-Za-z_]\w*)',
-            rf'<\s*({classes})\s*>\s*[*&]?\s*([A-Za-z_]\w*)',
-            rf'\b({classes})\s+([A-Za-z_]\w*)\s*[({{;=]',
-            rf'\b([A-Za-z_]\w*)\s*=\s*(?:new\s+|std::make_unique<\s*)({classes})\b',
-        ]
-        for i, p in enumerate(pats):
-            for m in re.finditer(p, t):
-                cls, name = (m.group(2), m.group(1)) if i == 3 else (m.group(1), m.group(2))
-                out.append((m.start(), name, self.window_of_class(cls)))
-        if globals_:
-            for m in re.finditer(rf'\b(?:auto|const auto)\s*[*&]?\s*([A-Za-z_]\w*)\s*=\s*({globals_})\b', t):
-                out.append((m.start(), m.group(1), self.t.global_of[self.program][m.group(2)]))
-        out.sort()
-        return out
+        return declarations(self.t, self.program, self.text)
 
     def window_of_class(self, cls):
         return cls  # window ids are the old class names
@@ -252,7 +308,7 @@ class FileRenamer:
         if t[max(0, j - 2):j] == '::':
             k = j - 2
             m = re.search(r'([A-Za-z_]\w*)\s*$', t[max(0, k - 80):k])
-            if m and m.group(1) in self.classes:
+            if m and (m.group(1) in self.classes or m.group(1) in self.t.bases[self.program]):
                 return m.group(1)
             return None if m else self.own
         if t[max(0, j - 2):j] == '->':
@@ -285,7 +341,7 @@ class FileRenamer:
         if cands:
             earlier = [w for p, w in cands if p < pos]
             return earlier[-1] if earlier else cands[0][1]
-        return None
+        return self.t.shared_decls[self.program].get(name)
 
     def rename_identifier(self, name, start, in_comment):
         local = self.t.locals.get(self.path, {})
@@ -302,13 +358,16 @@ class FileRenamer:
         q = self.qualifier_window(start, in_comment)
         if q == 'bare':
             q = self.own
+        base = self.t.parent[self.program].get(q)
+        if base and name not in self.members.get(q, {}) and name in self.members.get(base, {}):
+            q = base  # a member the window has from its common class
         if q is None or q not in self.members or name not in self.members[q]:
             if q is not None and q in self.members:
-                if re.fullmatch(ISSUE_GREP, name):
+                if DESIGNER.fullmatch(name):
                     self.report.append(f'{self.path}:{self.line_of(start)}: {name} is no control of {q} in the table'
                                        + (' (comment)' if in_comment else ''))
                 return name  # a member of another kind of object (a chart's Label1 and such)
-            if not re.fullmatch(ISSUE_GREP, name) and q is None and self.own is None:
+            if not DESIGNER.fullmatch(name) and q is None and self.own is None:
                 return name  # not a designer name the issue asks about, in a file of no window
             self.report.append(f'{self.path}:{self.line_of(start)}: cannot tell whose {name} this is'
                                + (' (comment)' if in_comment else ''))
@@ -439,6 +498,8 @@ def main():
 
     files = tracked_files(root)
     moves = file_moves(table, files)
+    window_parents(table, root, files)
+    shared_declarations(table, root, files)
     # Which window owns which (old) file.
     owner = {}
     for program, stems in table.files.items():
@@ -481,6 +542,8 @@ def main():
                     known.add(n)
     # A new window, pointer or field name must not stand anywhere yet (a test
     # fixture named MainWindow, say), unless a 'local' row renames it there.
+    # In tests and benchmarks a class name about to be taken becomes <Name>Test.
+    notes = []
     for p in files:
         if not p.endswith(SOURCE_EXT) or p.startswith(KEEP):
             continue
@@ -488,10 +551,16 @@ def main():
         taken = set(table.classes[prog].values()) | set(table.globals[prog].values()) | \
             set(table.fields[prog].values())
         text = open(os.path.join(root, p), encoding='utf-8').read()
+        tokens = set(IDENT.findall(text))
         for kind, a, b in pieces(text):
             if kind != 'code':
                 continue
             for m in IDENT.finditer(text, a, b):
+                name = m.group(0)
+                if name in taken and name not in table.locals.get(p, {}) and p.startswith(('tests/', 'bench/')) \
+                        and name in table.classes[prog].values() and name + 'Test' not in tokens:
+                    table.locals[p][name] = name + 'Test'
+                    notes.append(f'{p}: {name} becomes {name}Test (a name the window class takes)')
                 if m.group(0) in taken and m.group(0) not in table.locals.get(p, {}):
                     report.append(f'{p}:{text.count(chr(10), 0, m.start()) + 1}: {m.group(0)} already names '
                                   'something here; add a local row')
@@ -520,6 +589,11 @@ def main():
             new = realign_comments(edited, FileRenamer(table, p, edited, owner.get(p), moves, report).run())
             if literals(edited, table.classes[program_of(p)]) != literals(new, table.classes[program_of(p)]):
                 report.append(f'{p}: a string literal would change')
+            for kind, a, b in pieces(new):
+                if kind != 'literal':
+                    for m in WINDOW_NAME.finditer(new, a, b):
+                        report.append(f'{p}:{new.count(chr(10), 0, m.start()) + 1}: window name {m.group(0)} '
+                                      'is left (add a row)')
         elif os.path.basename(p) == 'CMakeLists.txt':
             text = open(full, encoding='utf-8').read()
             new = cmake_rename(text, moves, os.path.dirname(p))
@@ -534,7 +608,21 @@ def main():
             continue
         changed[path] = text.replace(old, new)
 
+    # Designer names in files this script does not edit: the manual, scripts, CI.
+    for p in files:
+        if p.endswith(SOURCE_EXT) or p.startswith(KEEP) or os.path.basename(p) == 'CMakeLists.txt':
+            continue
+        try:
+            text = open(os.path.join(root, p), encoding='utf-8').read()
+        except (UnicodeDecodeError, OSError):
+            continue
+        for n, line in enumerate(text.splitlines(), 1):
+            if re.search(ISSUE_GREP, line) or WINDOW_NAME.search(line):
+                report.append(f'{p}:{n}: designer name in a file the script does not edit: {line.strip()[:100]}')
+
     print(f'{len(moves)} files to move, {len(changed)} files to edit')
+    for note in notes:
+        print('note:', note)
     for r in report:
         print('unresolved:', r)
     if args.dry_run:

@@ -62,8 +62,11 @@ def main():
         w = windows[key]
         if not (w['control'] or w['handler'] or w['member']):
             continue
-        cls = w['window'][0][1] if w['window'] else key[1]
-        out += [f'## {key[0]}: `{key[1]}` → `{cls}`', '']
+        if w['base']:
+            out += [f'## {key[0]}: `{key[1]}`, {cell(w["base"][0][2])}', '']
+        else:
+            cls = w['window'][0][1] if w['window'] else key[1]
+            out += [f'## {key[0]}: `{key[1]}` → `{cls}`', '']
         if w['control'] or w['member']:
             out += ['| designer name | ours | caption or role |', '|---|---|---|']
             out += [f'| `{o}` | `{n}` | {cell(t)} |' for o, n, t in w['control'] + w['member']]
