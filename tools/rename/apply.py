@@ -34,6 +34,9 @@ In tests/ and bench/, a name that a window class is about to take (a test
 fixture named MainWindow, say) becomes <Name>Test in that file, unless a 'local'
 row says otherwise.
 
+Runs of #include lines that were in alphabetical order are sorted again after
+the renaming; trailing comments that stood in one column stand in one column.
+
 Text inside string and character literals never changes (captions, settings
 lines, file contents, datagrams), except a literal that is exactly a window
 class name (the window's object name, "TForm14") and the paths of #include.
@@ -459,6 +462,27 @@ def realign_comments(before, after):
     return '\n'.join(lines)
 
 
+INCLUDE_LINE = re.compile(r'#\s*include\s+"([^"]+)"\s*')
+
+
+def resort_includes(before, after):
+    """A run of #include "..." lines that was in alphabetical order before the renaming is again after it."""
+    old_lines, lines = before.split('\n'), after.split('\n')
+    if len(old_lines) != len(lines):
+        return after
+    i = 0
+    while i < len(lines):
+        j = i
+        while j < len(lines) and INCLUDE_LINE.fullmatch(old_lines[j]) and INCLUDE_LINE.fullmatch(lines[j]):
+            j += 1
+        if j - i > 1:
+            old_paths = [INCLUDE_LINE.fullmatch(l).group(1) for l in old_lines[i:j]]
+            if old_paths == sorted(old_paths) and lines[i:j] != old_lines[i:j]:
+                lines[i:j] = sorted(lines[i:j], key=lambda l: INCLUDE_LINE.fullmatch(l).group(1))
+        i = max(j, i + 1)
+    return '\n'.join(lines)
+
+
 def literals(text, classes):
     """The string and character literals of a text, without #include paths and window object names."""
     out = []
@@ -586,7 +610,8 @@ def main():
                 if edited.count(old) != 1:
                     report.append(f'{p}: hand edit text not found once: {old!r}')
                 edited = edited.replace(old, rep)
-            new = realign_comments(edited, FileRenamer(table, p, edited, owner.get(p), moves, report).run())
+            new = resort_includes(edited, realign_comments(
+                edited, FileRenamer(table, p, edited, owner.get(p), moves, report).run()))
             if literals(edited, table.classes[program_of(p)]) != literals(new, table.classes[program_of(p)]):
                 report.append(f'{p}: a string literal would change')
             for kind, a, b in pieces(new):
