@@ -24,10 +24,10 @@ BackgroundProbe::BackgroundProbe(std::string url, std::function<void(bool)> answ
         answered_ = true;
         answered(reachable);
     };
-    link_->thread.Start([link = link_, url = std::move(url), deliver = std::move(deliver)] {
+    link_->thread.Start([link = link_, url = std::move(url), deliver = std::move(deliver), probe = internetProbe()] {
         bool reachable = false;
         try {
-            reachable = internetReachable(url);
+            reachable = probe(url);
         } catch (...) {
             reachable = false; // a probe that fails counts as no connection
         }

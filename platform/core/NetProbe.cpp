@@ -28,9 +28,11 @@ bool probeUrl(const std::string& url, long timeoutMs) {
     return rc == CURLE_OK;
 }
 
-bool internetReachable(const std::string& url) {
-    if (const InternetProbe probe = services().internetProbe) return probe(url);
-    return probeUrl(url, StartupProbeTimeoutMs);
+std::function<bool(const std::string& url)> internetProbe() {
+    if (InternetProbe probe = services().internetProbe) return probe;
+    return [](const std::string& url) { return probeUrl(url, StartupProbeTimeoutMs); };
 }
+
+bool internetReachable(const std::string& url) { return internetProbe()(url); }
 
 } // namespace platform

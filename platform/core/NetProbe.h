@@ -10,7 +10,10 @@ namespace platform {
 bool probeUrl(const std::string& url, long timeoutMs);
 
 // The probe the station uses: the environment's (Services.h), else probeUrl
-// with the start-up time-out.
+// with the start-up time-out. A probe run on another thread is taken here,
+// on the thread that starts it, so it never reads the environment while
+// that thread may be changing or ending it.
+std::function<bool(const std::string& url)> internetProbe();
 bool internetReachable(const std::string& url);
 
 } // namespace platform

@@ -33,7 +33,8 @@ StationFixture::StationFixture() {
     s.dialogs = dialogs;
     s.receiver = receiver;
     s.audioOutput = [rec = audio] { return std::make_unique<platform::RecordingAudioOutput>(rec); };
-    s.internetProbe = [this](const std::string&) { return internet_.load(); };
+    // The probe may still run after the test, when start-up ended early.
+    s.internetProbe = [internet = internet_](const std::string&) { return internet->load(); };
     s.programTerminator = [](int code) { throw platform::ExitRequest{code}; };
     s.console = console_;
     s.launcher = launcher;

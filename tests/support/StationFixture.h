@@ -45,7 +45,7 @@ protected:
     static platform::SyntheticDeviceInfo goodDongle();
 
     void useReceivers(std::vector<platform::SyntheticDeviceInfo> devices);
-    void setInternet(bool reachable) { internet_ = reachable; }
+    void setInternet(bool reachable) { *internet_ = reachable; }
 
     // Creates the main window only (by default waiting for the answer of its
     // Internet probe), or every window in order.
@@ -99,7 +99,8 @@ private:
     QTemporaryDir programDir_;
     QString previousDir_;
     std::FILE* console_ = nullptr;
-    std::atomic<bool> internet_{false}; // read by the probe on its own thread
+    // Read by the probe on its own thread, which can outlive the fixture.
+    std::shared_ptr<std::atomic<bool>> internet_ = std::make_shared<std::atomic<bool>>(false);
     bool allWindows_ = false;
 };
 
