@@ -93,6 +93,26 @@ void setItalicIfChanged(QWidget* widget, bool italic) {
     widget->setFont(f);
 }
 
+ReadoutWhenShown::ReadoutWhenShown(QLineEdit* edit) : QObject(edit), edit_(edit) { edit->installEventFilter(this); }
+
+void ReadoutWhenShown::show(const QString& text, bool italic) {
+    text_ = text;
+    italic_ = italic;
+    pending_ = true;
+    if (edit_->isVisible()) apply();
+}
+
+void ReadoutWhenShown::apply() {
+    pending_ = false;
+    setItalicIfChanged(edit_, italic_);
+    setTextIfChanged(edit_, text_);
+}
+
+bool ReadoutWhenShown::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edit_ && event->type() == QEvent::Show && pending_) apply();
+    return false;
+}
+
 void setPanelColor(QWidget* panel, const QColor& color) {
     QPalette pal = panel->palette();
     pal.setColor(QPalette::Window, color);

@@ -95,6 +95,26 @@ void setTextIfChanged(QLineEdit* edit, const QString& text);
 void setItalicIfChanged(QWidget* widget, bool italic);
 QColor panelColor(const QWidget* panel);
 
+// A read-out that a worker updates many times a second and that is often
+// off screen: while its edit is not visible only the newest text and italic
+// are kept, and the edit takes them when it is shown. A hidden read-out lays
+// out no text; what is on screen is the same.
+class ReadoutWhenShown : public QObject {
+public:
+    explicit ReadoutWhenShown(QLineEdit* edit); // owned by the edit
+    void show(const QString& text, bool italic);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void apply();
+    QLineEdit* edit_;
+    QString text_;
+    bool italic_ = false;
+    bool pending_ = false;
+};
+
 // User clicks on buttons and on any widget (lamp panels).
 void onClick(QAbstractButton* button, std::function<void()> handler);
 void onMouseClick(QWidget* widget, std::function<void()> handler);
