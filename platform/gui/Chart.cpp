@@ -249,6 +249,45 @@ private:
     double col_ = 0;
 };
 
+// A pen as the items give it.
+struct PenKey {
+    int32_t color = 0, width = 0;
+    TPenStyle style{};
+    bool operator==(const PenKey&) const = default;
+};
+
+// One call that draws lines: a polyline, or separate lines (a run's time
+// marks are hundreds of them, drawn together).
+struct LineOp {
+    PenKey key;
+    QPolygonF poly;
+    QVector<QLineF> lines;
+};
+
+// Where a walk of a layer's lines stands: connected draw-tos in one pen go
+// out as one polyline; lines and arrows in one pen go out together, in their
+// order among the traces.
+struct LineWalk {
+    Trace poly;
+    PenKey polyKey;
+    QVector<QLineF> lines;
+    PenKey linesKey;
+
+    void flushLines(std::vector<LineOp>& out) {
+        if (lines.isEmpty()) return;
+        out.push_back({linesKey, {}, lines});
+        lines.clear();
+    }
+    void flush(std::vector<LineOp>& out) {
+        const QPolygonF& points = poly.finish();
+        if (points.size() >= 2) {
+            flushLines(out);
+            out.push_back({polyKey, points, {}});
+        }
+        poly.clear();
+    }
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- scales
@@ -306,11 +345,22 @@ struct TRChart::Mapping {
     QPointF map(double x, double y) const { return {left + (x - xlo) * sx, bottom - (y - ylo) * sy}; }
 };
 
-TRChart::TRChart(QWidget* parent) : QWidget(parent) {
+TRChart::TRChart(QWidget* parent) : QWidget(parent), lineCache_(std::make_unique<LineCache[]>(MaxLayers)) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setDefaults();
 }
+
+// A layer's lines as the last screen repaint put them out, and what they
+// depended on: the view, and the items walked (the track's epoch and size).
+struct TRChart::LineCache {
+    double view[8] = {};
+    QRect area;
+    uint64_t epoch = std::numeric_limits<uint64_t>::max();
+    std::size_t walked = 0;
+    std::vector<LineOp> ops;
+    LineWalk state;
+};
 
 TRChart::~TRChart() = default;
 
@@ -771,41 +821,31 @@ void TRChart::drawLayer(QPainter& p, int layer, const QRect& area, bool blackWhi
     double perPx = 1 / std::abs(m.sx); // world X per pixel
     if (!std::isfinite(perPx)) perPx = Inf;
 
-    auto penFor = [&](int32_t color, int32_t width, TPenStyle style) {
-        QPen pen(blackWhite ? QColor(Qt::black) : toQColor(color));
-        pen.setWidth(std::max(1, width));
-        pen.setStyle(toQtPenStyle(style));
+    auto penFor = [&](const PenKey& key) {
+        QPen pen(blackWhite ? QColor(Qt::black) : toQColor(key.color));
+        pen.setWidth(std::max(1, key.width));
+        pen.setStyle(toQtPenStyle(key.style));
         return pen;
     };
 
-    // Connected draw-tos in one pen go out as one polyline.
-    Trace poly;
-    struct Key {
-        int32_t color, width;
-        TPenStyle style;
-        bool operator==(const Key&) const = default;
-    } polyKey{};
-    // Lines and arrows in one pen go out together, in their order among the
-    // traces: a run's time marks are hundreds of them.
-    QVector<QLineF> lines;
-    Key linesKey{};
-    auto flushLines = [&] {
-        if (lines.isEmpty()) return;
-        p.setPen(penFor(linesKey.color, linesKey.width, linesKey.style));
-        p.drawLines(lines);
-        lines.clear();
-    };
-    auto flush = [&] {
-        const QPolygonF& points = poly.finish();
-        if (points.size() >= 2) {
-            flushLines();
-            p.setPen(penFor(polyKey.color, polyKey.width, polyKey.style));
-            p.drawPolyline(points);
-        }
-        poly.clear();
-    };
+    // The lines are kept between repaints while the view stays: items added
+    // since are walked on from where the last walk stopped. The printout
+    // walks its own page.
+    LineCache scratch;
+    LineCache& c = printing_ ? scratch : lineCache_[layer - 1];
+    const double viewKey[] = {m.xlo, m.xhi, m.ylo, m.yhi, m.left, m.bottom, m.sx, m.sy};
+    if (!(c.epoch == li.lines.epoch() && c.walked <= li.lines.size() && c.area == area &&
+          std::equal(std::begin(viewKey), std::end(viewKey), std::begin(c.view)))) {
+        c = LineCache{};
+        c.epoch = li.lines.epoch();
+        c.area = area;
+        std::copy(std::begin(viewKey), std::end(viewKey), std::begin(c.view));
+    }
+    LineWalk& w = c.state;
+    std::vector<LineOp>& ops = c.ops;
+    Trace& poly = w.poly;
+    auto flush = [&] { w.flush(ops); };
 
-    p.setBrush(Qt::NoBrush);
     double pad = LinePadPx * perPx;
     // A run in one pixel column goes to the trace whole: its points are what
     // the trace would keep of them one by one.
@@ -819,10 +859,10 @@ void TRChart::drawLayer(QPainter& p, int layer, const QRect& area, bool blackWhi
         const QPointF start = at(run.start), high = at(run.highest), low = at(run.lowest);
         for (const QPointF& q : {start, high, low})
             if (!std::isfinite(q.y()) || q.y() < guardTop || q.y() > guardBottom) return false;
-        const Key key{run.color, run.width, run.style};
-        if (poly.empty() || !(key == polyKey) || !(poly.last() == start)) {
+        const PenKey key{run.color, run.width, run.style};
+        if (poly.empty() || !(key == w.polyKey) || !(poly.last() == start)) {
             flush();
-            polyKey = key;
+            w.polyKey = key;
             poly.add(start);
         }
         if constexpr (!whole) {
@@ -846,57 +886,75 @@ void TRChart::drawLayer(QPainter& p, int layer, const QRect& area, bool blackWhi
             poly.addRun(at(run.first), low, run.lowestAt, high, run.highestAt, at(run.last), run.span);
         return true;
     };
-    li.lines.visit(items, xa - pad, xb + pad, takeRun, [&](uint32_t i, const chart::Pen& pen) {
-        const TrcChartItem& item = items.fields(i);
-        QPointF a, b;
-        if (item.ItemKind == TrcItem::tkLineto) {
-            a = m.map(pen.x, pen.y);
-            b = m.map(items.x(i), items.y(i));
-        } else {
-            a = m.map(items.x(i), items.y(i));
-            b = m.map(item.x2, item.y2);
-        }
-        if (!finitePoint(a) || !finitePoint(b)) return;
-        QPointF ca = a, cb = b;
-        if (!clipSegment(ca, cb, guard)) {
-            flush();
-            return;
-        }
-        if (item.ItemKind == TrcItem::tkLineto) {
-            Key key{item.Color, item.LWid, item.PenStyle};
-            if (!poly.empty() && key == polyKey && ca == a && poly.last() == a) {
-                poly.add(cb);
+    li.lines.visit(
+        items, xa - pad, xb + pad, takeRun,
+        [&](uint32_t i, const chart::Pen& pen) {
+            const TrcChartItem& item = items.fields(i);
+            QPointF a, b;
+            if (item.ItemKind == TrcItem::tkLineto) {
+                a = m.map(pen.x, pen.y);
+                b = m.map(items.x(i), items.y(i));
             } else {
+                a = m.map(items.x(i), items.y(i));
+                b = m.map(item.x2, item.y2);
+            }
+            if (!finitePoint(a) || !finitePoint(b)) return;
+            QPointF ca = a, cb = b;
+            if (!clipSegment(ca, cb, guard)) {
                 flush();
-                polyKey = key;
-                poly.add(ca);
-                poly.add(cb);
+                return;
             }
-            if (cb != b) flush();
-            return;
-        }
-        flush();
-        const Key key{item.Color, item.LWid, item.PenStyle};
-        if (!(key == linesKey)) {
-            flushLines();
-            linesKey = key;
-        }
-        lines.append(QLineF(ca, cb));
-        if (item.ItemKind == TrcItem::tkArrow && cb == b) {
-            double len = std::hypot(b.x() - a.x(), b.y() - a.y());
-            if (len > 0) {
-                double ux = (a.x() - b.x()) / len, uy = (a.y() - b.y()) / len;
-                double side = 2.0 * std::max(0, item.Param1);
-                const double c = std::cos(0.45), s = std::sin(0.45);
-                QPointF h1(b.x() + side * (ux * c - uy * s), b.y() + side * (uy * c + ux * s));
-                QPointF h2(b.x() + side * (ux * c + uy * s), b.y() + side * (uy * c - ux * s));
-                lines.append(QLineF(b, h1));
-                lines.append(QLineF(b, h2));
+            if (item.ItemKind == TrcItem::tkLineto) {
+                PenKey key{item.Color, item.LWid, item.PenStyle};
+                if (!poly.empty() && key == w.polyKey && ca == a && poly.last() == a) {
+                    poly.add(cb);
+                } else {
+                    flush();
+                    w.polyKey = key;
+                    poly.add(ca);
+                    poly.add(cb);
+                }
+                if (cb != b) flush();
+                return;
             }
-        }
-    });
-    flush();
-    flushLines();
+            flush();
+            const PenKey key{item.Color, item.LWid, item.PenStyle};
+            if (!(key == w.linesKey)) {
+                w.flushLines(ops);
+                w.linesKey = key;
+            }
+            w.lines.append(QLineF(ca, cb));
+            if (item.ItemKind == TrcItem::tkArrow && cb == b) {
+                double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+                if (len > 0) {
+                    double ux = (a.x() - b.x()) / len, uy = (a.y() - b.y()) / len;
+                    double side = 2.0 * std::max(0, item.Param1);
+                    const double c = std::cos(0.45), s = std::sin(0.45);
+                    QPointF h1(b.x() + side * (ux * c - uy * s), b.y() + side * (uy * c + ux * s));
+                    QPointF h2(b.x() + side * (ux * c + uy * s), b.y() + side * (uy * c - ux * s));
+                    w.lines.append(QLineF(b, h1));
+                    w.lines.append(QLineF(b, h2));
+                }
+            }
+        },
+        c.walked);
+    c.walked = li.lines.size();
+
+    // What was put out, then what the walk still holds open.
+    auto draw = [&](const LineOp& op) {
+        p.setPen(penFor(op.key));
+        if (op.lines.isEmpty())
+            p.drawPolyline(op.poly);
+        else
+            p.drawLines(op.lines);
+    };
+    p.setBrush(Qt::NoBrush);
+    for (const LineOp& op : ops) draw(op);
+    LineWalk open = w;
+    std::vector<LineOp> rest;
+    open.flush(rest);
+    open.flushLines(rest);
+    for (const LineOp& op : rest) draw(op);
 
     // Texts and marks reach at most an area width beside their point.
     double tpad = area.width() * perPx;

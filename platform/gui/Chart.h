@@ -305,6 +305,8 @@ private:
     bool autoRedraw_ = true;
     bool dirty_ = true;
     bool printing_ = false;
+    struct LineCache;
+    std::unique_ptr<LineCache[]> lineCache_;
     int paintCount_ = 0;
     QImage picture_;
 };

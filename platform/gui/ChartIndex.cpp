@@ -44,6 +44,7 @@ void Track::clear() {
     leafPen_.clear();
     leafEnds_.clear();
     pen_ = NoItem;
+    ++epoch_;
 }
 
 Track::Node Track::entryNode(uint32_t i, const TrcChartItemList& items) const {

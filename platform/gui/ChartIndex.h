@@ -43,11 +43,12 @@ struct RunPoint {
     double x = 0, y = 0;
 };
 struct Run {
-    double lo, hi; // X extent, the starting pen included
+    // X extent, the starting pen included; empty until an item comes.
+    double lo = std::numeric_limits<double>::infinity(), hi = -std::numeric_limits<double>::infinity();
     RunPoint start, first, last, highest, lowest;
-    uint32_t highestAt, lowestAt, span;
-    int32_t color, width;
-    TPenStyle style;
+    uint32_t highestAt = 0, lowestAt = 0, span = 0;
+    int32_t color = 0, width = 0;
+    TPenStyle style{};
 };
 
 class Track {
@@ -58,6 +59,10 @@ public:
     void clear();
     void append(uint32_t itemIndex, const TrcChartItemList& items);
     bool empty() const { return entries_.empty(); }
+    std::size_t size() const { return entries_.size(); }
+    // Changes on every clear: entries below size() are the same items as
+    // long as the epoch stays.
+    uint64_t epoch() const { return epoch_; }
 
     // Walks the items whose X extent meets [x0, x1] (x0 <= x1) in list
     // order. A run inside the window is first offered whole to
@@ -67,12 +72,16 @@ public:
     // the items, calling
     // f(itemIndex, penBefore) for each (penBefore: the layer's pen before the
     // item; only move-to and draw-to change it).
+    // With `from`, only the entries from that place on: what a walk up to
+    // there left off, so that walks of the list as it grows add up to one
+    // walk of the whole.
     template <typename TakeRun, typename F>
-    void visit(const TrcChartItemList& items, double x0, double x1, TakeRun&& takeRun, F&& f) const;
+    void visit(const TrcChartItemList& items, double x0, double x1, TakeRun&& takeRun, F&& f,
+               std::size_t from = 0) const;
 
 private:
     struct alignas(64) Node { // two cache lines
-        Run run{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+        Run run;
         uint32_t firstItem = NoItem; // its first draw-to; NoItem: none
         bool connected = true;       // its draw-tos (if any) form one run
     };
@@ -81,7 +90,7 @@ private:
 
     template <typename TakeRun, typename F>
     void walk(const TrcChartItemList& items, std::size_t level, std::size_t n, double x0, double x1, TakeRun& takeRun,
-              F& f) const;
+              F& f, std::size_t from) const;
 
     std::vector<uint32_t> entries_;
     std::vector<std::vector<Node>> levels_; // levels_[0]: the leaves
@@ -91,6 +100,7 @@ private:
     std::vector<uint32_t> leafEnds_;
     static_assert(LeafBits <= 5, "leafEnds_ holds one bit per leaf entry");
     uint32_t pen_ = NoItem;
+    uint64_t epoch_ = 0;
 };
 
 // X extent of item `i` drawn from pen `pen`; false when it draws nothing.
@@ -112,23 +122,30 @@ struct LayerIndex {
 };
 
 template <typename TakeRun, typename F>
-void Track::visit(const TrcChartItemList& items, double x0, double x1, TakeRun&& takeRun, F&& f) const {
-    if (levels_.empty()) return;
+void Track::visit(const TrcChartItemList& items, double x0, double x1, TakeRun&& takeRun, F&& f,
+                  std::size_t from) const {
+    if (levels_.empty() || from >= entries_.size()) return;
     const std::size_t top = levels_.size() - 1;
-    for (std::size_t n = 0; n < levels_[top].size(); ++n) walk(items, top, n, x0, x1, takeRun, f);
+    for (std::size_t n = 0; n < levels_[top].size(); ++n) walk(items, top, n, x0, x1, takeRun, f, from);
 }
 
 template <typename TakeRun, typename F>
 void Track::walk(const TrcChartItemList& items, std::size_t level, std::size_t n, double x0, double x1,
-                 TakeRun& takeRun, F& f) const {
+                 TakeRun& takeRun, F& f, std::size_t from) const {
+    const std::size_t shift = LeafBits + FanoutBits * level;
+    if (((n + 1) << shift) <= from) return; // walked before
+    // A node that began before `from` holds entries walked before: only its
+    // newer part is walked, never the node whole.
+    const bool whole = (n << shift) >= from;
     const Node& node = levels_[level][n];
     const Run& run = node.run;
     if (run.hi < x0 || run.lo > x1) return;
-    if (node.connected && node.firstItem != NoItem && run.lo >= x0 && run.hi <= x1 && takeRun(run, nullptr)) return;
+    if (whole && node.connected && node.firstItem != NoItem && run.lo >= x0 && run.hi <= x1 && takeRun(run, nullptr))
+        return;
     if (level == 0) {
         const std::size_t end = std::min(entries_.size(), (n + 1) << LeafBits);
         // A run over more than one column: its ends one by one.
-        if (node.connected && node.firstItem != NoItem && run.lo >= x0 && run.hi <= x1 &&
+        if (whole && node.connected && node.firstItem != NoItem && run.lo >= x0 && run.hi <= x1 &&
             takeRun(run, [&](auto&& sink) {
                 const uint32_t* leaf = entries_.data() + (n << LeafBits);
                 for (uint32_t ends = leafEnds_[n]; ends != 0; ends &= ends - 1) {
@@ -142,14 +159,14 @@ void Track::walk(const TrcChartItemList& items, std::size_t level, std::size_t n
         for (std::size_t e = n << LeafBits; e < end; ++e) {
             const uint32_t i = entries_[e];
             double lo, hi;
-            if (itemExtent(items, i, pen, lo, hi) && hi >= x0 && lo <= x1) f(i, pen);
+            if (e >= from && itemExtent(items, i, pen, lo, hi) && hi >= x0 && lo <= x1) f(i, pen);
             pen = penAfter(items, i, pen);
         }
         return;
     }
     const std::size_t below = levels_[level - 1].size();
     const std::size_t end = std::min(below, (n + 1) << FanoutBits);
-    for (std::size_t c = n << FanoutBits; c < end; ++c) walk(items, level - 1, c, x0, x1, takeRun, f);
+    for (std::size_t c = n << FanoutBits; c < end; ++c) walk(items, level - 1, c, x0, x1, takeRun, f, from);
 }
 
 } // namespace platform::chart

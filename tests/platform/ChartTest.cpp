@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -413,7 +414,9 @@ TEST_F(ChartTest, NearlyCoincidingLabelsDrawnOnce) {
         for (int x = 0; x < pair.width(); ++x) {
             // x 240 stands at pixel 270 (30 px rim), the arrows at rows 230-270 under the text
             const bool arrowColumn = std::abs(x - 270) <= 12 && y >= 229;
-            if (!arrowColumn) ASSERT_EQ(pair.pixel(x, y), one.pixel(x, y)) << x << "," << y;
+            if (!arrowColumn) {
+                ASSERT_EQ(pair.pixel(x, y), one.pixel(x, y)) << x << "," << y;
+            }
         }
     // Labels 60 px apart are both there.
     const QImage apart = picture({180, 240});
@@ -445,4 +448,97 @@ TEST_F(ChartTest, PrintsToPdfFile) {
     recording->printFile.clear(); // the user cancels
     EXPECT_FALSE(dialogs().choosePrinter("Plot.pdf"));
     scope.reset();
+}
+
+// A repaint walks only the items added since the last one while the view
+// stays. Pictures taken while items come in chunks must end as a chart that
+// got them all at once draws them: traces dense in a wide view (runs taken
+// whole and column by column), traces going back in X, pen changes and
+// breaks, spikes beyond the area (clipped), lines and arrows, and a clear
+// followed by more items than it took away before the next picture.
+TEST(ChartGrowingTest, PictureAsItemsComeEqualsFreshPicture) {
+    struct Step {
+        int layer;
+        int kind; // 0 move-to, 1 draw-to, 2 line, 3 arrow
+        double x, y;
+        int32_t color;
+    };
+    uint32_t state = 99;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<double>(state >> 8) / 16777216.0;
+    };
+    auto dense = [&] {
+        std::vector<Step> s;
+        double last = 10;
+        for (int x = 1; x <= 40000; ++x) {
+            const double y = x % 997 == 0 ? 900 : 10 + 20 * next(); // now and then far above the area
+            s.push_back({1, 0, x - 1.0, x % 50 == 0 ? last + 1 : last, clBlack}); // a break now and then
+            s.push_back({1, 1, double(x), y, clBlack});
+            last = y;
+            s.push_back({2, 1, double(x), 20 + next(), x % 3000 < 1500 ? clRed : clBlue});
+        }
+        return s;
+    };
+    auto wandering = [&] {
+        std::vector<Step> s;
+        double x = 20000;
+        for (int i = 0; i < 20000; ++i) {
+            x += (next() - 0.45) * 30;
+            const int kind = i % 211 == 0 ? 0 : i % 401 == 0 ? 3 : i % 307 == 0 ? 2 : 1;
+            s.push_back({1 + i % 2, kind, x, 30 * next() - 2, i % 500 < 250 ? clBlack : clBlue});
+        }
+        return s;
+    };
+    auto add = [](TRChart& c, const Step& s) {
+        c.setActiveLayer(s.layer);
+        c.setDataColor(s.color);
+        switch (s.kind) {
+        case 0: c.MoveTo(s.x, s.y); break;
+        case 1: c.DrawTo(s.x, s.y); break;
+        case 2: c.Line(s.x, s.y, s.x + 40, s.y + 3); break;
+        default: c.Arrow(s.x, s.y, s.x - 25, s.y - 4, 4); break;
+        }
+    };
+    auto setUp = [](TRChart& c) {
+        c.resize(530, 445);
+        c.Scale2Y().setVisible(true);
+        for (int layer : {1, 2}) c.SetRange(layer, 0, -5, 40000, 45);
+    };
+    auto picture = [](TRChart& c) {
+        QImage image(530, 445, QImage::Format_RGB32);
+        QPainter p(&image);
+        c.Render(p, image.size());
+        return image;
+    };
+    for (const auto& [name, steps] : {std::pair{"dense", dense()}, std::pair{"wandering", wandering()}}) {
+        for (bool cleared : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (cleared ? ", cleared" : ""));
+            TRChart growing, fresh;
+            setUp(growing);
+            setUp(fresh);
+            // The clear comes after a tenth; more items than it took away
+            // come in before the next picture.
+            const std::size_t tenth = steps.size() / 10;
+            std::size_t i = 0;
+            while (i < steps.size()) {
+                std::size_t chunk = 1 + std::size_t(next() * 3000);
+                if (cleared && i < tenth) chunk = std::min(chunk, tenth - i);
+                if (cleared && i == tenth) {
+                    growing.ClearGraf();
+                    i = tenth + 100;
+                    chunk = 2 * tenth;
+                }
+                for (; chunk > 0 && i < steps.size(); --chunk) add(growing, steps[i++]);
+                picture(growing);
+            }
+            for (std::size_t k = cleared ? tenth + 100 : 0; k < steps.size(); ++k) add(fresh, steps[k]);
+            ASSERT_EQ(growing.NumChartItems(), fresh.NumChartItems());
+            EXPECT_TRUE(picture(growing) == picture(fresh));
+            // And once more after the view moved, which walks everything anew.
+            for (TRChart* c : {&growing, &fresh})
+                for (int layer : {1, 2}) c->SetRange(layer, 10000, -5, 30000, 45);
+            EXPECT_TRUE(picture(growing) == picture(fresh));
+        }
+    }
 }
