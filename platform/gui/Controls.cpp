@@ -93,10 +93,13 @@ void setItalicIfChanged(QWidget* widget, bool italic) {
     widget->setFont(f);
 }
 
-ReadoutWhenShown::ReadoutWhenShown(QLineEdit* edit) : QObject(edit), edit_(edit) { edit->installEventFilter(this); }
+ReadoutWhenShown::ReadoutWhenShown(QLineEdit* edit, std::function<QString(double)> format)
+    : QObject(edit), edit_(edit), format_(std::move(format)) {
+    edit->installEventFilter(this);
+}
 
-void ReadoutWhenShown::show(const QString& text, bool italic) {
-    text_ = text;
+void ReadoutWhenShown::show(double value, bool italic) {
+    value_ = value;
     italic_ = italic;
     pending_ = true;
     if (edit_->isVisible()) apply();
@@ -105,7 +108,7 @@ void ReadoutWhenShown::show(const QString& text, bool italic) {
 void ReadoutWhenShown::apply() {
     pending_ = false;
     setItalicIfChanged(edit_, italic_);
-    setTextIfChanged(edit_, text_);
+    setTextIfChanged(edit_, format_(value_));
 }
 
 bool ReadoutWhenShown::eventFilter(QObject* watched, QEvent* event) {

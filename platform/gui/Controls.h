@@ -95,14 +95,15 @@ void setTextIfChanged(QLineEdit* edit, const QString& text);
 void setItalicIfChanged(QWidget* widget, bool italic);
 QColor panelColor(const QWidget* panel);
 
-// A read-out that a worker updates many times a second and that is often
-// off screen: while its edit is not visible only the newest text and italic
-// are kept, and the edit takes them when it is shown. A hidden read-out lays
-// out no text; what is on screen is the same.
+// A read-out of a number that a worker updates many times a second and that
+// is often off screen: while its edit is not visible only the newest value
+// and italic are kept, and the edit takes them when it is shown. A hidden
+// read-out formats and lays out no text; what is on screen is the same.
 class ReadoutWhenShown : public QObject {
 public:
-    explicit ReadoutWhenShown(QLineEdit* edit); // owned by the edit
-    void show(const QString& text, bool italic);
+    // Owned by the edit; `format` makes the shown text of a value.
+    ReadoutWhenShown(QLineEdit* edit, std::function<QString(double)> format);
+    void show(double value, bool italic);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,7 +111,8 @@ protected:
 private:
     void apply();
     QLineEdit* edit_;
-    QString text_;
+    std::function<QString(double)> format_;
+    double value_ = 0;
     bool italic_ = false;
     bool pending_ = false;
 };
