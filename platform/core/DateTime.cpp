@@ -45,9 +45,10 @@ QDateTime localNow() {
 }
 
 double DateTimeNow() {
-    // The calendar fields of the local moment, without its zone.
-    const QDateTime local = localNow();
-    return DateTimeFromQt(QDateTime(local.date(), local.time()));
+    // The calendar fields of the local moment, without its zone (read from
+    // the moment itself: a zone-less copy would cost a mktime, and with it a
+    // look at the zone file, on every call).
+    return DateTimeFromQt(localNow());
 }
 
 QDateTime SystemClock::utcNow() { return QDateTime::currentDateTimeUtc(); }

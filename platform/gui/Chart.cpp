@@ -1063,6 +1063,25 @@ void TRChart::drawScales(QPainter& p, QSize size, const QRect& area, bool blackW
     QFontMetricsF fm(font(), p.device());
     const double th = fm.height();
     auto colorOf = [&](int32_t c) { return blackWhite ? QColor(Qt::black) : toQColor(c); };
+    // A live plot repaints the same labels many times a second: on screen
+    // each text is measured once (the X labels move on with the plot, so the
+    // kept widths are dropped now and then). The printout measures afresh.
+    if (!printing_) {
+        const QString key = font().key() + QLatin1Char('@') + QString::number(p.device()->logicalDpiX()) +
+                            QLatin1Char('x') + QString::number(p.device()->logicalDpiY());
+        if (key != scaleWidthsKey_ || scaleWidths_.size() > 1000) {
+            scaleWidths_.clear();
+            scaleWidthsKey_ = key;
+        }
+    }
+    auto widthOf = [&](const QString& text) {
+        if (printing_) return fm.horizontalAdvance(text);
+        auto kept = scaleWidths_.constFind(text);
+        if (kept != scaleWidths_.cend()) return *kept;
+        const double w = fm.horizontalAdvance(text);
+        scaleWidths_.insert(text, w);
+        return w;
+    };
 
     for (int n = 0; n < MaxLayers; ++n) {
         const TRChartScale& sy = scaleY_[n];
@@ -1080,7 +1099,7 @@ void TRChart::drawScales(QPainter& p, QSize size, const QRect& area, bool blackW
                 p.setPen(colorOf(sy.colorScale_));
                 p.drawLine(QPointF(x, y), QPointF(x + dir * TickLength, y));
                 QString label = tickLabel(v, sy.decPlaces_, step);
-                double w = fm.horizontalAdvance(label);
+                double w = widthOf(label);
                 double lx = onRight ? x + TickLength + 2 : x - TickLength - 2 - w;
                 p.setPen(colorOf(sy.colorLabels_));
                 p.drawText(QRectF(lx, y - th / 2, w + 1, th), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
@@ -1088,7 +1107,7 @@ void TRChart::drawScales(QPainter& p, QSize size, const QRect& area, bool blackW
             }
             if (!sy.caption_.isEmpty()) {
                 p.setPen(colorOf(sy.colorLabels_));
-                double w = fm.horizontalAdvance(sy.caption_);
+                double w = widthOf(sy.caption_);
                 double cx = onRight ? size.width() - 2 - w : 2;
                 p.drawText(QRectF(cx, top - th - 2, w + 1, th), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                            sy.caption_);
@@ -1109,7 +1128,7 @@ void TRChart::drawScales(QPainter& p, QSize size, const QRect& area, bool blackW
                 p.setPen(colorOf(sx.colorScale_));
                 p.drawLine(QPointF(x, y), QPointF(x, y + dir * TickLength));
                 QString label = tickLabel(v, sx.decPlaces_, step);
-                double w = fm.horizontalAdvance(label);
+                double w = widthOf(label);
                 double ly = onTop ? y - TickLength - 1 - th : y + TickLength + 1;
                 p.setPen(colorOf(sx.colorLabels_));
                 p.drawText(QRectF(x - w / 2, ly, w + 1, th), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
@@ -1117,7 +1136,7 @@ void TRChart::drawScales(QPainter& p, QSize size, const QRect& area, bool blackW
             }
             if (!sx.caption_.isEmpty()) {
                 p.setPen(colorOf(sx.colorLabels_));
-                double w = fm.horizontalAdvance(sx.caption_);
+                double w = widthOf(sx.caption_);
                 double ly = onTop ? y - TickLength - 2 - 2 * th : y + TickLength + 1 + th;
                 p.drawText(QRectF(left + area.width() / 2.0 - w / 2, ly, w + 1, th),
                            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, sx.caption_);

@@ -26,6 +26,7 @@
 
 #include "platform/core/ChartData.h"
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -307,6 +308,10 @@ private:
     bool printing_ = false;
     struct LineCache;
     std::unique_ptr<LineCache[]> lineCache_;
+    // Widths of the scales' texts on screen, measured once for the font and
+    // resolution named by scaleWidthsKey_ (texts and numbers only).
+    QHash<QString, double> scaleWidths_;
+    QString scaleWidthsKey_;
     int paintCount_ = 0;
     QImage picture_;
 };

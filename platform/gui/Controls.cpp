@@ -93,6 +93,29 @@ void setItalicIfChanged(QWidget* widget, bool italic) {
     widget->setFont(f);
 }
 
+ReadoutWhenShown::ReadoutWhenShown(QLineEdit* edit, std::function<QString(double)> format)
+    : QObject(edit), edit_(edit), format_(std::move(format)) {
+    edit->installEventFilter(this);
+}
+
+void ReadoutWhenShown::show(double value, bool italic) {
+    value_ = value;
+    italic_ = italic;
+    pending_ = true;
+    if (edit_->isVisible()) apply();
+}
+
+void ReadoutWhenShown::apply() {
+    pending_ = false;
+    setItalicIfChanged(edit_, italic_);
+    setTextIfChanged(edit_, format_(value_));
+}
+
+bool ReadoutWhenShown::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edit_ && event->type() == QEvent::Show && pending_) apply();
+    return false;
+}
+
 void setPanelColor(QWidget* panel, const QColor& color) {
     QPalette pal = panel->palette();
     pal.setColor(QPalette::Window, color);

@@ -95,6 +95,28 @@ void setTextIfChanged(QLineEdit* edit, const QString& text);
 void setItalicIfChanged(QWidget* widget, bool italic);
 QColor panelColor(const QWidget* panel);
 
+// A read-out of a number that a worker updates many times a second and that
+// is often off screen: while its edit is not visible only the newest value
+// and italic are kept, and the edit takes them when it is shown. A hidden
+// read-out formats and lays out no text; what is on screen is the same.
+class ReadoutWhenShown : public QObject {
+public:
+    // Owned by the edit; `format` makes the shown text of a value.
+    ReadoutWhenShown(QLineEdit* edit, std::function<QString(double)> format);
+    void show(double value, bool italic);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void apply();
+    QLineEdit* edit_;
+    std::function<QString(double)> format_;
+    double value_ = 0;
+    bool italic_ = false;
+    bool pending_ = false;
+};
+
 // User clicks on buttons and on any widget (lamp panels).
 void onClick(QAbstractButton* button, std::function<void()> handler);
 void onMouseClick(QWidget* widget, std::function<void()> handler);

@@ -14,6 +14,12 @@ void StationState::copyCaptureBuffer(uint8_t* destination) {
     CaptureBufferSemaphore.release();
 }
 
+void StationState::raiseTickFlags() {
+    NewPointTick = 1;
+    NewAverageTick = 1;
+    TimeMarkerTick = 1;
+}
+
 uint64_t StationState::copyCaptureBufferIfWritten(uint8_t* destination, uint64_t generation) {
     CaptureBufferSemaphore.wait();
     const uint64_t now = CaptureBufferGeneration.load();

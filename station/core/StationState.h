@@ -83,8 +83,8 @@ struct StationState {
     // number of the caller's last copy); returns the number of the bytes the
     // destination now holds.
     uint64_t copyCaptureBufferIfWritten(uint8_t* destination, uint64_t generation);
-    // Raised after every capture read and every plot tick, and by a stop: the
-    // measurement thread waits on it when a cycle would find nothing new.
+    // Raised after every capture read and by a stop: the measurement thread
+    // waits on it when a cycle would find nothing new.
     platform::ChangeCount MeasurementWake;
 
     // Stop, hold and entry-mode flags
@@ -109,6 +109,8 @@ struct StationState {
     AtomicInt ChartPointCount{0};
     AtomicInt TimeStampCount{0};
     AtomicInt NewPointTick{0}, NewAverageTick{0}, TimeMarkerTick{0};
+    // One plot tick: a new point, a new smoothed point and a time-marker update are due.
+    void raiseTickFlags();
     AtomicInt ZoomCentre{0};
     AtomicInt PlotXMin{0}, PlotXMax{0}, PlotXMaxStart{0};
     AtomicInt PlotY1Min{0}, PlotY1Max{0}, PlotY2Min{0}, PlotY2Max{0};

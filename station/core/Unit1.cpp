@@ -314,11 +314,7 @@ void TForm1::detectReceiver() {
     for (QPushButton* b : {Button21, Button13, Button1, Button18, Button19}) b->setEnabled(false);
 }
 
-void TForm1::Timer1Timer() {
-    NewPointTick = 1;
-    NewAverageTick = 1;
-    TimeMarkerTick = 1;
-}
+void TForm1::Timer1Timer() { raiseTickFlags(); }
 
 bool TForm1::FormCloseQuery() {
     Button2Click();

@@ -120,7 +120,7 @@ public:
     QPushButton* Button3;  // "Stop noise plot" (outside the visible area)
 
     // --- timers
-    platform::TTimer* Timer1; // measurement tick
+    platform::TTimer* Timer1; // measurement tick flags (a running measurement keeps its own ticks: TickSchedule)
     platform::TTimer* Timer3; // sky clock
     platform::TTimer* Timer4; // Sun tracker
     platform::TTimer* Timer5; // Moon tracker
@@ -257,6 +257,9 @@ protected:
 public:
     // The start-up Internet probe has answered.
     bool InternetProbeAnswered() const;
+    // The tick interval of the running measurement, ms; 0 once it is stopped
+    // or while none runs.
+    int32_t PlotTickIntervalMs() const;
 
 private:
     void buildControls();

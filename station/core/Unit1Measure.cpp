@@ -57,6 +57,11 @@ bool TForm1::EndMeasurementThreads(int timeoutMs) {
     return lateThreads_.WaitFor(left());
 }
 
+int32_t TForm1::PlotTickIntervalMs() const {
+    if (!plotThread_ || plotThread_->Finished() || StopRequest == 1 || StopPlot == 1) return 0;
+    return plotThread_->TickInterval();
+}
+
 platform::UiMailbox& TForm1::uiMailbox() {
     if (!mailbox_) mailbox_ = std::make_unique<platform::UiMailbox>();
     return *mailbox_;
@@ -171,8 +176,6 @@ void TForm1::Button1Click() {
     options.blockCountAtStart = blocksAtStart;
     plotThread_ = std::make_unique<station::MyPlotThread>(*this, *holds_, *Form6, *plotCaller_, options);
     plotThread_->Start();
-    // The tick timer paces the measurement thread.
-    Timer1->setInterval(5);
     Button8->setEnabled(false);
     ShowFrequencyEntryMode();
     ScrollBar2->setEnabled(true);

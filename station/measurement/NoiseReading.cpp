@@ -110,6 +110,22 @@ int32_t TickIntervalMs(int32_t plotSpeedMax, int32_t speedPosition) {
     return plotSpeedMax + 5 - speedPosition + (plotSpeedMax == 150 ? 150 : 0);
 }
 
+void TickSchedule::SetInterval(int32_t ms, int64_t nowMs) {
+    if (ms < 0) ms = 0;
+    if (ms == interval_) return;
+    pending_ = Ticked(nowMs);
+    interval_ = ms;
+    next_ = nowMs + ms;
+}
+
+bool TickSchedule::Ticked(int64_t nowMs) {
+    const bool pending = pending_;
+    pending_ = false;
+    if (interval_ <= 0 || nowMs < next_) return pending;
+    next_ += (static_cast<int64_t>(nowMs - next_) / interval_ + 1) * interval_;
+    return true;
+}
+
 int32_t ZoomCentreFor(double smoothedDb) { return static_cast<int32_t>(smoothedDb + ZoomOffsetDb); }
 
 } // namespace station

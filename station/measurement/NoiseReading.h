@@ -73,6 +73,27 @@ void UpdateHolds(HoldValues& holds, const HoldMode& mode, float blockMeanDb, flo
 // Tick interval in ms from the plot speed: maxSpeed + 5 - position, plus 150
 // when maxSpeed is 150 (time stamps on): 305 - position either way.
 int32_t TickIntervalMs(int32_t plotSpeedMax, int32_t speedPosition);
+// The interval a measurement's ticks start with, before the plot speed is read.
+constexpr int32_t StartTickIntervalMs = 5;
+
+// The tick timer of a measurement, kept by the thread that takes its ticks:
+// ticks fall every interval ms from the moment the interval was set, as a
+// precise timer that is never late fires them. The thread asks whether one
+// fell since it last asked, instead of being woken at every tick.
+class TickSchedule {
+public:
+    // Starts (or restarts) the ticks at nowMs; the same interval again keeps
+    // its phase, 0 stops them. A tick due before the change still counts.
+    void SetInterval(int32_t ms, int64_t nowMs);
+    int32_t Interval() const { return interval_; }
+    // Whether a tick fell due after the last call and no later than nowMs.
+    bool Ticked(int64_t nowMs);
+
+private:
+    int32_t interval_ = 0;
+    int64_t next_ = 0;      // the next tick, ms
+    bool pending_ = false;  // a tick before the last interval change, not yet taken
+};
 
 // Zoom centre: the smoothed value plus 0.6 dB, cut toward zero.
 int32_t ZoomCentreFor(double smoothedDb);

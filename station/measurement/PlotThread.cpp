@@ -117,14 +117,15 @@ void MyPlotThread::Work() {
     s.ChartPointCount = 0;
     int64_t pointIndex = 0;
     int64_t cycle = 0;
-    int32_t lastInterval = -1;
     // The block mean of the bytes copied last: a copy of the same bytes
     // gives the same mean, so it is computed once per block.
     uint64_t copied = NothingCopied;
     float copiedMean = 0.0f;
+    ticks_.SetInterval(StartTickIntervalMs, options_.clockMs());
 
     for (;;) {
         if (s.StopRequest == 1) return;
+        TakeTicks();
         const uint64_t wake = s.MeasurementWake.value();
         const int64_t cycleStartIndex = pointIndex;
         const int64_t cycleAtStart = cycle;
@@ -162,11 +163,8 @@ void MyPlotThread::Work() {
         const HoldMode mode{s.HoldReset.exchange(0) == 1, s.MinHold == 1, s.MaxHold == 1, s.HoldOn == 1};
         UpdateHolds(holds_, mode, blockMean, static_cast<float>(readingAt(s.MA_array, cycleStartIndex)));
 
-        const int32_t interval = TickIntervalMs(s.PlotSpeedMax, s.PlotSpeedPosition);
-        if (interval != lastInterval) {
-            if (!ui_.Call([&d, interval] { d.SetTickInterval(interval); })) return;
-            lastInterval = interval;
-        }
+        ticks_.SetInterval(TickIntervalMs(s.PlotSpeedMax, s.PlotSpeedPosition), options_.clockMs());
+        tickIntervalMs_ = ticks_.Interval();
 
         if (s.TimeMarkerTick == 1) {
             ui_.Queue([&d] { d.DrawPlotTimeMarker(); });
@@ -183,6 +181,10 @@ void MyPlotThread::Work() {
         const bool settled = cycleAtStart > WarmUpCycles || (cycleAtStart == WarmUpCycles && cycle == WarmUpCycles);
         if (settled && pointIndex == cycleStartIndex) s.MeasurementWake.waitPast(wake, IdleWaitMs);
     }
+}
+
+void MyPlotThread::TakeTicks() {
+    if (ticks_.Ticked(options_.clockMs())) state_.raiseTickFlags();
 }
 
 bool MyPlotThread::RunningCycle(int64_t& pointIndex, int64_t cycleStartIndex) {
@@ -233,6 +235,9 @@ bool MyPlotThread::RunningCycle(int64_t& pointIndex, int64_t cycleStartIndex) {
         if (markerTick) d.DrawPlotTimeMarker();
     });
     if (!ran) return false;
+    // A tick that fell while the UI thread ran the update is taken by it, as
+    // a timer tick served on the UI thread just before the update would be.
+    TakeTicks();
     if (markerTick) s.TimeMarkerTick = 0;
     runningShown_ = true;
     shownTimes_ = times;

@@ -2,8 +2,10 @@
 // The measurement thread: in an endless cycle it copies the capture buffer
 // four times, turns each copy into a block mean in dB, stores the mean of the
 // four as the real-time reading, keeps the moving average and the holds, and
-// hands each point to the UI thread to draw, at the pace of the tick flags
-// that the main window's tick timer raises.
+// hands each point to the UI thread to draw, at the pace of the tick flags.
+// The ticks come from the thread's own schedule (every 5 to 300 ms, from the
+// plot speed), read whenever a block or stop wakes it: a tick changes nothing
+// until a cycle takes it, so no timer needs to wake anyone for it.
 //
 // It computes only what can have changed: a copy of bytes already averaged
 // keeps their block mean, and a cycle that found no new block, tick or stop
@@ -53,7 +55,6 @@ public:
     // Both layers' X and Y ranges (the time markers follow layer 1).
     virtual void SetPlotRanges(int32_t xMin, int32_t xMax, int32_t y1Min, int32_t y1Max, int32_t y2Min,
                                int32_t y2Max) = 0;
-    virtual void SetTickInterval(int32_t ms) = 0;
     // The time-marker update of one tick: clock, marker, repaint.
     virtual void DrawPlotTimeMarker() = 0;
 };
@@ -100,6 +101,8 @@ public:
     bool WaitFor(int timeoutMs) { return thread_.WaitFor(timeoutMs); }
     bool Finished() const { return thread_.Finished(); }
     int64_t Cycles() const { return cycles_.load(); }
+    // The interval of the thread's ticks, ms.
+    int32_t TickInterval() const { return tickIntervalMs_.load(); }
 
     // Measurement threads whose work is under way in this process.
     static int Running();
@@ -107,6 +110,8 @@ public:
 private:
     void Work();
     bool SamplesFresh();
+    // Raises the tick flags when a tick of the schedule fell since the last look.
+    void TakeTicks();
     bool RunningCycle(int64_t& pointIndex, int64_t cycleStartIndex);
     void StoreReading(platform::TVector<double>& readings, int64_t index, double value);
 
@@ -129,7 +134,9 @@ private:
     };
     ShownTimes shownTimes_;
 
+    TickSchedule ticks_; // the measurement thread's only
     std::atomic<int64_t> cycles_{0};
+    std::atomic<int32_t> tickIntervalMs_{StartTickIntervalMs};
     platform::WorkerThread thread_; // last: joined before the rest goes
 };
 

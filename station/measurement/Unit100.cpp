@@ -53,6 +53,8 @@ void TForm100::buildControls() {
     Label9 = label(QStringLiteral("Current tone frequency"), 96, 108);
     Edit1 = edit(QString(), 226, 104, 72, 21);
     Edit1->setEnabled(false);
+    pitchReadout_ = new platform::ReadoutWhenShown(
+        Edit1, [](double hz) { return QString::fromStdString(platform::FormatFloat("####", hz)); });
     Label12 = label(QStringLiteral("Hz"), 304, 108);
     Label3 = label(QStringLiteral("Tone steps"), 96, 140);
     ComboBox3 = combo(226, 136, 72, 21);
@@ -163,6 +165,5 @@ void TForm100::PrepareToneLists() {
 }
 
 void TForm100::ShowToneFrequency(float hz, bool atLimit) {
-    platform::setItalicIfChanged(Edit1, atLimit);
-    platform::setTextIfChanged(Edit1, QString::fromStdString(platform::FormatFloat("####", hz)));
+    pitchReadout_->show(hz, atLimit);
 }

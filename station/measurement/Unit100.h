@@ -10,6 +10,7 @@
 
 class QPushButton;
 namespace platform {
+class ReadoutWhenShown;
 class TLabel;
 class TEdit;
 class TComboBox;
@@ -67,6 +68,7 @@ private:
     void recomputeHzPerStep();
     void showReadout(bool on);
     void reportDeviceFailure(const std::string& error);
+    platform::ReadoutWhenShown* pitchReadout_ = nullptr; // Edit1's, owned by it
 
     platform::UiMailbox mailbox_; // the audio thread's reports; outlives Tone
     std::unique_ptr<station::ToneOutput> Tone;

@@ -771,8 +771,6 @@ void TForm6::SetPlotRanges(int32_t xMin, int32_t xMax, int32_t y1Min, int32_t y1
     RChart1->SetRange(2, xMin, y2Min, xMax, y2Max);
 }
 
-void TForm6::SetTickInterval(int32_t ms) { Form1->Timer1->setInterval(ms); }
-
 void TForm6::DrawPlotTimeMarker() {
     platform::TRChart& c = *RChart1;
     c.setAutoRedraw(false);

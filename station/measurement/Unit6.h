@@ -177,7 +177,6 @@ public:
     void ShowTimes(double startTime, double currentTime, const station::ElapsedParts& elapsed) override;
     void SetPlotRanges(int32_t xMin, int32_t xMax, int32_t y1Min, int32_t y1Max, int32_t y2Min,
                        int32_t y2Max) override;
-    void SetTickInterval(int32_t ms) override;
     void DrawPlotTimeMarker() override;
 
 protected:

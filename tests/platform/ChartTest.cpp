@@ -542,3 +542,40 @@ TEST(ChartGrowingTest, PictureAsItemsComeEqualsFreshPicture) {
         }
     }
 }
+
+// The scales' texts are measured once on screen: after a font change, a new
+// range (new X labels) or a new caption, the picture is the one a fresh
+// chart with the same settings draws.
+TEST_F(ChartTest, ScalesAfterChangesDrawAsOnAFreshChart) {
+    auto setUp = [](TRChart& c, int pointSize, int32_t xLow, const QString& caption) {
+        c.resize(400, 300);
+        QFont f = c.font();
+        f.setPointSize(pointSize);
+        c.setFont(f);
+        c.Scale2Y().setVisible(true);
+        c.Scale1X().setCaption(caption);
+        for (int layer : {1, 2}) c.SetRange(layer, xLow, -5, xLow + 500, 45);
+    };
+    auto picture = [](TRChart& c) {
+        QImage image(400, 300, QImage::Format_RGB32);
+        QPainter p(&image);
+        c.Render(p, image.size());
+        return image;
+    };
+    TRChart kept;
+    setUp(kept, 9, 0, "Readings");
+    picture(kept);
+    struct Step {
+        int pointSize;
+        int32_t xLow;
+        const char* caption;
+    };
+    for (const Step& s : {Step{9, 137, "Readings"}, Step{14, 137, "Readings"}, Step{14, 137, "Time"},
+                          Step{8, 2000, "Time"}}) {
+        SCOPED_TRACE(s.pointSize);
+        setUp(kept, s.pointSize, s.xLow, s.caption);
+        TRChart fresh;
+        setUp(fresh, s.pointSize, s.xLow, s.caption);
+        EXPECT_TRUE(picture(kept) == picture(fresh));
+    }
+}

@@ -78,7 +78,7 @@ TEST_F(MeasurementRun, StartRunsLiveAndStopEndsEveryThread) {
     EXPECT_GT(Form1->CaptureBlockCount, 0u);
     EXPECT_TRUE(Form6->isVisible());
     EXPECT_EQ(Form6->Label2->text(), "Initializing");
-    EXPECT_EQ(Form1->Timer1->interval(), 5);
+    EXPECT_EQ(Form1->PlotTickIntervalMs(), 5);
     EXPECT_EQ(Form1->NoisePlotRunning, 1);
     EXPECT_FALSE(Form1->Button1->isEnabled());
     EXPECT_FALSE(Form1->Button13->isEnabled());
@@ -117,11 +117,11 @@ TEST_F(MeasurementRun, StartRunsLiveAndStopEndsEveryThread) {
 
     // A slower plot speed: the tick interval follows the slider.
     Form6->ScrollBar2->setPosition(200);
-    ASSERT_TRUE(pumpUntil([&] { return Form1->Timer1->interval() == 105; }));
+    ASSERT_TRUE(pumpUntil([&] { return Form1->PlotTickIntervalMs() == 105; }));
 
     Form6->Button23Click();
     EXPECT_EQ(Form6->Label2->text(), "Stop");
-    EXPECT_EQ(Form1->Timer1->interval(), 0);
+    EXPECT_EQ(Form1->PlotTickIntervalMs(), 0);
     EXPECT_TRUE(threadsEnded());
     EXPECT_EQ(Form1->NoisePlotRunning, 0);
     EXPECT_TRUE(Form1->Button1->isEnabled());
@@ -207,7 +207,7 @@ TEST_F(MeasurementRun, TimeStampsHalveTheSpeedRange) {
     Form1->Button1Click();
     EXPECT_EQ(Form1->PlotSpeedMax, 150);
     EXPECT_EQ(Form6->ScrollBar2->Position(), 150);
-    ASSERT_TRUE(pumpUntil([&] { return Form1->Timer1->interval() == 155; }));
+    ASSERT_TRUE(pumpUntil([&] { return Form1->PlotTickIntervalMs() == 155; }));
     Form6->Button23Click();
     EXPECT_TRUE(threadsEnded());
 }

@@ -180,6 +180,40 @@ TEST(TickInterval, ThreeHundredFiveLessThePosition) {
     EXPECT_EQ(TickIntervalMs(150, 5), 300);
 }
 
+// The ticks of a precise timer started at the time SetInterval was called:
+// each call says whether one fell since the call before.
+TEST(TickSchedule, TicksFallOnTheIntervalGridAndAreTakenOnce) {
+    TickSchedule t;
+    EXPECT_FALSE(t.Ticked(1000)); // not started
+    t.SetInterval(5, 100);        // ticks at 105, 110, 115, ...
+    struct Look {
+        int64_t nowMs;
+        bool ticked;
+    };
+    const Look looks[] = {
+        {104, false}, {105, true}, {105, false}, {109, false},
+        {123, true},  // 110, 115 and 120 are one look's tick
+        {124, false}, {125, true}, {129, false}, {130, true},
+    };
+    for (const Look& l : looks) EXPECT_EQ(t.Ticked(l.nowMs), l.ticked) << l.nowMs;
+
+    t.SetInterval(5, 132); // the same interval keeps its phase: next at 135
+    EXPECT_FALSE(t.Ticked(134));
+    EXPECT_TRUE(t.Ticked(135));
+
+    t.SetInterval(300, 141); // 140 fell before the change and still counts; then 441, 741
+    EXPECT_TRUE(t.Ticked(141));
+    EXPECT_FALSE(t.Ticked(440));
+    EXPECT_TRUE(t.Ticked(441));
+    EXPECT_EQ(t.Interval(), 300);
+
+    t.SetInterval(0, 500); // stopped
+    EXPECT_FALSE(t.Ticked(100000));
+    t.SetInterval(5, 100000);
+    EXPECT_FALSE(t.Ticked(100004));
+    EXPECT_TRUE(t.Ticked(100005));
+}
+
 TEST(ZoomCentre, SmoothedValuePlusSixTenthsCutTowardZero) {
     EXPECT_EQ(ZoomCentreFor(12.3), 12);
     EXPECT_EQ(ZoomCentreFor(12.5), 13);

@@ -32,7 +32,6 @@ public:
     int begun = 0, running = 0, waiting = 0, markers = 0, holdsShown = 0;
     std::vector<std::pair<double, double>> pens;
     std::vector<Segment> realTime, smoothed;
-    std::vector<int32_t> intervals;
     std::vector<float> readings;
     std::string status;
 
@@ -65,7 +64,6 @@ public:
     void ShowCurrentNoiseReading(float db) override { readings.push_back(db); }
     void ShowTimes(double, double, const ElapsedParts&) override {}
     void SetPlotRanges(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
-    void SetTickInterval(int32_t ms) override { intervals.push_back(ms); }
     void DrawPlotTimeMarker() override { ++markers; }
 };
 
@@ -167,7 +165,7 @@ TEST_F(PlotThreadTest, NoPlotBeforeFreshSamplesThenFirstSegmentAtTheFourthTick) 
     EXPECT_EQ(display.begun, 1);
     EXPECT_TRUE(display.pens.empty());
     EXPECT_EQ(display.running, 0);
-    EXPECT_EQ(display.intervals, std::vector<int32_t>{5});
+    EXPECT_EQ(thread->TickInterval(), 5);
 
     deliver(0, 0);
     waitForRun();
@@ -280,7 +278,7 @@ TEST_F(PlotThreadTest, HoldResetIsTakenAndHoldsShownWithEachPoint) {
     state.TimeMarkerTick = 1;
     ASSERT_TRUE(pumpUntil([&] { return display.markers == 1; }));
     state.PlotSpeedPosition = 150;
-    ASSERT_TRUE(pumpUntil([&] { return display.intervals.back() == 155; }));
+    ASSERT_TRUE(pumpUntil([&] { return thread->TickInterval() == 155; }));
 }
 
 TEST_F(PlotThreadTest, EachNewBlockIsReadAndNothingNewIsNeitherComputedNorHandedOver) {
@@ -333,6 +331,49 @@ TEST_F(PlotThreadTest, EachNewBlockIsReadAndNothingNewIsNeitherComputedNorHanded
     EXPECT_EQ(display.markers, markers + 1);
     EXPECT_EQ(state.TimeMarkerTick, 0);
     EXPECT_EQ(posted.load(), before + 2); // the marker rides on an update: two hand-overs, not three
+}
+
+TEST_F(PlotThreadTest, TheThreadKeepsItsOwnTicksAtThePlotSpeed) {
+    deliver(0, 0);
+    start();
+    waitForRun();
+    tick();
+    ASSERT_TRUE(pumpUntil([&] { return state.RtPointIndex == 1; }));
+    EXPECT_EQ(thread->TickInterval(), 5);
+
+    // Nobody raises a tick flag: a block within the interval draws nothing,
+    // a block after it draws the next point.
+    const int64_t cycles = thread->Cycles();
+    deliver(0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return thread->Cycles() > cycles; }));
+    EXPECT_EQ(state.RtPointIndex, 1);
+    EXPECT_EQ(state.NewPointTick, 0);
+    fakeNow = fakeNow + 5;
+    deliver(0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return state.RtPointIndex == 2; }));
+
+    // Several intervals between two blocks are one tick: one point.
+    fakeNow = fakeNow + 50;
+    deliver(0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return state.RtPointIndex == 3; }));
+    ASSERT_TRUE(pumpUntil([&] { return posted.load() == served.load(); }));
+    const int64_t after = thread->Cycles();
+    deliver(0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return thread->Cycles() > after; }));
+    EXPECT_EQ(state.RtPointIndex, 3);
+
+    // A slower plot speed: ticks every 105 ms from when the thread took it.
+    state.PlotSpeedPosition = 200;
+    deliver(0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return thread->TickInterval() == 105; }));
+    fakeNow = fakeNow + 104;
+    const int64_t slow = thread->Cycles();
+    deliver(0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return thread->Cycles() > slow; }));
+    EXPECT_EQ(state.RtPointIndex, 3);
+    fakeNow = fakeNow + 1;
+    deliver(0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return state.RtPointIndex == 4; }));
 }
 
 TEST_F(PlotThreadTest, StopEndsTheThreadWhileItWaitsForTheUiThread) {

@@ -172,6 +172,10 @@ TEST_F(ToneWindow, ClosingTheWindowLeavesTheTonePlaying) {
 
 TEST_F(ToneWindow, PitchReadOut) {
     create();
+    Form100->PrepareToneLists();
+    Form100->show();
+    Form100->BtnStart->click(); // the read-out shows while the tone plays
+    ASSERT_TRUE(Form100->Edit1->isVisible());
     Form100->ShowToneFrequency(2450.4f, false);
     EXPECT_EQ(Form100->Edit1->text(), "2450");
     EXPECT_FALSE(Form100->Edit1->font().italic());
@@ -180,4 +184,32 @@ TEST_F(ToneWindow, PitchReadOut) {
     EXPECT_TRUE(Form100->Edit1->font().italic());
     Form100->ShowToneFrequency(1396.5f, false);
     EXPECT_EQ(Form100->Edit1->text(), "1397"); // ties away from zero
+    Form100->BtnStop->click();
+}
+
+TEST_F(ToneWindow, HiddenPitchReadOutTakesTheNewestPitchWhenShown) {
+    create();
+    Form100->PrepareToneLists();
+    Form100->show();
+    Form100->BtnStart->click();
+    Form100->ShowToneFrequency(2450.4f, false);
+    // Window closed while the tone plays: nothing is laid out for the read-out.
+    Form100->hide();
+    Form100->ShowToneFrequency(5000, true);
+    Form100->ShowToneFrequency(1396.5f, true);
+    EXPECT_EQ(Form100->Edit1->text(), "2450");
+    Form100->show();
+    EXPECT_EQ(Form100->Edit1->text(), "1397");
+    EXPECT_TRUE(Form100->Edit1->font().italic());
+    // Tone stopped: the read-out is hidden in the open window until the
+    // tone starts again, and then shows the newest pitch.
+    Form100->BtnStop->click();
+    ASSERT_FALSE(Form100->Edit1->isVisible());
+    Form100->ShowToneFrequency(2450.4f, false);
+    EXPECT_EQ(Form100->Edit1->text(), "1397");
+    Form100->BtnStart->click();
+    EXPECT_TRUE(Form100->Edit1->isVisible());
+    EXPECT_EQ(Form100->Edit1->text(), "2450");
+    EXPECT_FALSE(Form100->Edit1->font().italic());
+    Form100->BtnStop->click();
 }
