@@ -10,8 +10,8 @@
 #include "platform/gui/Chart.h"
 #include "station/core/StationState.h"
 #include "station/measurement/BandExplorer.h"
+#include "station/measurement/BandExplorerWindow.h"
 #include "station/measurement/SpectrumThread.h"
-#include "station/measurement/Unit14.h"
 
 #include <QImage>
 #include <QPainter>

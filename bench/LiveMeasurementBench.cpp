@@ -13,10 +13,10 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Launcher.h"
 #include "station/StationWindows.h"
-#include "station/core/Unit1.h"
+#include "station/core/MainWindow.h"
 #include "station/measurement/PlotThread.h"
 #include "platform/gui/Chart.h"
-#include "station/measurement/Unit6.h"
+#include "station/measurement/PlotWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -210,10 +210,10 @@ void BM_LiveMeasurementCpu(benchmark::State& state) {
         platform::ScopedServices services(std::move(s));
 
         station::createStationWindows();
-        runEventsUntil([] { return Form1->InternetProbeAnswered(); }, 10000);
+        runEventsUntil([] { return mainWindow->InternetProbeAnswered(); }, 10000);
         // The start itself (its one-second wait for the receiver included)
         // is not part of the measured run.
-        Form1->Button1Click();
+        mainWindow->onNoisePlotClicked();
 
         const int uiThread = static_cast<int>(getpid());
         const auto threads0 = threadCpu();
@@ -221,19 +221,19 @@ void BM_LiveMeasurementCpu(benchmark::State& state) {
         const double cpu0 = processCpuSeconds();
         const double receiver0 = receiver->ReceiverCpuSeconds();
         const uint64_t blocks0 = receiver->Blocks();
-        const int points0 = Form1->ChartPointCount;
-        const int paints0 = Form6->RChart1->PaintCount();
+        const int points0 = mainWindow->ChartPointCount;
+        const int paints0 = plotWindow->noiseChart->PaintCount();
         const bool ran = runEventsUntil([&] { return receiver->Blocks() >= blocks0 + blocksWanted; },
                                         static_cast<int>(signalSeconds * 3000 + 5000));
         const double cpu1 = processCpuSeconds();
         const double receiver1 = receiver->ReceiverCpuSeconds();
         const uint64_t blocks1 = receiver->Blocks();
-        const int points1 = Form1->ChartPointCount;
-        const int paints1 = Form6->RChart1->PaintCount();
+        const int points1 = mainWindow->ChartPointCount;
+        const int paints1 = plotWindow->noiseChart->PaintCount();
         const auto threads1 = threadCpu();
         const auto wakeups1 = threadWakeups();
 
-        Form6->Button23Click();
+        plotWindow->onStopClicked();
         runEventsUntil([] { return station::MyPlotThread::Running() == 0; }, 5000);
         station::destroyStationWindows();
         QDir::setCurrent(previousDir);

@@ -5,7 +5,7 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/Guard.h"
 #include "station/StationWindows.h"
-#include "station/core/Unit1.h"
+#include "station/core/MainWindow.h"
 
 int main(int argc, char** argv) {
     platform::Application app(argc, argv);
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         created = true;
     });
     if (!created) return 0;
-    Form1->show();
+    mainWindow->show();
     platform::guarded([&] { app.exec(); });
     return 0;
 }

@@ -1,20 +1,20 @@
 #include "ViewerWindows.h"
 
-#include "Unit2.h"
-#include "Unit4.h"
-#include "uterra.h"
+#include "ContourWindow.h"
+#include "MapGridWindow.h"
+#include "ViewerMainWindow.h"
 
 namespace terrazoom {
 
 void createViewerWindows() {
-    new TForm1();
-    new TForm2(Form1);
-    new TForm4(Form1);
+    new ViewerMainWindow();
+    new MapGridWindow(viewerMainWindow);
+    new ContourWindow(viewerMainWindow);
 }
 
 void destroyViewerWindows() {
     // The main window owns the others.
-    delete Form1;
+    delete viewerMainWindow;
 }
 
 } // namespace terrazoom

@@ -3,8 +3,8 @@
 // exception box and ends the program.
 #include "platform/gui/Application.h"
 #include "platform/gui/Guard.h"
+#include "viewer/ViewerMainWindow.h"
 #include "viewer/ViewerWindows.h"
-#include "viewer/uterra.h"
 
 int main(int argc, char** argv) {
     platform::Application app(argc, argv);
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         created = true;
     });
     if (!created) return 0;
-    terrazoom::Form1->show();
+    terrazoom::viewerMainWindow->show();
     platform::guarded([&] { app.exec(); });
     terrazoom::destroyViewerWindows();
     return 0;

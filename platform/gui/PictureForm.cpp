@@ -32,9 +32,9 @@ TPictureForm::TPictureForm(const QString& className, QWidget* owner, const QStri
     setDesignClientSize(clientWidth, clientHeight);
     const int x = (clientWidth - pictureWidth) / 2;
     const int y = (clientHeight - pictureHeight) / 2;
-    Bevel1 = bevel(x - 2, y - 2, pictureWidth + 4, pictureHeight + 4);
-    Image1 = new TImage(this, std::move(painter));
-    Image1->setGeometry(x, y, pictureWidth, pictureHeight);
+    pictureFrame = bevel(x - 2, y - 2, pictureWidth + 4, pictureHeight + 4);
+    pictureArea = new TImage(this, std::move(painter));
+    pictureArea->setGeometry(x, y, pictureWidth, pictureHeight);
     centreOnScreen();
 }
 

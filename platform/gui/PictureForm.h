@@ -40,8 +40,8 @@ public:
     // Shows the window without making it modal; an open one comes to the front.
     void ShowPicture();
 
-    TImage* Image1;
-    QFrame* Bevel1;
+    TImage* pictureArea;
+    QFrame* pictureFrame;
 };
 
 // Draws formula text given as simple HTML (sub- and superscripts, Greek

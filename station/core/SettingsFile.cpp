@@ -84,11 +84,11 @@ std::vector<Line> valueLines() {
     l.push_back(integer(Short, &S::MovingAverageIndex));
     l.push_back(integer(Short, &S::TimeStampIndex));
     l.push_back(text(Long, &S::DataDir));
-    for (int32_t S::*m : {&S::MainTop, &S::MainLeft, &S::Form6Top, &S::Form6Left, &S::PlotSpeedPosition,
-                          &S::YMaxIndex, &S::YMinIndex, &S::Form9Top, &S::Form9Left, &S::Form13Top, &S::Form13Left,
-                          &S::Form14Top, &S::Form14Left, &S::Form2Top, &S::Form2Left, &S::MeterScaleIndex,
-                          &S::Form21Top, &S::Form21Left, &S::Form19Top, &S::Form19Left, &S::Form23Top,
-                          &S::Form23Left, &S::Form28Top, &S::Form28Left, &S::Form30Top, &S::Form30Left})
+    for (int32_t S::*m : {&S::MainTop, &S::MainLeft, &S::PlotWindowTopPx, &S::PlotWindowLeftPx, &S::PlotSpeedPosition,
+                          &S::YMaxIndex, &S::YMinIndex, &S::ScanWindowTopPx, &S::ScanWindowLeftPx, &S::RevisionHistoryWindowTopPx, &S::RevisionHistoryWindowLeftPx,
+                          &S::BandExplorerWindowTopPx, &S::BandExplorerWindowLeftPx, &S::MeterWindowTopPx, &S::MeterWindowLeftPx, &S::MeterScaleIndex,
+                          &S::LocationWindowTopPx, &S::LocationWindowLeftPx, &S::SkyExplorerWindowTopPx, &S::SkyExplorerWindowLeftPx, &S::NoiseHorizonWindowTopPx,
+                          &S::NoiseHorizonWindowLeftPx, &S::ReceiveChainWindowTopPx, &S::ReceiveChainWindowLeftPx, &S::NoisePredictionWindowTopPx, &S::NoisePredictionWindowLeftPx})
         l.push_back(integer(Long, m));
     for (size_t p = 0; p < 3; ++p) {
         l.push_back({Long, [p](S& s, const std::string& t) { s.Presets[p].Name = t; },
@@ -124,9 +124,9 @@ std::vector<Line> valueLines() {
     l.push_back(truncated(&S::ScanDampingMs));
     l.push_back(truncated(&S::ScanStepIndex));
     l.push_back(real(Long, &S::ScanStep));
-    for (int32_t S::*m : {&S::LoFrequencyMhz, &S::Form1SizeSteps, &S::Form2SizeSteps, &S::Form6SizeSteps,
-                          &S::Form9SizeSteps, &S::Form14SizeSteps, &S::Form21SizeSteps, &S::Form19SizeSteps,
-                          &S::Form23SizeSteps, &S::SpareSizeSteps, &S::Form30SizeSteps})
+    for (int32_t S::*m : {&S::LoFrequencyMhz, &S::MainWindowSizeSteps, &S::MeterWindowSizeSteps, &S::PlotWindowSizeSteps,
+                          &S::ScanWindowSizeSteps, &S::BandExplorerWindowSizeSteps, &S::LocationWindowSizeSteps, &S::SkyExplorerWindowSizeSteps,
+                          &S::NoiseHorizonWindowSizeSteps, &S::SpareSizeSteps, &S::NoisePredictionWindowSizeSteps})
         l.push_back(truncated(m));
     for (double S::*m : {&S::DishDiameter, &S::DishEfficiency, &S::RxFrequency, &S::LossBeforeLna,
                          &S::LnaNoiseFigure, &S::LnaGain, &S::LossAfterLna, &S::ReceiverNoiseFigure, &S::TSky,
@@ -195,15 +195,15 @@ void normaliseSettings(StationSettings& s) {
     static constexpr std::array<double, 6> horizonSteps{1, 2, 3, 4, 5, 10};
     s.HorizonStep = nearestOf(horizonSteps, s.HorizonStep);
     auto clampLevel = [](int32_t& level, int32_t lo, int32_t hi) { level = std::clamp(level, lo, hi); };
-    clampLevel(s.Form1SizeSteps, 0, 2);
-    clampLevel(s.Form2SizeSteps, -3, 3);
-    clampLevel(s.Form6SizeSteps, 0, 2);
-    clampLevel(s.Form9SizeSteps, 0, 2);
-    clampLevel(s.Form14SizeSteps, 0, 1);
-    clampLevel(s.Form21SizeSteps, 0, 2);
-    clampLevel(s.Form19SizeSteps, 0, 1);
-    clampLevel(s.Form23SizeSteps, 0, 1);
-    clampLevel(s.Form30SizeSteps, 0, 2);
+    clampLevel(s.MainWindowSizeSteps, 0, 2);
+    clampLevel(s.MeterWindowSizeSteps, -3, 3);
+    clampLevel(s.PlotWindowSizeSteps, 0, 2);
+    clampLevel(s.ScanWindowSizeSteps, 0, 2);
+    clampLevel(s.BandExplorerWindowSizeSteps, 0, 1);
+    clampLevel(s.LocationWindowSizeSteps, 0, 2);
+    clampLevel(s.SkyExplorerWindowSizeSteps, 0, 1);
+    clampLevel(s.NoiseHorizonWindowSizeSteps, 0, 1);
+    clampLevel(s.NoisePredictionWindowSizeSteps, 0, 2);
     // Items and slider positions that the controls cannot show.
     auto clampItem = [](int32_t& index, size_t items) { index = std::clamp(index, 0, static_cast<int32_t>(items) - 1); };
     clampItem(s.SampleRateIndex, SampleRates.size());

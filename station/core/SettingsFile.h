@@ -46,12 +46,12 @@ struct StationSettings {
     std::string DataDir; // line 22; empty: the program folder
     // Window positions and choices (lines 23 to 48)
     int32_t MainTop = 0, MainLeft = 0;
-    int32_t Form6Top = 0, Form6Left = 0;
+    int32_t PlotWindowTopPx = 0, PlotWindowLeftPx = 0;
     int32_t PlotSpeedPosition = 300, YMaxIndex = 0, YMinIndex = 0;
-    int32_t Form9Top = 0, Form9Left = 0, Form13Top = 0, Form13Left = 0, Form14Top = 0, Form14Left = 0;
-    int32_t Form2Top = 0, Form2Left = 0, MeterScaleIndex = 0;
-    int32_t Form21Top = 0, Form21Left = 0, Form19Top = 0, Form19Left = 0, Form23Top = 0, Form23Left = 0;
-    int32_t Form28Top = 0, Form28Left = 0, Form30Top = 0, Form30Left = 0;
+    int32_t ScanWindowTopPx = 0, ScanWindowLeftPx = 0, RevisionHistoryWindowTopPx = 0, RevisionHistoryWindowLeftPx = 0, BandExplorerWindowTopPx = 0, BandExplorerWindowLeftPx = 0;
+    int32_t MeterWindowTopPx = 0, MeterWindowLeftPx = 0, MeterScaleIndex = 0;
+    int32_t LocationWindowTopPx = 0, LocationWindowLeftPx = 0, SkyExplorerWindowTopPx = 0, SkyExplorerWindowLeftPx = 0, NoiseHorizonWindowTopPx = 0, NoiseHorizonWindowLeftPx = 0;
+    int32_t ReceiveChainWindowTopPx = 0, ReceiveChainWindowLeftPx = 0, NoisePredictionWindowTopPx = 0, NoisePredictionWindowLeftPx = 0;
     std::array<PresetSettings, 3> Presets{}; // lines 49 to 60
     // 3D scan and noise horizon (lines 61 to 84)
     int32_t ScanAzMinIndex = 0, ScanAzMaxIndex = 36, ScanElMinIndex = 0, ScanElMaxIndex = 9;
@@ -73,8 +73,8 @@ struct StationSettings {
     double ScanStep = 5;
     int32_t LoFrequencyMhz = 0; // line 85
     // Size levels (lines 86 to 95)
-    int32_t Form1SizeSteps = 0, Form2SizeSteps = 0, Form6SizeSteps = 0, Form9SizeSteps = 0, Form14SizeSteps = 0;
-    int32_t Form21SizeSteps = 0, Form19SizeSteps = 0, Form23SizeSteps = 0, SpareSizeSteps = 0, Form30SizeSteps = 0;
+    int32_t MainWindowSizeSteps = 0, MeterWindowSizeSteps = 0, PlotWindowSizeSteps = 0, ScanWindowSizeSteps = 0, BandExplorerWindowSizeSteps = 0;
+    int32_t LocationWindowSizeSteps = 0, SkyExplorerWindowSizeSteps = 0, NoiseHorizonWindowSizeSteps = 0, SpareSizeSteps = 0, NoisePredictionWindowSizeSteps = 0;
     // Receive chain (lines 96 to 106)
     double DishDiameter = 5, DishEfficiency = 69, RxFrequency = 1303, LossBeforeLna = 0.1, LnaNoiseFigure = 0.23;
     double LnaGain = 38, LossAfterLna = 0.5, ReceiverNoiseFigure = 4, TSky = 4, TSpillover = 10, Bandwidth = 3000;

@@ -72,16 +72,16 @@ void valueFields(Settings& s, State& st, Copy copy) {
     copy(s.ScanDampingMs, st.ScanDampingMs);
     copy(s.ScanStepIndex, st.ScanStepIndex);
     copy(s.ScanStep, st.ScanStep);
-    copy(s.Form1SizeSteps, st.Form1SizeSteps);
-    copy(s.Form2SizeSteps, st.Form2SizeSteps);
-    copy(s.Form6SizeSteps, st.Form6SizeSteps);
-    copy(s.Form9SizeSteps, st.Form9SizeSteps);
-    copy(s.Form14SizeSteps, st.Form14SizeSteps);
-    copy(s.Form21SizeSteps, st.Form21SizeSteps);
-    copy(s.Form19SizeSteps, st.Form19SizeSteps);
-    copy(s.Form23SizeSteps, st.Form23SizeSteps);
+    copy(s.MainWindowSizeSteps, st.MainWindowSizeSteps);
+    copy(s.MeterWindowSizeSteps, st.MeterWindowSizeSteps);
+    copy(s.PlotWindowSizeSteps, st.PlotWindowSizeSteps);
+    copy(s.ScanWindowSizeSteps, st.ScanWindowSizeSteps);
+    copy(s.BandExplorerWindowSizeSteps, st.BandExplorerWindowSizeSteps);
+    copy(s.LocationWindowSizeSteps, st.LocationWindowSizeSteps);
+    copy(s.SkyExplorerWindowSizeSteps, st.SkyExplorerWindowSizeSteps);
+    copy(s.NoiseHorizonWindowSizeSteps, st.NoiseHorizonWindowSizeSteps);
     copy(s.SpareSizeSteps, st.SpareSizeSteps);
-    copy(s.Form30SizeSteps, st.Form30SizeSteps);
+    copy(s.NoisePredictionWindowSizeSteps, st.NoisePredictionWindowSizeSteps);
     copy(s.DishDiameter, st.DishDiameter);
     copy(s.DishEfficiency, st.DishEfficiency);
     copy(s.RxFrequency, st.RxFrequency);
@@ -104,26 +104,26 @@ void keptFields(Settings& s, State& st, Copy copy) {
 // Window places kept in the state while the windows are closed.
 template <typename Settings, typename State, typename Copy>
 void placeFields(Settings& s, State& st, Copy copy) {
-    copy(s.Form6Top, st.Form6Top);
-    copy(s.Form6Left, st.Form6Left);
-    copy(s.Form9Top, st.Form9Top);
-    copy(s.Form9Left, st.Form9Left);
-    copy(s.Form13Top, st.Form13Top);
-    copy(s.Form13Left, st.Form13Left);
-    copy(s.Form14Top, st.Form14Top);
-    copy(s.Form14Left, st.Form14Left);
-    copy(s.Form2Top, st.Form2Top);
-    copy(s.Form2Left, st.Form2Left);
-    copy(s.Form21Top, st.Form21Top);
-    copy(s.Form21Left, st.Form21Left);
-    copy(s.Form19Top, st.Form19Top);
-    copy(s.Form19Left, st.Form19Left);
-    copy(s.Form23Top, st.Form23Top);
-    copy(s.Form23Left, st.Form23Left);
-    copy(s.Form28Top, st.Form28Top);
-    copy(s.Form28Left, st.Form28Left);
-    copy(s.Form30Top, st.Form30Top);
-    copy(s.Form30Left, st.Form30Left);
+    copy(s.PlotWindowTopPx, st.PlotWindowTopPx);
+    copy(s.PlotWindowLeftPx, st.PlotWindowLeftPx);
+    copy(s.ScanWindowTopPx, st.ScanWindowTopPx);
+    copy(s.ScanWindowLeftPx, st.ScanWindowLeftPx);
+    copy(s.RevisionHistoryWindowTopPx, st.RevisionHistoryWindowTopPx);
+    copy(s.RevisionHistoryWindowLeftPx, st.RevisionHistoryWindowLeftPx);
+    copy(s.BandExplorerWindowTopPx, st.BandExplorerWindowTopPx);
+    copy(s.BandExplorerWindowLeftPx, st.BandExplorerWindowLeftPx);
+    copy(s.MeterWindowTopPx, st.MeterWindowTopPx);
+    copy(s.MeterWindowLeftPx, st.MeterWindowLeftPx);
+    copy(s.LocationWindowTopPx, st.LocationWindowTopPx);
+    copy(s.LocationWindowLeftPx, st.LocationWindowLeftPx);
+    copy(s.SkyExplorerWindowTopPx, st.SkyExplorerWindowTopPx);
+    copy(s.SkyExplorerWindowLeftPx, st.SkyExplorerWindowLeftPx);
+    copy(s.NoiseHorizonWindowTopPx, st.NoiseHorizonWindowTopPx);
+    copy(s.NoiseHorizonWindowLeftPx, st.NoiseHorizonWindowLeftPx);
+    copy(s.ReceiveChainWindowTopPx, st.ReceiveChainWindowTopPx);
+    copy(s.ReceiveChainWindowLeftPx, st.ReceiveChainWindowLeftPx);
+    copy(s.NoisePredictionWindowTopPx, st.NoisePredictionWindowTopPx);
+    copy(s.NoisePredictionWindowLeftPx, st.NoisePredictionWindowLeftPx);
     copy(s.LoFrequencyMhz, st.LoFrequencyMhz);
 }
 

@@ -2,7 +2,7 @@
 // The station state that the windows and worker threads share: receiver
 // settings, stop and tick flags, the capture buffer, the station location,
 // the saved window positions and choices, the scan and receive-chain values.
-// The main window holds it (TForm1 derives from it); worker threads get a
+// The main window holds it (MainWindow derives from it); worker threads get a
 // reference. Everything a worker thread touches while another thread does is
 // atomic or guarded, so there is no data race by construction.
 #include "platform/core/ChangeCount.h"
@@ -127,21 +127,21 @@ struct StationState {
     platform::TVector<double> MA_calculations{2000};
 
     // Saved window positions (pixels), applied by each window's constructor.
-    int32_t Form6Top = 0, Form6Left = 0;
-    int32_t Form9Top = 0, Form9Left = 0;
-    int32_t Form13Top = 0, Form13Left = 0;
-    int32_t Form14Top = 0, Form14Left = 0;
-    int32_t Form2Top = 0, Form2Left = 0;
-    int32_t Form21Top = 0, Form21Left = 0;
-    int32_t Form19Top = 0, Form19Left = 0;
-    int32_t Form23Top = 0, Form23Left = 0;
-    int32_t Form28Top = 0, Form28Left = 0;
-    int32_t Form30Top = 0, Form30Left = 0;
+    int32_t PlotWindowTopPx = 0, PlotWindowLeftPx = 0;
+    int32_t ScanWindowTopPx = 0, ScanWindowLeftPx = 0;
+    int32_t RevisionHistoryWindowTopPx = 0, RevisionHistoryWindowLeftPx = 0;
+    int32_t BandExplorerWindowTopPx = 0, BandExplorerWindowLeftPx = 0;
+    int32_t MeterWindowTopPx = 0, MeterWindowLeftPx = 0;
+    int32_t LocationWindowTopPx = 0, LocationWindowLeftPx = 0;
+    int32_t SkyExplorerWindowTopPx = 0, SkyExplorerWindowLeftPx = 0;
+    int32_t NoiseHorizonWindowTopPx = 0, NoiseHorizonWindowLeftPx = 0;
+    int32_t ReceiveChainWindowTopPx = 0, ReceiveChainWindowLeftPx = 0;
+    int32_t NoisePredictionWindowTopPx = 0, NoisePredictionWindowLeftPx = 0;
 
     // Size levels: 75/100 steps smaller than designed (negative: larger).
-    int32_t Form1SizeSteps = 0, Form2SizeSteps = 0, Form6SizeSteps = 0, Form9SizeSteps = 0;
-    int32_t Form14SizeSteps = 0, Form21SizeSteps = 0, Form19SizeSteps = 0, Form23SizeSteps = 0;
-    int32_t SpareSizeSteps = 0, Form30SizeSteps = 0;
+    int32_t MainWindowSizeSteps = 0, MeterWindowSizeSteps = 0, PlotWindowSizeSteps = 0, ScanWindowSizeSteps = 0;
+    int32_t BandExplorerWindowSizeSteps = 0, LocationWindowSizeSteps = 0, SkyExplorerWindowSizeSteps = 0, NoiseHorizonWindowSizeSteps = 0;
+    int32_t SpareSizeSteps = 0, NoisePredictionWindowSizeSteps = 0;
 
     // 3D scan and noise horizon settings. These and the other values the
     // settings file keeps start at zero here: their values without a file

@@ -10,10 +10,10 @@
 // Wiring for the horizon window (see FlashReader.h for what each part does):
 //   StopFlashRead := 0;
 //   reader = std::make_unique<TFlashRead>(
-//       FlashReadInputs{*Form1, gridAzimuths, [this] { Rotator->Stop(); }},
+//       FlashReadInputs{*mainWindow, gridAzimuths, [this] { Rotator->Stop(); }},
 //       FlashReadView{[this](const flash::FlashReading& r) { StoreFlashReading(r); },
 //                     [this](const flash::FlashTarget& t) { ShowFlashTarget(t); },
-//                     [](const QString& line) { Form43->AddLine(line); }},
+//                     [](const QString& line) { mappingLoggerWindow->AddLine(line); }},
 //       platform::guardedPost(mailbox));
 //   reader->Start();
 #include "platform/core/UiCaller.h"

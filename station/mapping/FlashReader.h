@@ -25,12 +25,12 @@
 //  - the reading sink (UI thread): CurrentSample := CurrentSample + 1, then
 //    the reading stored as row CurrentSample of the map's table (the level in
 //    dB; a reading past the grid is counted but not stored), and the result
-//    edits: end time and elapsed time, ProgressBar1 := the last block's mean
-//    cut toward zero, Edit3 := FormatFloat("###.##", level), Edit15 :=
+//    edits: end time and elapsed time, noiseLevelProgress := the last block's mean
+//    cut toward zero, noiseLevelDbEdit := FormatFloat("###.##", level), currentSampleEdit :=
 //    CurrentSample. The worker's completion check compares CurrentSample with
 //    NumberOfSamples;
-//  - the diagnostic target display (UI thread, optional): Edit29, Edit28,
-//    Edit26, Edit20 and Edit24 from FlashTarget;
+//  - the diagnostic target display (UI thread, optional): readerRotatorAzimuthEdit, readerTargetAzimuthEdit,
+//    readerMisalignmentEdit, readerIndexEdit and readerTableAzimuthEdit from FlashTarget;
 //  - the logger (UI thread): each line appended to the mapping logger;
 //  - the rotator link's StopCommand, sent as the reader's last act.
 #include <QString>

@@ -16,7 +16,7 @@ namespace station::sky {
 inline constexpr int TargetCount = 10;
 
 // One item of the "Targets" group: its tracker timer (4 = the main window's
-// Timer4, the Sun's, up to 13) and where its right ascension and
+// sunTrackerTimer, the Sun's, up to 13) and where its right ascension and
 // declination come from.
 struct SkyTarget {
     const char* item;    // the group's caption

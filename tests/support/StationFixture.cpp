@@ -9,7 +9,7 @@
 #include "platform/core/Receiver.h"
 #include "platform/core/UdpLink.h"
 #include "station/StationWindows.h"
-#include "station/core/Unit1.h"
+#include "station/core/MainWindow.h"
 #include "station/core/UpdateCheck.h"
 #include "station/sky/RotatorProtocol.h"
 
@@ -114,14 +114,14 @@ void StationFixture::useReceivers(std::vector<platform::SyntheticDeviceInfo> dev
 // A program start from the program folder.
 void StationFixture::createMainWindow(bool waitForInternetProbe) {
     QDir::setCurrent(programDir_.path());
-    new TForm1(nullptr);
+    new MainWindow(nullptr);
     if (waitForInternetProbe) waitForProbe();
 }
 
 void StationFixture::waitForProbe() {
     // The probe answers on its own thread; its answer arrives as an event.
     QDeadlineTimer deadline(10000);
-    while (Form1 && !Form1->InternetProbeAnswered() && !deadline.hasExpired())
+    while (mainWindow && !mainWindow->InternetProbeAnswered() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
@@ -134,7 +134,7 @@ void StationFixture::createAllWindows() {
 
 void StationFixture::destroyWindows() {
     if (allWindows_) station::destroyStationWindows();
-    else delete Form1;
+    else delete mainWindow;
     allWindows_ = false;
 }
 

@@ -3,8 +3,8 @@
 // message boxes, and the windows gone again at the end.
 #include "platform/core/Services.h"
 #include "platform/gui/Dialogs.h"
+#include "viewer/ViewerMainWindow.h"
 #include "viewer/ViewerWindows.h"
-#include "viewer/uterra.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -25,7 +25,7 @@ protected:
         services_ = std::make_unique<platform::ScopedServices>(std::move(s));
     }
     ~ViewerFixture() override {
-        if (terrazoom::Form1) terrazoom::destroyViewerWindows();
+        if (terrazoom::viewerMainWindow) terrazoom::destroyViewerWindows();
         QDir::setCurrent(previous_);
     }
 

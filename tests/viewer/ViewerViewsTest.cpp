@@ -9,10 +9,10 @@
 #include "platform/gui/FileControls.h"
 #include "platform/gui/RadioGroup.h"
 #include "viewer/ContourChart.h"
+#include "viewer/ContourWindow.h"
 #include "viewer/SurfaceChart.h"
-#include "viewer/Unit4.h"
+#include "viewer/ViewerMainWindow.h"
 #include "viewer/ViewerWindows.h"
-#include "viewer/uterra.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -40,15 +40,15 @@ protected:
         const std::string bytes = joinLines(lines);
         f.write(bytes.data(), static_cast<qint64>(bytes.size()));
         f.close();
-        if (!Form1) {
+        if (!viewerMainWindow) {
             createViewerWindows();
-            Form1->show();
+            viewerMainWindow->show();
         }
-        Form1->FileListBox1->Update();
-        const auto found = Form1->FileListBox1->findItems(name, Qt::MatchExactly);
+        viewerMainWindow->fileList->Update();
+        const auto found = viewerMainWindow->fileList->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1);
-        Form1->FileListBox1->setCurrentItem(found.front());
-        Form1->FileListBox1Click();
+        viewerMainWindow->fileList->setCurrentItem(found.front());
+        viewerMainWindow->onFileListClicked();
         ASSERT_TRUE(dialogs->entries.empty());
     }
 
@@ -89,103 +89,103 @@ void plainChart(SurfaceChart& chart, ValueRange z, ValueRange colours) {
 
 TEST_F(ViewerViews, StartUpSetsTheBarsAndTheThumbnail) {
     createViewerWindows();
-    Form1->show();
-    EXPECT_EQ(Form1->ScrBarAngleX->Position(), 66);
-    EXPECT_EQ(Form1->ScrBarAngleZ->Position(), 133);
-    EXPECT_EQ(Form1->ScrollBar1->Position(), 100);
-    EXPECT_EQ(Form1->ScrBarMagnif->Position(), 100);
-    EXPECT_EQ(Form1->Plot3D1->View.angleZDeg, 133);
-    EXPECT_DOUBLE_EQ(Form1->Plot3D2->View.magnification, 0.2);
-    EXPECT_EQ(Form1->Plot3D1->Z.caption, "            Noise ( dB )");
-    EXPECT_EQ(Form1->RGFrameMode->ItemIndex(), 2);
-    EXPECT_TRUE(Form1->CheckBox1->isChecked());
-    EXPECT_TRUE(Form1->CheckBox2->isChecked());
-    ASSERT_NE(Form4, nullptr);
-    EXPECT_FALSE(Form4->isVisible());
-    EXPECT_EQ(Form4->Caption(), "Noise Horizon contour plot");
+    viewerMainWindow->show();
+    EXPECT_EQ(viewerMainWindow->ScrBarAngleX->Position(), 66);
+    EXPECT_EQ(viewerMainWindow->ScrBarAngleZ->Position(), 133);
+    EXPECT_EQ(viewerMainWindow->colourScaleSlider->Position(), 100);
+    EXPECT_EQ(viewerMainWindow->ScrBarMagnif->Position(), 100);
+    EXPECT_EQ(viewerMainWindow->rawSurface->View.angleZDeg, 133);
+    EXPECT_DOUBLE_EQ(viewerMainWindow->interpolatedSurface->View.magnification, 0.2);
+    EXPECT_EQ(viewerMainWindow->rawSurface->Z.caption, "            Noise ( dB )");
+    EXPECT_EQ(viewerMainWindow->RGFrameMode->ItemIndex(), 2);
+    EXPECT_TRUE(viewerMainWindow->meshVisibleCheck->isChecked());
+    EXPECT_TRUE(viewerMainWindow->scaleVisibleCheck->isChecked());
+    ASSERT_NE(contourWindow, nullptr);
+    EXPECT_FALSE(contourWindow->isVisible());
+    EXPECT_EQ(contourWindow->Caption(), "Noise Horizon contour plot");
 }
 
 TEST_F(ViewerViews, ScanOpensInTheRawViewWithItsColourScale) {
     loadScan();
-    EXPECT_TRUE(Form1->Plot3D1->isVisible());
-    EXPECT_FALSE(Form1->Plot3D2->isVisible());
-    EXPECT_EQ(Form1->Plot3D1->geometry(), TForm1::BigViewRect(0));
-    EXPECT_EQ(Form1->ActiveSurface, 0);
-    EXPECT_EQ(Form1->Button6->text(), "Interpolated data");
-    EXPECT_EQ(Form1->Edit2->text(), "Raw data");
-    EXPECT_EQ(Form1->ScrollBar1->Position(), 120);
+    EXPECT_TRUE(viewerMainWindow->rawSurface->isVisible());
+    EXPECT_FALSE(viewerMainWindow->interpolatedSurface->isVisible());
+    EXPECT_EQ(viewerMainWindow->rawSurface->geometry(), ViewerMainWindow::BigViewRect(0));
+    EXPECT_EQ(viewerMainWindow->ActiveSurface, 0);
+    EXPECT_EQ(viewerMainWindow->rawInterpolatedButton->text(), "Interpolated data");
+    EXPECT_EQ(viewerMainWindow->viewNameEdit->text(), "Raw data");
+    EXPECT_EQ(viewerMainWindow->colourScaleSlider->Position(), 120);
     // Readings 20 to 36 at position 120: colours from 25 to 36.
-    EXPECT_NEAR(Form1->Plot3D1->Colours.scale.low, 25, 1e-4);
-    EXPECT_NEAR(Form1->Plot3D1->Colours.scale.high, 36, 1e-4);
-    EXPECT_EQ(Form1->Plot3D1->Colours.coding, ColourCoding::ThreeColours);
-    EXPECT_EQ(Form1->Plot3D1->Colours.high, (Rgb{255, 165, 0}));
-    EXPECT_EQ(Form1->Plot3D1->grid().columns(), 5);
-    EXPECT_EQ(Form1->Plot3D2->grid().columns(), 41);
-    EXPECT_EQ(Form1->Edit3->text(), "Noise scan performed correcting azimuth depending on elevation ");
+    EXPECT_NEAR(viewerMainWindow->rawSurface->Colours.scale.low, 25, 1e-4);
+    EXPECT_NEAR(viewerMainWindow->rawSurface->Colours.scale.high, 36, 1e-4);
+    EXPECT_EQ(viewerMainWindow->rawSurface->Colours.coding, ColourCoding::ThreeColours);
+    EXPECT_EQ(viewerMainWindow->rawSurface->Colours.high, (Rgb{255, 165, 0}));
+    EXPECT_EQ(viewerMainWindow->rawSurface->grid().columns(), 5);
+    EXPECT_EQ(viewerMainWindow->interpolatedSurface->grid().columns(), 41);
+    EXPECT_EQ(viewerMainWindow->messageEdit->text(), "Noise scan performed correcting azimuth depending on elevation ");
 }
 
 TEST_F(ViewerViews, ASecondScanGetsItsOwnColourScale) {
     loadScan("a.nsm", 20, 36);
     loadScan("b.nsm", 40, 72);
     // The bar stood at 120 already; the colours follow the new readings all the same.
-    EXPECT_NEAR(Form1->Plot3D1->Colours.scale.low, 50, 1e-4);
-    EXPECT_NEAR(Form1->Plot3D1->Colours.scale.high, 72, 1e-4);
+    EXPECT_NEAR(viewerMainWindow->rawSurface->Colours.scale.low, 50, 1e-4);
+    EXPECT_NEAR(viewerMainWindow->rawSurface->Colours.scale.high, 72, 1e-4);
 }
 
 TEST_F(ViewerViews, ToggleAndContourPlotSwitchTheViews) {
     loadScan();
-    Form1->Button6Click();
-    EXPECT_EQ(Form1->ActiveSurface, 1);
-    EXPECT_EQ(Form1->Plot3D2->geometry(), TForm1::BigViewRect(0));
-    EXPECT_EQ(Form1->Plot3D1->geometry(), TForm1::ThumbnailRect(0));
-    EXPECT_TRUE(Form1->Plot3D1->isVisible());
-    EXPECT_TRUE(Form1->Plot3D2->isVisible());
-    EXPECT_EQ(Form1->Edit2->text(), "Cubic spline interpolated data");
-    EXPECT_EQ(Form1->Button6->text(), "Raw data");
-    EXPECT_DOUBLE_EQ(Form1->Plot3D2->View.magnification, 1);
-    EXPECT_DOUBLE_EQ(Form1->Plot3D1->View.magnification, 0.2);
-    EXPECT_EQ(Form1->ScrollBar1->Position(), 110);
-    EXPECT_EQ(Form1->Edit4->text(), "NOISE SCAN Plot ");
+    viewerMainWindow->onRawInterpolatedClicked();
+    EXPECT_EQ(viewerMainWindow->ActiveSurface, 1);
+    EXPECT_EQ(viewerMainWindow->interpolatedSurface->geometry(), ViewerMainWindow::BigViewRect(0));
+    EXPECT_EQ(viewerMainWindow->rawSurface->geometry(), ViewerMainWindow::ThumbnailRect(0));
+    EXPECT_TRUE(viewerMainWindow->rawSurface->isVisible());
+    EXPECT_TRUE(viewerMainWindow->interpolatedSurface->isVisible());
+    EXPECT_EQ(viewerMainWindow->viewNameEdit->text(), "Cubic spline interpolated data");
+    EXPECT_EQ(viewerMainWindow->rawInterpolatedButton->text(), "Raw data");
+    EXPECT_DOUBLE_EQ(viewerMainWindow->interpolatedSurface->View.magnification, 1);
+    EXPECT_DOUBLE_EQ(viewerMainWindow->rawSurface->View.magnification, 0.2);
+    EXPECT_EQ(viewerMainWindow->colourScaleSlider->Position(), 110);
+    EXPECT_EQ(viewerMainWindow->titleEdit->text(), "NOISE SCAN Plot ");
 
     // The panel acts on the interpolated surface.
-    Form1->ScrBarSclZ->setPosition(150);
-    EXPECT_DOUBLE_EQ(Form1->Plot3D2->View.scaleZ, 1.5);
-    EXPECT_DOUBLE_EQ(Form1->Plot3D1->View.scaleZ, 1);
-    Form1->CheckBox1->setChecked(false);
-    EXPECT_FALSE(Form1->Plot3D2->MeshVisible);
-    EXPECT_TRUE(Form1->Plot3D1->MeshVisible);
+    viewerMainWindow->ScrBarSclZ->setPosition(150);
+    EXPECT_DOUBLE_EQ(viewerMainWindow->interpolatedSurface->View.scaleZ, 1.5);
+    EXPECT_DOUBLE_EQ(viewerMainWindow->rawSurface->View.scaleZ, 1);
+    viewerMainWindow->meshVisibleCheck->setChecked(false);
+    EXPECT_FALSE(viewerMainWindow->interpolatedSurface->MeshVisible);
+    EXPECT_TRUE(viewerMainWindow->rawSurface->MeshVisible);
 
-    Form1->Button6Click();
-    EXPECT_EQ(Form1->ActiveSurface, 0);
-    EXPECT_EQ(Form1->Plot3D1->geometry(), TForm1::BigViewRect(0));
-    EXPECT_EQ(Form1->Button6->text(), "Interpolated data");
+    viewerMainWindow->onRawInterpolatedClicked();
+    EXPECT_EQ(viewerMainWindow->ActiveSurface, 0);
+    EXPECT_EQ(viewerMainWindow->rawSurface->geometry(), ViewerMainWindow::BigViewRect(0));
+    EXPECT_EQ(viewerMainWindow->rawInterpolatedButton->text(), "Interpolated data");
 
     // The top view, and from it the toggle leads back to the raw view.
-    Form1->RadioButton1->setChecked(true);
-    Form1->RadioButton1Click();
-    EXPECT_EQ(Form1->ActiveSurface, 1);
-    EXPECT_EQ(Form1->Plot3D2->View.angleXDeg, 180);
-    EXPECT_EQ(Form1->Plot3D2->View.angleZDeg, 90);
-    EXPECT_FALSE(Form1->Plot3D2->Z.labelsVisible);
-    EXPECT_EQ(Form1->Button6->text(), "Raw data");
-    Form1->Button6Click();
-    EXPECT_EQ(Form1->ActiveSurface, 0);
-    EXPECT_FALSE(Form1->RadioButton1->isChecked());
-    EXPECT_EQ(Form1->Edit2->text(), "Raw data");
+    viewerMainWindow->contourPlotOption->setChecked(true);
+    viewerMainWindow->onContourPlotClicked();
+    EXPECT_EQ(viewerMainWindow->ActiveSurface, 1);
+    EXPECT_EQ(viewerMainWindow->interpolatedSurface->View.angleXDeg, 180);
+    EXPECT_EQ(viewerMainWindow->interpolatedSurface->View.angleZDeg, 90);
+    EXPECT_FALSE(viewerMainWindow->interpolatedSurface->Z.labelsVisible);
+    EXPECT_EQ(viewerMainWindow->rawInterpolatedButton->text(), "Raw data");
+    viewerMainWindow->onRawInterpolatedClicked();
+    EXPECT_EQ(viewerMainWindow->ActiveSurface, 0);
+    EXPECT_FALSE(viewerMainWindow->contourPlotOption->isChecked());
+    EXPECT_EQ(viewerMainWindow->viewNameEdit->text(), "Raw data");
 }
 
 TEST_F(ViewerViews, PanelControlsChangeTheActiveChart) {
     loadScan();
-    Form1->ScrBarAngleX->setPosition(90);
-    Form1->ScrBarAngleZ->setPosition(10);
-    Form1->ScrBarMagnif->setPosition(150);
-    Form1->ScrBarSclX->setPosition(20);
-    EXPECT_EQ(Form1->Plot3D1->View.angleXDeg, 90);
-    EXPECT_EQ(Form1->Plot3D1->View.angleZDeg, 10);
-    EXPECT_DOUBLE_EQ(Form1->Plot3D1->View.magnification, 1.5);
-    EXPECT_DOUBLE_EQ(Form1->Plot3D1->View.scaleX, 0.2);
-    Form1->CheckBox2->setChecked(false);
-    EXPECT_FALSE(Form1->Plot3D1->X.labelsVisible || Form1->Plot3D1->Y.labelsVisible || Form1->Plot3D1->Z.labelsVisible);
+    viewerMainWindow->ScrBarAngleX->setPosition(90);
+    viewerMainWindow->ScrBarAngleZ->setPosition(10);
+    viewerMainWindow->ScrBarMagnif->setPosition(150);
+    viewerMainWindow->ScrBarSclX->setPosition(20);
+    EXPECT_EQ(viewerMainWindow->rawSurface->View.angleXDeg, 90);
+    EXPECT_EQ(viewerMainWindow->rawSurface->View.angleZDeg, 10);
+    EXPECT_DOUBLE_EQ(viewerMainWindow->rawSurface->View.magnification, 1.5);
+    EXPECT_DOUBLE_EQ(viewerMainWindow->rawSurface->View.scaleX, 0.2);
+    viewerMainWindow->scaleVisibleCheck->setChecked(false);
+    EXPECT_FALSE(viewerMainWindow->rawSurface->X.labelsVisible || viewerMainWindow->rawSurface->Y.labelsVisible || viewerMainWindow->rawSurface->Z.labelsVisible);
     struct Case {
         int item;
         FrameMode mode;
@@ -194,87 +194,87 @@ TEST_F(ViewerViews, PanelControlsChangeTheActiveChart) {
                  {1, FrameMode::WireFrame, QColor(224, 224, 224)},
                  {2, FrameMode::CubeFaces, QColor(64, 64, 64)}};
     for (const Case& c : cases) {
-        Form1->RGFrameMode->setItemIndex(c.item);
-        Form1->RGFrameModeClick();
-        EXPECT_EQ(Form1->Plot3D1->Frame, c.mode);
-        if (c.mode != FrameMode::NoFrame) EXPECT_EQ(Form1->Plot3D1->CubeFrameColour, c.frame);
+        viewerMainWindow->RGFrameMode->setItemIndex(c.item);
+        viewerMainWindow->RGFrameModeClick();
+        EXPECT_EQ(viewerMainWindow->rawSurface->Frame, c.mode);
+        if (c.mode != FrameMode::NoFrame) EXPECT_EQ(viewerMainWindow->rawSurface->CubeFrameColour, c.frame);
     }
     // "Reset" brings the design view back.
-    Form1->Button3Click();
-    EXPECT_EQ(Form1->Plot3D1->View.angleXDeg, 66);
-    EXPECT_EQ(Form1->Plot3D1->View.angleZDeg, 133);
-    EXPECT_DOUBLE_EQ(Form1->Plot3D1->View.scaleX, 1);
-    EXPECT_TRUE(Form1->CheckBox2->isChecked());
+    viewerMainWindow->onResetClicked();
+    EXPECT_EQ(viewerMainWindow->rawSurface->View.angleXDeg, 66);
+    EXPECT_EQ(viewerMainWindow->rawSurface->View.angleZDeg, 133);
+    EXPECT_DOUBLE_EQ(viewerMainWindow->rawSurface->View.scaleX, 1);
+    EXPECT_TRUE(viewerMainWindow->scaleVisibleCheck->isChecked());
 }
 
 TEST_F(ViewerViews, AutoScaleFitsTheGrid) {
     loadScan();
-    Form1->ScrBarSclX->setPosition(50);
-    Form1->Button4Click();
-    EXPECT_EQ(Form1->ScrBarSclX->Position(), 100);
-    EXPECT_EQ(Form1->ScrBarSclY->Position(), 100);
+    viewerMainWindow->ScrBarSclX->setPosition(50);
+    viewerMainWindow->onAutoScaleClicked();
+    EXPECT_EQ(viewerMainWindow->ScrBarSclX->Position(), 100);
+    EXPECT_EQ(viewerMainWindow->ScrBarSclY->Position(), 100);
 
     loadHorizon(37, 10);
-    Form1->Button4Click();
+    viewerMainWindow->onAutoScaleClicked();
     // X factor 37 / 10 = 3.7: the bar stops at 200 and sets 2.00.
-    EXPECT_EQ(Form1->ScrBarSclX->Position(), 200);
-    EXPECT_DOUBLE_EQ(Form1->Plot3D1->View.scaleX, 2.0);
-    EXPECT_EQ(Form1->ScrBarSclY->Position(), 100);
+    EXPECT_EQ(viewerMainWindow->ScrBarSclX->Position(), 200);
+    EXPECT_DOUBLE_EQ(viewerMainWindow->rawSurface->View.scaleX, 2.0);
+    EXPECT_EQ(viewerMainWindow->ScrBarSclY->Position(), 100);
 }
 
 TEST_F(ViewerViews, HorizonMapOpensInItsOwnView) {
     loadHorizon(37, 10);
-    EXPECT_EQ(Form1->ScrBarSclX->Position(), 180);
-    EXPECT_EQ(Form1->ScrBarSclY->Position(), 120);
-    EXPECT_EQ(Form1->ScrBarSclZ->Position(), 120);
-    EXPECT_DOUBLE_EQ(Form1->Plot3D1->View.scaleX, 1.8);
-    EXPECT_EQ(Form1->Plot3D1->View.angleXDeg, 30);
-    EXPECT_EQ(Form1->Plot3D1->View.angleZDeg, 300);
-    EXPECT_DOUBLE_EQ(Form1->Plot3D1->View.magnification, 0.9);
-    EXPECT_EQ(Form1->ScrollBar1->Position(), 100);
-    EXPECT_TRUE(Form1->Plot3D1->isVisible());
-    EXPECT_FALSE(Form1->Plot3D2->isVisible());
-    EXPECT_EQ(Form1->Edit3->text(), " ");
-    EXPECT_EQ(Form1->Plot3D1->grid().columns(), 10);
-    EXPECT_EQ(Form1->Plot3D1->grid().rows(), 37);
+    EXPECT_EQ(viewerMainWindow->ScrBarSclX->Position(), 180);
+    EXPECT_EQ(viewerMainWindow->ScrBarSclY->Position(), 120);
+    EXPECT_EQ(viewerMainWindow->ScrBarSclZ->Position(), 120);
+    EXPECT_DOUBLE_EQ(viewerMainWindow->rawSurface->View.scaleX, 1.8);
+    EXPECT_EQ(viewerMainWindow->rawSurface->View.angleXDeg, 30);
+    EXPECT_EQ(viewerMainWindow->rawSurface->View.angleZDeg, 300);
+    EXPECT_DOUBLE_EQ(viewerMainWindow->rawSurface->View.magnification, 0.9);
+    EXPECT_EQ(viewerMainWindow->colourScaleSlider->Position(), 100);
+    EXPECT_TRUE(viewerMainWindow->rawSurface->isVisible());
+    EXPECT_FALSE(viewerMainWindow->interpolatedSurface->isVisible());
+    EXPECT_EQ(viewerMainWindow->messageEdit->text(), " ");
+    EXPECT_EQ(viewerMainWindow->rawSurface->grid().columns(), 10);
+    EXPECT_EQ(viewerMainWindow->rawSurface->grid().rows(), 37);
     // Readings 1 to 370 at position 100.
-    EXPECT_NEAR(Form1->Plot3D1->Colours.scale.high, 370 / 1.2, 1e-3);
+    EXPECT_NEAR(viewerMainWindow->rawSurface->Colours.scale.high, 370 / 1.2, 1e-3);
 }
 
 TEST_F(ViewerViews, ContourOpensWithItsPresets) {
     loadHorizon(37, 10);
-    Form1->Button10Click();
-    ASSERT_TRUE(Form4->isVisible());
-    EXPECT_EQ(Form4->CP1->range(), QRectF(QPointF(-10, -10), QPointF(47, 20)));
-    EXPECT_EQ(Form4->CP1->Colours.levels, 10);
-    EXPECT_EQ(Form4->CP1->Colours.anchors.front(), (Rgb{32, 0, 64}));
-    EXPECT_EQ(Form4->CP1->PivotResolution, 1000);
-    EXPECT_EQ(Form4->CP1->IsoHigh, 18);
-    EXPECT_EQ(Form4->CP1->IsoLow, 5);
-    EXPECT_EQ(Form4->CP1->PlotMode, ContourPlotMode::ColorSurface);
-    EXPECT_EQ(Form4->PlotMode->ItemIndex(), 2);
-    EXPECT_FALSE(Form4->ScrollBar1->isEnabled());
-    EXPECT_EQ(Form4->CP1->MouseAction, ContourMouseAction::Pan);
+    viewerMainWindow->onContourClicked();
+    ASSERT_TRUE(contourWindow->isVisible());
+    EXPECT_EQ(contourWindow->contourChart->range(), QRectF(QPointF(-10, -10), QPointF(47, 20)));
+    EXPECT_EQ(contourWindow->contourChart->Colours.levels, 10);
+    EXPECT_EQ(contourWindow->contourChart->Colours.anchors.front(), (Rgb{32, 0, 64}));
+    EXPECT_EQ(contourWindow->contourChart->PivotResolution, 1000);
+    EXPECT_EQ(contourWindow->contourChart->IsoHigh, 18);
+    EXPECT_EQ(contourWindow->contourChart->IsoLow, 5);
+    EXPECT_EQ(contourWindow->contourChart->PlotMode, ContourPlotMode::ColorSurface);
+    EXPECT_EQ(contourWindow->PlotMode->ItemIndex(), 2);
+    EXPECT_FALSE(contourWindow->isoSpacingSlider->isEnabled());
+    EXPECT_EQ(contourWindow->contourChart->MouseAction, ContourMouseAction::Pan);
     // Azimuth index 2, elevation row 1: the second reading.
-    EXPECT_EQ(Form4->CP1EstimateZVal(2.9, 1.2), 2);
-    EXPECT_EQ(Form4->CP1EstimateZVal(-3, 5), 0);
+    EXPECT_EQ(contourWindow->estimateLevelAt(2.9, 1.2), 2);
+    EXPECT_EQ(contourWindow->estimateLevelAt(-3, 5), 0);
 
-    Form4->ScrollBar2->setPosition(-15);
-    EXPECT_EQ(Form4->CP1->IsoHigh, -1);
-    Form4->ScrollBar1->setPosition(499);
-    EXPECT_EQ(Form4->CP1->IsoDistance, 9);
-    Form4->RadioGroup1->setItemIndex(3);
-    Form4->RadioGroup1Click();
-    EXPECT_TRUE(Form4->CP1->CrosshairVisible);
-    EXPECT_EQ(Form4->CP1->MouseAction, ContourMouseAction::Pan);
-    Form4->PlotMode->setItemIndex(0);
-    Form4->PlotModeClick();
-    EXPECT_TRUE(Form4->ScrollBar1->isEnabled());
-    Form4->Pivot->setItemIndex(-1);
-    Form4->PivotClick();
-    EXPECT_EQ(Form4->CP1->PivotResolution, 10);
-    Form4->Button1Click();
-    EXPECT_FALSE(Form4->isVisible());
+    contourWindow->isoHighSlider->setPosition(-15);
+    EXPECT_EQ(contourWindow->contourChart->IsoHigh, -1);
+    contourWindow->isoSpacingSlider->setPosition(499);
+    EXPECT_EQ(contourWindow->contourChart->IsoDistance, 9);
+    contourWindow->mouseActionChoice->setItemIndex(3);
+    contourWindow->onMouseActionChosen();
+    EXPECT_TRUE(contourWindow->contourChart->CrosshairVisible);
+    EXPECT_EQ(contourWindow->contourChart->MouseAction, ContourMouseAction::Pan);
+    contourWindow->PlotMode->setItemIndex(0);
+    contourWindow->PlotModeClick();
+    EXPECT_TRUE(contourWindow->isoSpacingSlider->isEnabled());
+    contourWindow->Pivot->setItemIndex(-1);
+    contourWindow->PivotClick();
+    EXPECT_EQ(contourWindow->contourChart->PivotResolution, 10);
+    contourWindow->onCloseClicked();
+    EXPECT_FALSE(contourWindow->isVisible());
 }
 
 // Pictures.

@@ -9,10 +9,10 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/FileControls.h"
-#include "viewer/Unit2.h"
+#include "viewer/MapGridWindow.h"
 #include "viewer/ViewerWindows.h"
 #include "viewer/SurfaceChart.h"
-#include "viewer/uterra.h"
+#include "viewer/ViewerMainWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,29 +49,29 @@ protected:
 
     void start() {
         createViewerWindows();
-        Form1->show();
+        viewerMainWindow->show();
     }
 
 
     std::vector<QString> listed() const {
         std::vector<QString> names;
-        for (int i = 0; i < Form1->FileListBox1->count(); ++i) names.push_back(Form1->FileListBox1->item(i)->text());
+        for (int i = 0; i < viewerMainWindow->fileList->count(); ++i) names.push_back(viewerMainWindow->fileList->item(i)->text());
         return names;
     }
 
     // A click on a listed file.
     void clickFile(const QString& name) {
-        Form1->FileListBox1->Update();
-        const auto found = Form1->FileListBox1->findItems(name, Qt::MatchExactly);
+        viewerMainWindow->fileList->Update();
+        const auto found = viewerMainWindow->fileList->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << name.toStdString();
-        Form1->FileListBox1->setCurrentItem(found.front());
-        Form1->FileListBox1Click();
+        viewerMainWindow->fileList->setCurrentItem(found.front());
+        viewerMainWindow->onFileListClicked();
     }
 
     std::vector<QStringList> headerRows() const {
         std::vector<QStringList> rows;
-        for (int i = 0; i < Form1->ListView1->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* it = Form1->ListView1->topLevelItem(i);
+        for (int i = 0; i < viewerMainWindow->headerList->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* it = viewerMainWindow->headerList->topLevelItem(i);
             rows.push_back({it->text(1), it->text(2), it->text(3)});
         }
         return rows;
@@ -86,25 +86,25 @@ TEST_F(ViewerWindow, StartsOnTheCurrentFolderWithoutInitTxt) {
     writeFile(pathOf("a.nsm"), "0.0\r\n");
     writeFile(pathOf("b.noise"), "x");
     start();
-    EXPECT_EQ(Form1->Caption(), "Sarvenholt Terra Zoom 3Dec24");
-    EXPECT_EQ(Form1->width(), 1116);
-    EXPECT_EQ(Form1->height(), 887);
-    EXPECT_EQ(Form1->DirectoryListBox1->Directory(), QDir(folder()).canonicalPath());
+    EXPECT_EQ(viewerMainWindow->Caption(), "Sarvenholt Terra Zoom 3Dec24");
+    EXPECT_EQ(viewerMainWindow->width(), 1116);
+    EXPECT_EQ(viewerMainWindow->height(), 887);
+    EXPECT_EQ(viewerMainWindow->folderList->Directory(), QDir(folder()).canonicalPath());
     EXPECT_EQ(listed(), std::vector<QString>{"a.nsm"});
-    EXPECT_EQ(Form1->Edit1->text(), "*.nsm ");
-    EXPECT_TRUE(Form1->StartFolder.isEmpty());
-    for (QPushButton* b : {Form1->Button6, Form1->Button10, Form1->Button3, Form1->Button1, Form1->Button4})
+    EXPECT_EQ(viewerMainWindow->fileNameEdit->text(), "*.nsm ");
+    EXPECT_TRUE(viewerMainWindow->StartFolder.isEmpty());
+    for (QPushButton* b : {viewerMainWindow->rawInterpolatedButton, viewerMainWindow->contourButton, viewerMainWindow->resetButton, viewerMainWindow->saveRawDataButton, viewerMainWindow->autoScaleButton})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-    EXPECT_TRUE(Form1->Button5->isEnabled());
-    EXPECT_EQ(Form1->Button6->text(), "Raw data");
-    EXPECT_EQ(Form1->Edit2->text(), "Raw data");
-    EXPECT_EQ(Form1->Edit4->text(), "NOISE 3D PLOT");
-    EXPECT_TRUE(Form1->Plot3D1->isVisible());
-    EXPECT_TRUE(Form1->Plot3D2->isVisible());
-    EXPECT_EQ(Form1->Plot3D2->geometry(), QRect(955, 605, 150, 150));
-    ASSERT_NE(Form2, nullptr);
-    EXPECT_FALSE(Form2->isVisible());
-    EXPECT_EQ(Form2->StringGrid1->rowCount(), 50);
+    EXPECT_TRUE(viewerMainWindow->deleteFileButton->isEnabled());
+    EXPECT_EQ(viewerMainWindow->rawInterpolatedButton->text(), "Raw data");
+    EXPECT_EQ(viewerMainWindow->viewNameEdit->text(), "Raw data");
+    EXPECT_EQ(viewerMainWindow->titleEdit->text(), "NOISE 3D PLOT");
+    EXPECT_TRUE(viewerMainWindow->rawSurface->isVisible());
+    EXPECT_TRUE(viewerMainWindow->interpolatedSurface->isVisible());
+    EXPECT_EQ(viewerMainWindow->interpolatedSurface->geometry(), QRect(955, 605, 150, 150));
+    ASSERT_NE(mapGridWindow, nullptr);
+    EXPECT_FALSE(mapGridWindow->isVisible());
+    EXPECT_EQ(mapGridWindow->gridTable->rowCount(), 50);
 }
 
 TEST_F(ViewerWindow, InitTxtNamesTheFolderListedFirst) {
@@ -116,8 +116,8 @@ TEST_F(ViewerWindow, InitTxtNamesTheFolderListedFirst) {
     writeFile(pathOf("init.txt"), init);
     start();
     const QString maps = QDir(folder()).canonicalPath() + "/maps";
-    EXPECT_EQ(Form1->StartFolder, "maps");
-    EXPECT_EQ(Form1->DirectoryListBox1->Directory(), maps);
+    EXPECT_EQ(viewerMainWindow->StartFolder, "maps");
+    EXPECT_EQ(viewerMainWindow->folderList->Directory(), maps);
     EXPECT_EQ(QDir::currentPath(), maps);
     EXPECT_EQ(listed(), std::vector<QString>{"Sun_031224_0905.nsm"});
 }
@@ -129,7 +129,7 @@ TEST_F(ViewerWindow, InitTxtNamingNoFolderListsTheCurrentFolder) {
     writeFile(pathOf("here.nsm"), "0.0\r\n");
     start();
     EXPECT_TRUE(dialogs->entries.empty());
-    EXPECT_EQ(Form1->DirectoryListBox1->Directory(), QDir(folder()).canonicalPath());
+    EXPECT_EQ(viewerMainWindow->folderList->Directory(), QDir(folder()).canonicalPath());
     EXPECT_EQ(listed(), std::vector<QString>{"here.nsm"});
 }
 
@@ -138,28 +138,28 @@ TEST_F(ViewerWindow, LoadsANoiseScan) {
     start();
     clickFile("scan_golden.nsm");
     ASSERT_TRUE(dialogs->entries.empty()) << dialogs->entries.front().text.toStdString();
-    EXPECT_TRUE(Form1->MapLoaded);
-    EXPECT_EQ(Form1->Edit1->text(), "scan_golden.nsm");
-    EXPECT_EQ(Form1->Edit4->text(), "NOISE SCAN Plot ");
-    EXPECT_EQ(Form1->Edit3->text(), "Noise scan performed without azimuth correction ");
-    for (QPushButton* b : {Form1->Button6, Form1->Button10, Form1->Button3, Form1->Button1, Form1->Button4})
+    EXPECT_TRUE(viewerMainWindow->MapLoaded);
+    EXPECT_EQ(viewerMainWindow->fileNameEdit->text(), "scan_golden.nsm");
+    EXPECT_EQ(viewerMainWindow->titleEdit->text(), "NOISE SCAN Plot ");
+    EXPECT_EQ(viewerMainWindow->messageEdit->text(), "Noise scan performed without azimuth correction ");
+    for (QPushButton* b : {viewerMainWindow->rawInterpolatedButton, viewerMainWindow->contourButton, viewerMainWindow->resetButton, viewerMainWindow->saveRawDataButton, viewerMainWindow->autoScaleButton})
         EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
-    EXPECT_TRUE(Form1->Button6->isVisible());
-    EXPECT_TRUE(Form1->RadioButton1->isVisible());
-    EXPECT_FALSE(Form1->Button10->isVisible());
+    EXPECT_TRUE(viewerMainWindow->rawInterpolatedButton->isVisible());
+    EXPECT_TRUE(viewerMainWindow->contourPlotOption->isVisible());
+    EXPECT_FALSE(viewerMainWindow->contourButton->isVisible());
     const auto rows = headerRows();
     ASSERT_EQ(rows.size(), 14u);
     EXPECT_EQ(rows[0], (QStringList{"Object", "Sun", ""}));
     EXPECT_EQ(rows[10], (QStringList{"Total Noise", "18.79", "dB"}));
-    EXPECT_EQ(Form1->ListView1->headerItem()->text(1), "Item");
-    EXPECT_EQ(Form1->ListView1->columnWidth(2), 100);
+    EXPECT_EQ(viewerMainWindow->headerList->headerItem()->text(1), "Item");
+    EXPECT_EQ(viewerMainWindow->headerList->columnWidth(2), 100);
     // The data grid window holds the 41 x 41 grid.
-    EXPECT_EQ(Form2->Cells(0, 0), "0");
-    EXPECT_EQ(Form2->Cells(41, 0), "41");
-    EXPECT_EQ(Form2->Cells(0, 41), "41");
-    EXPECT_EQ(Form2->Cells(1, 1), "-61.2346000671387");
-    EXPECT_EQ(Form2->Cells(42, 1), "");
-    EXPECT_EQ(Form1->Map.interpolated.columns(), 41);
+    EXPECT_EQ(mapGridWindow->Cells(0, 0), "0");
+    EXPECT_EQ(mapGridWindow->Cells(41, 0), "41");
+    EXPECT_EQ(mapGridWindow->Cells(0, 41), "41");
+    EXPECT_EQ(mapGridWindow->Cells(1, 1), "-61.2346000671387");
+    EXPECT_EQ(mapGridWindow->Cells(42, 1), "");
+    EXPECT_EQ(viewerMainWindow->Map.interpolated.columns(), 41);
 }
 
 TEST_F(ViewerWindow, LoadsANoiseHorizon) {
@@ -167,13 +167,13 @@ TEST_F(ViewerWindow, LoadsANoiseHorizon) {
     start();
     clickFile("horizon_golden.nsm");
     ASSERT_TRUE(dialogs->entries.empty());
-    EXPECT_EQ(Form1->Edit4->text(), "NOISE HORIZON Plot on-the-fly ");
-    EXPECT_EQ(Form1->Edit3->text(), " ");
-    EXPECT_FALSE(Form1->Button6->isVisible());
-    EXPECT_FALSE(Form1->RadioButton1->isVisible());
-    EXPECT_TRUE(Form1->Button10->isVisible());
-    EXPECT_EQ(Form1->Map.AzimuthCount, 4);
-    EXPECT_EQ(Form1->Map.ElevationCount, 3);
+    EXPECT_EQ(viewerMainWindow->titleEdit->text(), "NOISE HORIZON Plot on-the-fly ");
+    EXPECT_EQ(viewerMainWindow->messageEdit->text(), " ");
+    EXPECT_FALSE(viewerMainWindow->rawInterpolatedButton->isVisible());
+    EXPECT_FALSE(viewerMainWindow->contourPlotOption->isVisible());
+    EXPECT_TRUE(viewerMainWindow->contourButton->isVisible());
+    EXPECT_EQ(viewerMainWindow->Map.AzimuthCount, 4);
+    EXPECT_EQ(viewerMainWindow->Map.ElevationCount, 3);
     const auto rows = headerRows();
     ASSERT_EQ(rows.size(), 13u);
     EXPECT_EQ(rows[8], (QStringList{"Azimuth steps", "4", "#"}));
@@ -195,10 +195,10 @@ TEST_F(ViewerWindow, HostileFilesAreRefusedWholeAndTheMapStays) {
         EXPECT_EQ(dialogs->entries[0].kind, platform::RecordingDialogs::Kind::Message) << f.name;
         EXPECT_EQ(dialogs->entries[0].text, ViewerError) << f.name;
         EXPECT_EQ(headerRows(), rowsBefore) << f.name;
-        EXPECT_EQ(Form1->Edit4->text(), "NOISE SCAN Plot ") << f.name;
-        EXPECT_EQ(Form1->LoadedFileName, "good.nsm") << f.name;
-        EXPECT_EQ(Form1->Map.raw(3, 3), static_cast<double>(-43.21f)) << f.name;
-        EXPECT_EQ(Form2->Cells(1, 1), "-61.2346000671387") << f.name;
+        EXPECT_EQ(viewerMainWindow->titleEdit->text(), "NOISE SCAN Plot ") << f.name;
+        EXPECT_EQ(viewerMainWindow->LoadedFileName, "good.nsm") << f.name;
+        EXPECT_EQ(viewerMainWindow->Map.raw(3, 3), static_cast<double>(-43.21f)) << f.name;
+        EXPECT_EQ(mapGridWindow->Cells(1, 1), "-61.2346000671387") << f.name;
     }
 }
 
@@ -211,8 +211,8 @@ TEST_F(ViewerWindow, AFirstLineThatIsNoNumberShowsTheConversionErrorAndTheMapSta
     ASSERT_EQ(dialogs->entries.size(), 1u);
     EXPECT_EQ(dialogs->entries[0].kind, platform::RecordingDialogs::Kind::Exception);
     EXPECT_EQ(dialogs->entries[0].text, "'hello' is not a valid floating point value");
-    EXPECT_EQ(Form1->Edit4->text(), "NOISE HORIZON Plot on-the-fly ");
-    EXPECT_EQ(Form1->Map.AzimuthCount, 4);
+    EXPECT_EQ(viewerMainWindow->titleEdit->text(), "NOISE HORIZON Plot on-the-fly ");
+    EXPECT_EQ(viewerMainWindow->Map.AzimuthCount, 4);
 }
 
 TEST_F(ViewerWindow, DeleteFileAsksByNameAndDeletesOnlyOnYes) {
@@ -222,19 +222,19 @@ TEST_F(ViewerWindow, DeleteFileAsksByNameAndDeletesOnlyOnYes) {
     clickFile("Sun.nsm");
     dialogs->entries.clear();
     dialogs->answers = {false};
-    Form1->Button5Click();
+    viewerMainWindow->onDeleteFileClicked();
     ASSERT_EQ(dialogs->entries.size(), 1u);
     EXPECT_EQ(dialogs->entries[0].kind, platform::RecordingDialogs::Kind::Question);
     EXPECT_EQ(dialogs->entries[0].caption, "Pls confirm");
     EXPECT_EQ(dialogs->entries[0].text, "Are you sure that you want to delete the file \"Sun.nsm\" ?");
     EXPECT_TRUE(QFile::exists(pathOf("Sun.nsm")));
     // The list was read again: nothing is selected.
-    EXPECT_EQ(Form1->Edit1->text(), "*.nsm ");
+    EXPECT_EQ(viewerMainWindow->fileNameEdit->text(), "*.nsm ");
 
     clickFile("Sun.nsm");
     dialogs->entries.clear();
     dialogs->answers = {true};
-    Form1->Button5Click();
+    viewerMainWindow->onDeleteFileClicked();
     EXPECT_FALSE(QFile::exists(pathOf("Sun.nsm")));
     EXPECT_EQ(listed(), std::vector<QString>{"Moon.nsm"});
 }
@@ -247,8 +247,8 @@ TEST_F(ViewerWindow, DeleteFileWithoutAListedFileAsksNothingAndDeletesNothing) {
     for (const QString& typed : {QString("*.nsm "), QString("sub/keep.nsm"), QString("../x.nsm"), QString("sub")}) {
         dialogs->entries.clear();
         dialogs->answers = {true};
-        Form1->Edit1->setText(typed);
-        Form1->Button5Click();
+        viewerMainWindow->fileNameEdit->setText(typed);
+        viewerMainWindow->onDeleteFileClicked();
         ASSERT_EQ(dialogs->entries.size(), 1u) << typed.toStdString();
         EXPECT_EQ(dialogs->entries[0].kind, platform::RecordingDialogs::Kind::Message) << typed.toStdString();
     }
@@ -260,16 +260,16 @@ TEST_F(ViewerWindow, ExportIsNamedAfterTheLoadedFileInItsFolder) {
     ASSERT_TRUE(QDir(folder()).mkdir("maps"));
     writeFile(pathOf("maps/Sun_120524_1030.nsm"), joinLines(scanLines(countingReadings(25))));
     start();
-    Form1->DirectoryListBox1->setDirectory(pathOf("maps"));
+    viewerMainWindow->folderList->setDirectory(pathOf("maps"));
     clickFile("Sun_120524_1030.nsm");
     // Moving the list elsewhere and editing the name box changes nothing.
-    Form1->DirectoryListBox1->setDirectory(folder());
-    Form1->Edit1->setText("other.nsm");
+    viewerMainWindow->folderList->setDirectory(folder());
+    viewerMainWindow->fileNameEdit->setText("other.nsm");
     dialogs->entries.clear();
-    Form1->Button1Click();
+    viewerMainWindow->onSaveRawDataClicked();
     ASSERT_EQ(dialogs->entries.size(), 1u);
     EXPECT_EQ(dialogs->entries[0].text, "Data saved in the working folder as :    Sun_120524_1030.csv");
-    EXPECT_EQ(Form1->ExportName, "Sun_120524_1030.csv");
+    EXPECT_EQ(viewerMainWindow->ExportName, "Sun_120524_1030.csv");
     EXPECT_EQ(platform::readFileBytes(pathOf("maps/Sun_120524_1030.csv").toStdString()),
               "5,4,3,2,1\r\n10,9,8,7,6\r\n15,14,13,12,11\r\n20,19,18,17,16\r\n25,24,23,22,21\r\n");
     EXPECT_FALSE(QFile::exists(pathOf("Sun_120524_1030.csv")));
@@ -281,7 +281,7 @@ TEST_F(ViewerWindow, AFailedExportIsReported) {
     start();
     clickFile("Sun.nsm");
     dialogs->entries.clear();
-    Form1->Button1Click();
+    viewerMainWindow->onSaveRawDataClicked();
     ASSERT_EQ(dialogs->entries.size(), 1u);
     EXPECT_TRUE(dialogs->entries[0].text.startsWith("The data were not saved.")) << dialogs->entries[0].text.toStdString();
     EXPECT_FALSE(dialogs->contains("Data saved in the working folder as :    Sun.csv"));
@@ -289,30 +289,30 @@ TEST_F(ViewerWindow, AFailedExportIsReported) {
 
 TEST_F(ViewerWindow, SizeLevelsGoOneStepDownAndBack) {
     start();
-    Form1->Button8Click(); // "+" at the normal size does nothing
-    EXPECT_EQ(Form1->LayoutLevel, 0);
-    EXPECT_EQ(Form1->width(), 1116);
-    const QPoint corner = Form1->pos();
-    Form1->Button9Click();
-    EXPECT_EQ(Form1->LayoutLevel, -1);
-    EXPECT_EQ(Form1->width(), 781);
-    EXPECT_EQ(Form1->height(), 621);
-    EXPECT_EQ(Form1->pos(), corner);
-    EXPECT_EQ(Form1->Button5->geometry(), QRect(106, 489, 93, 18));
-    EXPECT_EQ(Form1->ListView1->columnWidth(1), 77);
-    Form1->Button9Click(); // a second "-" does nothing
-    EXPECT_EQ(Form1->width(), 781);
-    Form1->Button8Click();
-    EXPECT_EQ(Form1->LayoutLevel, 0);
-    EXPECT_EQ(Form1->width(), 1116);
-    EXPECT_EQ(Form1->Button5->geometry(), QRect(151, 699, 133, 25));
-    EXPECT_EQ(Form1->ListView1->columnWidth(1), 110);
-    EXPECT_EQ(TForm1::BigViewRect(-1), QRect(203, 8, 570, 522));
-    EXPECT_EQ(TForm1::ThumbnailRect(-1), QRect(668, 423, 105, 105));
+    viewerMainWindow->onEnlargeClicked(); // "+" at the normal size does nothing
+    EXPECT_EQ(viewerMainWindow->LayoutLevel, 0);
+    EXPECT_EQ(viewerMainWindow->width(), 1116);
+    const QPoint corner = viewerMainWindow->pos();
+    viewerMainWindow->onShrinkClicked();
+    EXPECT_EQ(viewerMainWindow->LayoutLevel, -1);
+    EXPECT_EQ(viewerMainWindow->width(), 781);
+    EXPECT_EQ(viewerMainWindow->height(), 621);
+    EXPECT_EQ(viewerMainWindow->pos(), corner);
+    EXPECT_EQ(viewerMainWindow->deleteFileButton->geometry(), QRect(106, 489, 93, 18));
+    EXPECT_EQ(viewerMainWindow->headerList->columnWidth(1), 77);
+    viewerMainWindow->onShrinkClicked(); // a second "-" does nothing
+    EXPECT_EQ(viewerMainWindow->width(), 781);
+    viewerMainWindow->onEnlargeClicked();
+    EXPECT_EQ(viewerMainWindow->LayoutLevel, 0);
+    EXPECT_EQ(viewerMainWindow->width(), 1116);
+    EXPECT_EQ(viewerMainWindow->deleteFileButton->geometry(), QRect(151, 699, 133, 25));
+    EXPECT_EQ(viewerMainWindow->headerList->columnWidth(1), 110);
+    EXPECT_EQ(ViewerMainWindow::BigViewRect(-1), QRect(203, 8, 570, 522));
+    EXPECT_EQ(ViewerMainWindow::ThumbnailRect(-1), QRect(668, 423, 105, 105));
 }
 
 TEST_F(ViewerWindow, ExitClosesTheMainWindow) {
     start();
-    Form1->Button2Click();
-    EXPECT_FALSE(Form1->isVisible());
+    viewerMainWindow->onExitClicked();
+    EXPECT_FALSE(viewerMainWindow->isVisible());
 }

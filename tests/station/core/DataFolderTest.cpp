@@ -6,9 +6,9 @@
 #include "platform/gui/Chart.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/FileControls.h"
-#include "station/core/Unit1.h"
+#include "station/core/MainWindow.h"
 #include "station/measurement/MeasurementFiles.h"
-#include "station/measurement/Unit6.h"
+#include "station/measurement/PlotWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,23 +59,23 @@ protected:
         writeFile(dataDir + "/Moon.nsm", "0.0\r\n");
         writeFile(dataDir + "/notes.txt", "x");
         createMainWindow();
-        new TForm6(Form1); // "Load file" shows the measurement there
+        new PlotWindow(mainWindow); // "Load file" shows the measurement there
         // What the settings reader does at start-up.
-        Form1->DirectoryListBox1->setFileList(Form1->FileListBox1);
-        Form1->FileListBox1->setFileEdit(Form1->Edit5);
-        Form1->FileListBox1->setDirectory(dataDir);
-        Form1->Edit12->setText(dataDir);
-        Form1->SelectedFileName = Form1->Edit5->text();
-        Form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
+        mainWindow->folderList->setFileList(mainWindow->fileList);
+        mainWindow->fileList->setFileEdit(mainWindow->selectedFileNameEdit);
+        mainWindow->fileList->setDirectory(dataDir);
+        mainWindow->dataFolderEdit->setText(dataDir);
+        mainWindow->SelectedFileName = mainWindow->selectedFileNameEdit->text();
+        mainWindow->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow));
         dialogs->entries.clear();
     }
 
-    void selectFile(const QString& name) { clickRow(Form1->FileListBox1, rowOf(Form1->FileListBox1, name)); }
+    void selectFile(const QString& name) { clickRow(mainWindow->fileList, rowOf(mainWindow->fileList, name)); }
 
     QStringList listed() const {
         QStringList out;
-        for (int i = 0; i < Form1->FileListBox1->count(); ++i) out << Form1->FileListBox1->item(i)->text();
+        for (int i = 0; i < mainWindow->fileList->count(); ++i) out << mainWindow->fileList->item(i)->text();
         return out;
     }
 
@@ -84,103 +84,103 @@ protected:
 
 TEST_F(DataFolder, ListsMeasurementAndMapFiles) {
     EXPECT_EQ(listed(), (QStringList{"Moon.nsm", "Sun.1420.noise", "Sun.noise"}));
-    EXPECT_EQ(Form1->Edit5->text(), "*.nsm;*.noise");
+    EXPECT_EQ(mainWindow->selectedFileNameEdit->text(), "*.nsm;*.noise");
     EXPECT_EQ(QDir::currentPath(), QDir(dataDir).canonicalPath());
 }
 
 TEST_F(DataFolder, ClickOnAFileMakesItLoadableAndDeletable) {
     selectFile("Sun.1420.noise");
-    EXPECT_EQ(Form1->Edit5->text(), "Sun.1420.noise");
-    EXPECT_EQ(Form1->SelectedFileName, "Sun.1420.noise");
-    EXPECT_TRUE(Form1->Button6->isEnabled());
-    EXPECT_TRUE(Form1->Button8->isEnabled());
+    EXPECT_EQ(mainWindow->selectedFileNameEdit->text(), "Sun.1420.noise");
+    EXPECT_EQ(mainWindow->SelectedFileName, "Sun.1420.noise");
+    EXPECT_TRUE(mainWindow->loadFileButton->isEnabled());
+    EXPECT_TRUE(mainWindow->deleteFileButton->isEnabled());
     EXPECT_EQ(dialogs->texts(), std::vector<QString>{"Please use <3D data analyzer> to see plots "});
 }
 
 TEST_F(DataFolder, NoLoadOrDeleteWhileMeasuringOrExploring) {
     for (auto flag : {&station::StationState::NoisePlotRunning, &station::StationState::BandExplorerOpen}) {
-        (Form1->*flag) = 1;
+        (mainWindow->*flag) = 1;
         selectFile("Moon.nsm");
-        EXPECT_FALSE(Form1->Button6->isEnabled());
-        EXPECT_FALSE(Form1->Button8->isEnabled());
-        EXPECT_EQ(Form1->SelectedFileName, "Moon.nsm");
-        (Form1->*flag) = 0;
+        EXPECT_FALSE(mainWindow->loadFileButton->isEnabled());
+        EXPECT_FALSE(mainWindow->deleteFileButton->isEnabled());
+        EXPECT_EQ(mainWindow->SelectedFileName, "Moon.nsm");
+        (mainWindow->*flag) = 0;
     }
 }
 
 TEST_F(DataFolder, ClickOnAFolderEntersIt) {
     writeFile(dataDir + "/Sub/Deep.noise", "x");
-    Form1->Button1->setEnabled(false);
-    Form1->Button9->setEnabled(false);
-    clickRow(Form1->DirectoryListBox1, rowOf(Form1->DirectoryListBox1, "Sub"));
+    mainWindow->noisePlotButton->setEnabled(false);
+    mainWindow->saveSettingsButton->setEnabled(false);
+    clickRow(mainWindow->folderList, rowOf(mainWindow->folderList, "Sub"));
     const QString sub = QDir::cleanPath(dataDir + "/Sub");
-    EXPECT_EQ(Form1->DirectoryListBox1->Directory(), sub);
-    EXPECT_EQ(Form1->FileListBox1->Directory(), sub);
+    EXPECT_EQ(mainWindow->folderList->Directory(), sub);
+    EXPECT_EQ(mainWindow->fileList->Directory(), sub);
     EXPECT_EQ(QDir::currentPath(), QDir(sub).canonicalPath());
-    EXPECT_EQ(Form1->Edit12->text(), sub);
+    EXPECT_EQ(mainWindow->dataFolderEdit->text(), sub);
     EXPECT_EQ(listed(), QStringList{"Deep.noise"});
-    EXPECT_EQ(Form1->SelectedFileName, "*.nsm;*.noise");
-    for (QPushButton* b : {Form1->Button1, Form1->Button12, Form1->Button13, Form1->Button9}) EXPECT_TRUE(b->isEnabled());
+    EXPECT_EQ(mainWindow->SelectedFileName, "*.nsm;*.noise");
+    for (QPushButton* b : {mainWindow->noisePlotButton, mainWindow->viewerButton, mainWindow->bandExplorerButton, mainWindow->saveSettingsButton}) EXPECT_TRUE(b->isEnabled());
     EXPECT_TRUE(dialogs->entries.empty());
     // Browsing does not change the data folder.
-    EXPECT_NE(QString::fromStdString(Form1->DataDir), sub);
+    EXPECT_NE(QString::fromStdString(mainWindow->DataDir), sub);
 }
 
 TEST_F(DataFolder, TheRootIsNoDataFolder) {
-    clickRow(Form1->DirectoryListBox1, rowOf(Form1->DirectoryListBox1, "/"));
-    EXPECT_EQ(Form1->Edit12->text(), "/");
+    clickRow(mainWindow->folderList, rowOf(mainWindow->folderList, "/"));
+    EXPECT_EQ(mainWindow->dataFolderEdit->text(), "/");
     EXPECT_EQ(QDir::currentPath(), "/");
-    for (QPushButton* b : {Form1->Button1, Form1->Button12, Form1->Button13, Form1->Button9})
+    for (QPushButton* b : {mainWindow->noisePlotButton, mainWindow->viewerButton, mainWindow->bandExplorerButton, mainWindow->saveSettingsButton})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
     EXPECT_EQ(dialogs->texts(), std::vector<QString>{"ERROR : Please choose a valid directory"});
     // Any other folder gives the buttons back.
-    Form1->DirectoryListBox1->setCurrentRow(rowOf(Form1->DirectoryListBox1, "tmp"));
-    Form1->DirectoryListBox1Click();
-    EXPECT_EQ(Form1->Edit12->text(), "/tmp");
-    for (QPushButton* b : {Form1->Button1, Form1->Button12, Form1->Button13, Form1->Button9}) EXPECT_TRUE(b->isEnabled());
+    mainWindow->folderList->setCurrentRow(rowOf(mainWindow->folderList, "tmp"));
+    mainWindow->onFolderListClicked();
+    EXPECT_EQ(mainWindow->dataFolderEdit->text(), "/tmp");
+    for (QPushButton* b : {mainWindow->noisePlotButton, mainWindow->viewerButton, mainWindow->bandExplorerButton, mainWindow->saveSettingsButton}) EXPECT_TRUE(b->isEnabled());
 }
 
 TEST_F(DataFolder, FolderChangeFromCodeKeepsTheListsTogether) {
-    Form1->FileListBox1->setDirectory(dataDir + "/Sub");
-    EXPECT_EQ(Form1->DirectoryListBox1->Directory(), QDir::cleanPath(dataDir + "/Sub"));
-    EXPECT_EQ(Form1->Edit12->text(), QDir::cleanPath(dataDir + "/Sub"));
-    EXPECT_EQ(Form1->SelectedFileName, "*.nsm;*.noise");
+    mainWindow->fileList->setDirectory(dataDir + "/Sub");
+    EXPECT_EQ(mainWindow->folderList->Directory(), QDir::cleanPath(dataDir + "/Sub"));
+    EXPECT_EQ(mainWindow->dataFolderEdit->text(), QDir::cleanPath(dataDir + "/Sub"));
+    EXPECT_EQ(mainWindow->SelectedFileName, "*.nsm;*.noise");
 }
 
 TEST_F(DataFolder, DeleteRemovesTheFileAndItsOwnCaptionOnly) {
     selectFile("Sun.1420.noise");
-    Form1->Button8->click();
+    mainWindow->deleteFileButton->click();
     EXPECT_FALSE(QFile::exists(dataDir + "/Sun.1420.noise"));
     EXPECT_FALSE(QFile::exists(dataDir + "/Sun.1420.capt"));
     EXPECT_TRUE(QFile::exists(dataDir + "/Sun.capt"));
     EXPECT_EQ(listed(), (QStringList{"Moon.nsm", "Sun.noise"}));
-    EXPECT_EQ(Form1->SelectedFileName, "*.nsm;*.noise");
+    EXPECT_EQ(mainWindow->SelectedFileName, "*.nsm;*.noise");
     // Nothing selected: nothing happens.
-    Form1->Button8Click();
+    mainWindow->onDeleteFileClicked();
     EXPECT_EQ(listed(), (QStringList{"Moon.nsm", "Sun.noise"}));
     EXPECT_EQ(dialogs->texts(), std::vector<QString>{"Please use <3D data analyzer> to see plots "});
 }
 
 TEST_F(DataFolder, LoadReadsTheSelectedPairAndFreesTheStart) {
     selectFile("Sun.1420.noise");
-    Form1->Timer1->setInterval(5);
-    Form1->Button1->setEnabled(false);
-    Form1->Button3->setEnabled(true);
-    const station::LoadedMeasurement m = Form1->readSelectedMeasurement();
+    mainWindow->measurementTimer->setInterval(5);
+    mainWindow->noisePlotButton->setEnabled(false);
+    mainWindow->stopNoisePlotButton->setEnabled(true);
+    const station::LoadedMeasurement m = mainWindow->readSelectedMeasurement();
     ASSERT_TRUE(m.ok());
     EXPECT_EQ(m.chart.data.NumChartItems(), 3);
     EXPECT_EQ(m.caption, "SARVEN HOLT    Freq=1420Mhz,  gain=20dB, MSPS=2.4");
-    Form1->Button6->click();
-    EXPECT_EQ(Form1->Timer1->interval(), 0);
-    EXPECT_TRUE(Form1->Button1->isEnabled());
-    EXPECT_FALSE(Form1->Button3->isEnabled());
-    EXPECT_FALSE(Form1->ComboBox1->isEnabled());
-    EXPECT_FALSE(Form1->ComboBox4->isEnabled());
-    EXPECT_FALSE(Form1->ScrollBar2->isEnabled());
+    mainWindow->loadFileButton->click();
+    EXPECT_EQ(mainWindow->measurementTimer->interval(), 0);
+    EXPECT_TRUE(mainWindow->noisePlotButton->isEnabled());
+    EXPECT_FALSE(mainWindow->stopNoisePlotButton->isEnabled());
+    EXPECT_FALSE(mainWindow->sampleRateCombo->isEnabled());
+    EXPECT_FALSE(mainWindow->timeStampCombo->isEnabled());
+    EXPECT_FALSE(mainWindow->gainSlider->isEnabled());
     EXPECT_EQ(dialogs->entries.size(), 1u); // only the file-list note
-    EXPECT_TRUE(Form6->isVisible());
-    EXPECT_EQ(Form6->RChart1->NumChartItems(), 3);
-    EXPECT_EQ(Form6->RChart1->Caption(), "SARVEN HOLT    Freq=1420Mhz,  gain=20dB, MSPS=2.4");
+    EXPECT_TRUE(plotWindow->isVisible());
+    EXPECT_EQ(plotWindow->noiseChart->NumChartItems(), 3);
+    EXPECT_EQ(plotWindow->noiseChart->Caption(), "SARVEN HOLT    Freq=1420Mhz,  gain=20dB, MSPS=2.4");
 }
 
 TEST_F(DataFolder, AFileThatDoesNotLoadIsReportedAndChangesNothing) {
@@ -188,12 +188,12 @@ TEST_F(DataFolder, AFileThatDoesNotLoadIsReportedAndChangesNothing) {
         dialogs->entries.clear();
         selectFile(name);
         dialogs->entries.clear();
-        Form1->Button1->setEnabled(false);
-        Form1->Button6->click();
+        mainWindow->noisePlotButton->setEnabled(false);
+        mainWindow->loadFileButton->click();
         ASSERT_EQ(dialogs->entries.size(), 1u) << name;
         EXPECT_TRUE(dialogs->entries[0].text.startsWith(QString("ERROR : \"%1\" ").arg(name)));
-        EXPECT_FALSE(Form1->Button1->isEnabled());
-        EXPECT_TRUE(Form1->ComboBox1->isEnabled());
-        EXPECT_FALSE(Form6->isVisible());
+        EXPECT_FALSE(mainWindow->noisePlotButton->isEnabled());
+        EXPECT_TRUE(mainWindow->sampleRateCombo->isEnabled());
+        EXPECT_FALSE(plotWindow->isVisible());
     }
 }

@@ -7,15 +7,15 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/FileControls.h"
 #include "platform/gui/RadioGroup.h"
-#include "station/core/Unit1.h"
-#include "station/core/Unit13.h"
-#include "station/mapping/Unit23.h"
-#include "station/mapping/Unit9.h"
-#include "station/measurement/Unit100.h"
-#include "station/measurement/Unit6.h"
-#include "station/sky/Unit19.h"
-#include "station/sky/Unit21.h"
-#include "station/sky/Unit28.h"
+#include "station/core/MainWindow.h"
+#include "station/core/RevisionHistoryWindow.h"
+#include "station/mapping/NoiseHorizonWindow.h"
+#include "station/mapping/ScanWindow.h"
+#include "station/measurement/ToneWindow.h"
+#include "station/measurement/PlotWindow.h"
+#include "station/sky/SkyExplorerWindow.h"
+#include "station/sky/LocationWindow.h"
+#include "station/sky/ReceiveChainWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,25 +52,25 @@ protected:
     }
 
     bool skyLinkOn() const {
-        return Form19->Rotator->Client().Active() && Form19->Rotator->Client().BroadcastEnabled() &&
-               Form19->Rotator->Server().Active() && Form19->Rotator->Server().BroadcastEnabled();
+        return skyExplorerWindow->Rotator->Client().Active() && skyExplorerWindow->Rotator->Client().BroadcastEnabled() &&
+               skyExplorerWindow->Rotator->Server().Active() && skyExplorerWindow->Rotator->Server().BroadcastEnabled();
     }
     bool skyLinkOff() const {
-        return !Form19->Rotator->Client().Active() && !Form19->Rotator->Client().BroadcastEnabled() &&
-               !Form19->Rotator->Server().Active() && !Form19->Rotator->Server().BroadcastEnabled();
+        return !skyExplorerWindow->Rotator->Client().Active() && !skyExplorerWindow->Rotator->Client().BroadcastEnabled() &&
+               !skyExplorerWindow->Rotator->Server().Active() && !skyExplorerWindow->Rotator->Server().BroadcastEnabled();
     }
     bool horizonLinkOn() const {
-        return Form23->Rotator->Client().Active() && Form23->Rotator->Client().BroadcastEnabled() &&
-               Form23->Rotator->Server().Active() && Form23->Rotator->Server().BroadcastEnabled();
+        return noiseHorizonWindow->Rotator->Client().Active() && noiseHorizonWindow->Rotator->Client().BroadcastEnabled() &&
+               noiseHorizonWindow->Rotator->Server().Active() && noiseHorizonWindow->Rotator->Server().BroadcastEnabled();
     }
     bool horizonLinkOff() const {
-        return !Form23->Rotator->Client().Active() && !Form23->Rotator->Client().BroadcastEnabled() &&
-               !Form23->Rotator->Server().Active() && !Form23->Rotator->Server().BroadcastEnabled();
+        return !noiseHorizonWindow->Rotator->Client().Active() && !noiseHorizonWindow->Rotator->Client().BroadcastEnabled() &&
+               !noiseHorizonWindow->Rotator->Server().Active() && !noiseHorizonWindow->Rotator->Server().BroadcastEnabled();
     }
 
     void pressExit() {
         try {
-            Form1->Button2Click();
+            mainWindow->onExitClicked();
             ADD_FAILURE() << "EXIT returned";
         } catch (const platform::ExitRequest& e) {
             EXPECT_EQ(e.code, 0);
@@ -81,184 +81,184 @@ protected:
 // ---------------------------------------------------------------- EXIT
 
 TEST_F(Launchers, ExitStopsEveryWorkerAndSendsFiveStops) {
-    Form1->Timer1->setInterval(5); // as while a measurement runs
+    mainWindow->measurementTimer->setInterval(5); // as while a measurement runs
     pressExit();
     EXPECT_EQ(rotatorCommands(), std::vector<QByteArray>(5, Stop));
-    for (const station::Flag* f : {&Form1->StopRequest, &Form1->StopCapture, &Form1->AbortScan, &Form1->StopPlot,
-                                   &Form1->StopTimeMarker, &Form1->StopFft, &Form1->StopHorizon,
-                                   &Form1->StopHorizonSpare, &Form1->StopFlashRead})
+    for (const station::Flag* f : {&mainWindow->StopRequest, &mainWindow->StopCapture, &mainWindow->AbortScan, &mainWindow->StopPlot,
+                                   &mainWindow->StopTimeMarker, &mainWindow->StopFft, &mainWindow->StopHorizon,
+                                   &mainWindow->StopHorizonSpare, &mainWindow->StopFlashRead})
         EXPECT_EQ(*f, 1);
-    EXPECT_EQ(Form1->Timer1->interval(), 0);
-    EXPECT_EQ(Form1->HorizonWindowOpen, 0);
+    EXPECT_EQ(mainWindow->measurementTimer->interval(), 0);
+    EXPECT_EQ(mainWindow->HorizonWindowOpen, 0);
     EXPECT_TRUE(skyLinkOff());
     EXPECT_TRUE(horizonLinkOff());
     EXPECT_TRUE(dialogs->entries.empty());
 }
 
 TEST_F(Launchers, ExitWithBothRotatorWindowsOpenedSwitchesBothLinksOff) {
-    Form1->Button21Click();
-    Form23->Close();
-    Form1->Button18Click();
+    mainWindow->onNoiseHorizonClicked();
+    noiseHorizonWindow->Close();
+    mainWindow->onSkyExplorerClicked();
     ASSERT_TRUE(skyLinkOn());
-    Form19->Timer1->setInterval(1000);
+    skyExplorerWindow->trackingTimer->setInterval(1000);
     rotatorCommands();
     pressExit();
     EXPECT_EQ(rotatorCommands(), std::vector<QByteArray>(5, Stop));
     EXPECT_TRUE(skyLinkOff());
     EXPECT_TRUE(horizonLinkOff());
-    EXPECT_EQ(Form19->Timer1->interval(), 0);
-    EXPECT_FALSE(Form23->isVisible());
+    EXPECT_EQ(skyExplorerWindow->trackingTimer->interval(), 0);
+    EXPECT_FALSE(noiseHorizonWindow->isVisible());
 }
 
 // ---------------------------------------------------------------- Sky explorer
 
 TEST_F(Launchers, SkyExplorerOpensWithItsLinkAndAnEmptyTarget) {
-    Form23->Rotator->Switch(true);
-    Form19->Timer1->setInterval(1000);
-    Form19->RadioGroup1->setItemIndex(2);
-    for (platform::TEdit* e : {Form19->Edit9, Form19->Edit10, Form19->Edit11, Form19->Edit12, Form19->Edit13,
-                               Form19->Edit14})
+    noiseHorizonWindow->Rotator->Switch(true);
+    skyExplorerWindow->trackingTimer->setInterval(1000);
+    skyExplorerWindow->targetChoice->setItemIndex(2);
+    for (platform::TEdit* e : {skyExplorerWindow->targetDeclinationEdit, skyExplorerWindow->rotatorElevationEdit, skyExplorerWindow->targetAzimuthEdit, skyExplorerWindow->targetElevationEdit, skyExplorerWindow->rotatorAzimuthEdit,
+                               skyExplorerWindow->targetRightAscensionEdit})
         e->setText(QStringLiteral("1.0"));
-    Form19->Label19->setText(QStringLiteral("Moon"));
-    Form19->Label26->setText(QStringLiteral("Auto"));
-    platform::setPanelColor(Form19->Shape1, platform::LampRed);
+    skyExplorerWindow->trackingTargetLabel->setText(QStringLiteral("Moon"));
+    skyExplorerWindow->modeLabel->setText(QStringLiteral("Auto"));
+    platform::setPanelColor(skyExplorerWindow->stateLamp, platform::LampRed);
     rotatorCommands();
 
-    Form1->Button18Click();
+    mainWindow->onSkyExplorerClicked();
 
-    EXPECT_EQ(Form1->SkyExplorerOpen, 1);
-    EXPECT_EQ(Form1->SkyExplorerUnopened, 0);
-    EXPECT_FALSE(Form1->Button21->isEnabled());
-    EXPECT_FALSE(Form1->Button18->isEnabled());
-    EXPECT_FALSE(Form1->Button19->isEnabled());
-    EXPECT_TRUE(Form1->Button13->isEnabled());
+    EXPECT_EQ(mainWindow->SkyExplorerOpen, 1);
+    EXPECT_EQ(mainWindow->SkyExplorerUnopened, 0);
+    EXPECT_FALSE(mainWindow->noiseHorizonButton->isEnabled());
+    EXPECT_FALSE(mainWindow->skyExplorerButton->isEnabled());
+    EXPECT_FALSE(mainWindow->enterLocationButton->isEnabled());
+    EXPECT_TRUE(mainWindow->bandExplorerButton->isEnabled());
     EXPECT_TRUE(skyLinkOn());
     EXPECT_TRUE(horizonLinkOff());
-    EXPECT_FALSE(Form6->Button18->isEnabled());
-    EXPECT_EQ(Form19->PstRotatorActive, 0);
-    EXPECT_EQ(Form19->Timer1->interval(), 0);
-    EXPECT_EQ(Form19->RadioGroup1->ItemIndex(), -1);
-    EXPECT_EQ(Form19->Label19->text(), "Tracking target");
-    for (platform::TEdit* e : {Form19->Edit9, Form19->Edit10, Form19->Edit11, Form19->Edit12, Form19->Edit13,
-                               Form19->Edit14})
+    EXPECT_FALSE(plotWindow->viewerButton->isEnabled());
+    EXPECT_EQ(skyExplorerWindow->PstRotatorActive, 0);
+    EXPECT_EQ(skyExplorerWindow->trackingTimer->interval(), 0);
+    EXPECT_EQ(skyExplorerWindow->targetChoice->ItemIndex(), -1);
+    EXPECT_EQ(skyExplorerWindow->trackingTargetLabel->text(), "Tracking target");
+    for (platform::TEdit* e : {skyExplorerWindow->targetDeclinationEdit, skyExplorerWindow->rotatorElevationEdit, skyExplorerWindow->targetAzimuthEdit, skyExplorerWindow->targetElevationEdit, skyExplorerWindow->rotatorAzimuthEdit,
+                               skyExplorerWindow->targetRightAscensionEdit})
         EXPECT_TRUE(e->text().isEmpty());
-    EXPECT_EQ(Form19->Label26->text(), "Manual");
-    EXPECT_EQ(platform::panelColor(Form19->Shape1), platform::LampGreen);
-    for (QPushButton* b : {Form19->Button3, Form19->Button4, Form19->Button13, Form19->Button14, Form19->Button15,
-                           Form19->Button16})
+    EXPECT_EQ(skyExplorerWindow->modeLabel->text(), "Manual");
+    EXPECT_EQ(platform::panelColor(skyExplorerWindow->stateLamp), platform::LampGreen);
+    for (QPushButton* b : {skyExplorerWindow->trackButton, skyExplorerWindow->stopTrackingButton, skyExplorerWindow->azimuthUpButton, skyExplorerWindow->azimuthDownButton, skyExplorerWindow->elevationDownButton,
+                           skyExplorerWindow->elevationUpButton})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-    EXPECT_TRUE(Form19->isVisible());
+    EXPECT_TRUE(skyExplorerWindow->isVisible());
     // The show handler's queries, tracking off first.
     EXPECT_EQ(rotatorCommands(), (std::vector<QByteArray>{Track0, ElQ, AzQ}));
 }
 
 TEST_F(Launchers, SkyExplorerFindsARunningPstRotatorButLeavesTrackDisabled) {
     setRunningProcesses({"systemd", "PstRotator.exe"});
-    Form1->Button18Click();
-    EXPECT_EQ(Form19->PstRotatorActive, 1);
-    EXPECT_FALSE(Form19->Button3->isEnabled());
-    EXPECT_FALSE(Form6->Button18->isEnabled());
+    mainWindow->onSkyExplorerClicked();
+    EXPECT_EQ(skyExplorerWindow->PstRotatorActive, 1);
+    EXPECT_FALSE(skyExplorerWindow->trackButton->isEnabled());
+    EXPECT_FALSE(plotWindow->viewerButton->isEnabled());
 }
 
 TEST_F(Launchers, SkyExplorerShowsTheRotatorsAnswers) {
-    Form1->Button18Click();
+    mainWindow->onSkyExplorerClicked();
     sendRotatorAnswer("AZ:123.40\r");
-    EXPECT_TRUE(QTest::qWaitFor([] { return Form19->Edit13->text() == "123.4"; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return skyExplorerWindow->rotatorAzimuthEdit->text() == "123.4"; }, 10000));
     sendRotatorAnswer("AZ:abc\r");
     sendRotatorAnswer("  EL:-2  ");
-    EXPECT_TRUE(QTest::qWaitFor([] { return Form19->Edit10->text() == "-2"; }, 10000));
-    EXPECT_EQ(Form19->Edit13->text(), "123.4");
+    EXPECT_TRUE(QTest::qWaitFor([] { return skyExplorerWindow->rotatorElevationEdit->text() == "-2"; }, 10000));
+    EXPECT_EQ(skyExplorerWindow->rotatorAzimuthEdit->text(), "123.4");
 }
 
 TEST_F(Launchers, SkyExplorerThatCannotBindGivesTheButtonsBack) {
-    Form9->Rotator->Switch(true);
+    scanWindow->Rotator->Switch(true);
     try {
-        Form1->Button18Click();
+        mainWindow->onSkyExplorerClicked();
         FAIL() << "the sky explorer opened";
     } catch (const platform::Exception& e) {
         EXPECT_STREQ(e.what(), "Could not bind socket. Address and port are already in use.");
     }
-    EXPECT_EQ(Form1->SkyExplorerOpen, 0);
-    for (QPushButton* b : {Form1->Button21, Form1->Button18, Form1->Button19}) EXPECT_TRUE(b->isEnabled());
-    EXPECT_FALSE(Form19->Rotator->Server().Active());
-    EXPECT_FALSE(Form19->isVisible());
-    EXPECT_TRUE(Form9->Rotator->Server().Active());
+    EXPECT_EQ(mainWindow->SkyExplorerOpen, 0);
+    for (QPushButton* b : {mainWindow->noiseHorizonButton, mainWindow->skyExplorerButton, mainWindow->enterLocationButton}) EXPECT_TRUE(b->isEnabled());
+    EXPECT_FALSE(skyExplorerWindow->Rotator->Server().Active());
+    EXPECT_FALSE(skyExplorerWindow->isVisible());
+    EXPECT_TRUE(scanWindow->Rotator->Server().Active());
 }
 
 TEST_F(Launchers, SkyExplorerCloseGivesTheButtonsBack) {
-    Form1->Button18Click();
-    Form1->Button13->setEnabled(false);
+    mainWindow->onSkyExplorerClicked();
+    mainWindow->bandExplorerButton->setEnabled(false);
     rotatorCommands();
-    Form19->close();
-    EXPECT_EQ(Form1->SkyExplorerOpen, 0);
+    skyExplorerWindow->close();
+    EXPECT_EQ(mainWindow->SkyExplorerOpen, 0);
     EXPECT_TRUE(skyLinkOff());
-    for (QPushButton* b : {Form1->Button21, Form1->Button18, Form1->Button19, Form1->Button13, Form6->Button18})
+    for (QPushButton* b : {mainWindow->noiseHorizonButton, mainWindow->skyExplorerButton, mainWindow->enterLocationButton, mainWindow->bandExplorerButton, plotWindow->viewerButton})
         EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
     EXPECT_EQ(rotatorCommands(), std::vector<QByteArray>(2, Stop));
 }
 
 TEST_F(Launchers, SkyExplorerCloseDuringAMeasurementKeepsBandExplorerDisabled) {
-    Form1->Button18Click();
-    Form1->NoisePlotRunning = 1;
-    Form19->close();
-    EXPECT_FALSE(Form1->Button13->isEnabled());
-    EXPECT_TRUE(Form1->Button18->isEnabled());
+    mainWindow->onSkyExplorerClicked();
+    mainWindow->NoisePlotRunning = 1;
+    skyExplorerWindow->close();
+    EXPECT_FALSE(mainWindow->bandExplorerButton->isEnabled());
+    EXPECT_TRUE(mainWindow->skyExplorerButton->isEnabled());
 }
 
 // ---------------------------------------------------------------- Noise Horizon
 
 TEST_F(Launchers, NoiseHorizonWithoutPstRotatorDisablesMapping) {
-    Form6->show();
-    Form100->show();
-    Form23->ProgressBar1->setValue(20);
-    Form1->StopCapture = 1;
-    Form1->StopRequest = 1;
+    plotWindow->show();
+    toneWindow->show();
+    noiseHorizonWindow->noiseLevelProgress->setValue(20);
+    mainWindow->StopCapture = 1;
+    mainWindow->StopRequest = 1;
 
-    Form1->Button21Click();
+    mainWindow->onNoiseHorizonClicked();
 
     ASSERT_EQ(dialogs->texts(), std::vector<QString>{QStringLiteral(
                                     "Please be sure to read the information on this function \nreported on the visual manual.")});
-    EXPECT_TRUE(Form23->Label17->isVisibleTo(Form23));
-    EXPECT_FALSE(Form23->Label18->isVisibleTo(Form23));
-    EXPECT_FALSE(Form23->Button9->isEnabled());
-    EXPECT_FALSE(Form23->Button8->isEnabled());
-    EXPECT_FALSE(Form6->isVisible());
-    EXPECT_FALSE(Form100->isVisible());
-    EXPECT_EQ(Form23->ProgressBar1->value(), 0);
+    EXPECT_TRUE(noiseHorizonWindow->mappingDisabledLabel->isVisibleTo(noiseHorizonWindow));
+    EXPECT_FALSE(noiseHorizonWindow->mappingEnabledLabel->isVisibleTo(noiseHorizonWindow));
+    EXPECT_FALSE(noiseHorizonWindow->mapButton->isEnabled());
+    EXPECT_FALSE(noiseHorizonWindow->saveReadingsButton->isEnabled());
+    EXPECT_FALSE(plotWindow->isVisible());
+    EXPECT_FALSE(toneWindow->isVisible());
+    EXPECT_EQ(noiseHorizonWindow->noiseLevelProgress->value(), 0);
     EXPECT_TRUE(horizonLinkOn());
-    EXPECT_EQ(Form1->StopCapture, 0);
-    EXPECT_EQ(Form1->StopRequest, 0);
-    EXPECT_EQ(Form1->HorizonWindowOpen, 1);
-    for (QPushButton* b : {Form1->Button1, Form1->Button18, Form1->Button19, Form1->Button13, Form1->Button21})
+    EXPECT_EQ(mainWindow->StopCapture, 0);
+    EXPECT_EQ(mainWindow->StopRequest, 0);
+    EXPECT_EQ(mainWindow->HorizonWindowOpen, 1);
+    for (QPushButton* b : {mainWindow->noisePlotButton, mainWindow->skyExplorerButton, mainWindow->enterLocationButton, mainWindow->bandExplorerButton, mainWindow->noiseHorizonButton})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-    EXPECT_EQ(Form23->Edit7->text(), "Ready");
-    EXPECT_TRUE(Form23->isVisible());
+    EXPECT_EQ(noiseHorizonWindow->phaseEdit->text(), "Ready");
+    EXPECT_TRUE(noiseHorizonWindow->isVisible());
     EXPECT_EQ(rotatorCommands(), (std::vector<QByteArray>{AzQ, ElQ}));
 }
 
 TEST_F(Launchers, NoiseHorizonWithPstRotatorEnablesMapping) {
     setRunningProcesses({"PstRotator.exe"});
-    Form19->Button9Click();
-    Form1->Button21Click();
-    EXPECT_TRUE(Form23->Label18->isVisibleTo(Form23));
-    EXPECT_FALSE(Form23->Label17->isVisibleTo(Form23));
-    EXPECT_TRUE(Form23->Button9->isEnabled());
-    EXPECT_TRUE(Form23->Button8->isEnabled());
+    skyExplorerWindow->onPstRotatorCheckClicked();
+    mainWindow->onNoiseHorizonClicked();
+    EXPECT_TRUE(noiseHorizonWindow->mappingEnabledLabel->isVisibleTo(noiseHorizonWindow));
+    EXPECT_FALSE(noiseHorizonWindow->mappingDisabledLabel->isVisibleTo(noiseHorizonWindow));
+    EXPECT_TRUE(noiseHorizonWindow->mapButton->isEnabled());
+    EXPECT_TRUE(noiseHorizonWindow->saveReadingsButton->isEnabled());
 }
 
 TEST_F(Launchers, NoiseHorizonLeavesTheSkyExplorersLinkAsItIs) {
-    Form19->Rotator->Switch(false);
-    Form1->Button21Click();
+    skyExplorerWindow->Rotator->Switch(false);
+    mainWindow->onNoiseHorizonClicked();
     EXPECT_TRUE(skyLinkOff());
     EXPECT_TRUE(horizonLinkOn());
 }
 
 TEST_F(Launchers, NoiseHorizonThatCannotBindStopsAtTheLink) {
-    Form9->Rotator->Switch(true);
-    EXPECT_THROW(Form1->Button21Click(), platform::Exception);
-    EXPECT_FALSE(Form23->Rotator->Server().Active());
-    EXPECT_FALSE(Form23->isVisible());
-    EXPECT_TRUE(Form1->Button21->isEnabled());
+    scanWindow->Rotator->Switch(true);
+    EXPECT_THROW(mainWindow->onNoiseHorizonClicked(), platform::Exception);
+    EXPECT_FALSE(noiseHorizonWindow->Rotator->Server().Active());
+    EXPECT_FALSE(noiseHorizonWindow->isVisible());
+    EXPECT_TRUE(mainWindow->noiseHorizonButton->isEnabled());
 }
 
 namespace {
@@ -273,17 +273,17 @@ class NoiseHorizonStep : public Launchers, public ::testing::WithParamInterface<
 
 TEST_P(NoiseHorizonStep, SavedStepChecksItsButton) {
     const StepCase c = GetParam();
-    Form1->HorizonStep = c.step;
-    Form23->Edit14->clear();
-    Form1->Button21Click();
-    QRadioButton* radios[] = {Form23->RadioButton1, Form23->RadioButton2, Form23->RadioButton3,
-                              Form23->RadioButton4, Form23->RadioButton5, Form23->RadioButton6};
+    mainWindow->HorizonStep = c.step;
+    noiseHorizonWindow->sampleCountEdit->clear();
+    mainWindow->onNoiseHorizonClicked();
+    QRadioButton* radios[] = {noiseHorizonWindow->step1Option, noiseHorizonWindow->step2Option, noiseHorizonWindow->step3Option,
+                              noiseHorizonWindow->step4Option, noiseHorizonWindow->step5Option, noiseHorizonWindow->step10Option};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(radios[i]->isChecked(), i == c.radio) << i;
     if (c.radio >= 0) {
-        EXPECT_EQ(Form23->NumberOfSamples, c.samples);
-        EXPECT_EQ(Form23->Edit14->text(), QString::number(c.samples));
+        EXPECT_EQ(noiseHorizonWindow->NumberOfSamples, c.samples);
+        EXPECT_EQ(noiseHorizonWindow->sampleCountEdit->text(), QString::number(c.samples));
     } else {
-        EXPECT_TRUE(Form23->Edit14->text().isEmpty());
+        EXPECT_TRUE(noiseHorizonWindow->sampleCountEdit->text().isEmpty());
     }
 }
 
@@ -295,16 +295,16 @@ INSTANTIATE_TEST_SUITE_P(Steps, NoiseHorizonStep,
                                            StepCase{7, -1, 0}, StepCase{0.5f, -1, 0}));
 
 TEST_F(Launchers, NoiseHorizonCloseGivesTheButtonsBack) {
-    Form1->Button21Click();
+    mainWindow->onNoiseHorizonClicked();
     rotatorCommands();
-    Form23->close();
+    noiseHorizonWindow->close();
     EXPECT_TRUE(horizonLinkOff());
-    EXPECT_EQ(Form1->HorizonWindowOpen, 0);
-    for (QPushButton* b : {Form1->Button1, Form1->Button18, Form1->Button19, Form1->Button13, Form1->Button21,
-                           Form23->Button9})
+    EXPECT_EQ(mainWindow->HorizonWindowOpen, 0);
+    for (QPushButton* b : {mainWindow->noisePlotButton, mainWindow->skyExplorerButton, mainWindow->enterLocationButton, mainWindow->bandExplorerButton, mainWindow->noiseHorizonButton,
+                           noiseHorizonWindow->mapButton})
         EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
-    for (const station::Flag* f : {&Form1->StopCapture, &Form1->StopHorizon, &Form1->StopHorizonSpare,
-                                   &Form1->StopFlashRead})
+    for (const station::Flag* f : {&mainWindow->StopCapture, &mainWindow->StopHorizon, &mainWindow->StopHorizonSpare,
+                                   &mainWindow->StopFlashRead})
         EXPECT_EQ(*f, 1);
     EXPECT_EQ(rotatorCommands(), std::vector<QByteArray>(2, Stop));
 }
@@ -312,15 +312,15 @@ TEST_F(Launchers, NoiseHorizonCloseGivesTheButtonsBack) {
 // ---------------------------------------------------------------- 3D scan close
 
 TEST_F(Launchers, ScanWindowCloseWorksWhenItWasNeverOpened) {
-    Form9->Rotator->Switch(true);
-    Form1->Button18->setEnabled(false);
-    Form9->Label7->setText(QStringLiteral("Damping"));
-    Form9->Button7Click();
-    EXPECT_FALSE(Form9->Rotator->Client().Active());
-    EXPECT_FALSE(Form9->Rotator->Server().Active());
-    EXPECT_TRUE(Form1->Button18->isEnabled());
-    EXPECT_EQ(Form9->Label7->text(), "Idle");
-    EXPECT_FALSE(Form6->Button18->isEnabled()); // PstRotator not running
+    scanWindow->Rotator->Switch(true);
+    mainWindow->skyExplorerButton->setEnabled(false);
+    scanWindow->statusLabel->setText(QStringLiteral("Damping"));
+    scanWindow->onCloseClicked();
+    EXPECT_FALSE(scanWindow->Rotator->Client().Active());
+    EXPECT_FALSE(scanWindow->Rotator->Server().Active());
+    EXPECT_TRUE(mainWindow->skyExplorerButton->isEnabled());
+    EXPECT_EQ(scanWindow->statusLabel->text(), "Idle");
+    EXPECT_FALSE(plotWindow->viewerButton->isEnabled()); // PstRotator not running
     // Its own two stops, then the close handler's two.
     EXPECT_EQ(rotatorCommands(), std::vector<QByteArray>(4, Stop));
 }
@@ -328,46 +328,46 @@ TEST_F(Launchers, ScanWindowCloseWorksWhenItWasNeverOpened) {
 // ---------------------------------------------------------------- RX chain
 
 TEST_F(Launchers, RxChainCalculatorGetsTheSavedInputs) {
-    Form1->TSky = 2.4;
-    Form1->Bandwidth = 1e-7;
-    Form28->Edit12->setText(QStringLiteral("stale"));
-    Form28->Edit21->setText(QStringLiteral("stale"));
-    Form28->Button3->setEnabled(true);
-    Form1->Button22Click();
+    mainWindow->TSky = 2.4;
+    mainWindow->Bandwidth = 1e-7;
+    receiveChainWindow->waveLengthEdit->setText(QStringLiteral("stale"));
+    receiveChainWindow->noiseFloorEdit->setText(QStringLiteral("stale"));
+    receiveChainWindow->noisePredictionButton->setEnabled(true);
+    mainWindow->onRxChainClicked();
     const QStringList want = {"5", "69", "1303", "0.1", "0.23", "38", "0.5", "4", "2.4", "10", "1E-7"};
-    platform::TEdit* inputs[] = {Form28->Edit1, Form28->Edit2, Form28->Edit3, Form28->Edit4,
-                                 Form28->Edit5, Form28->Edit6, Form28->Edit7, Form28->Edit8,
-                                 Form28->Edit9, Form28->Edit10, Form28->Edit11};
+    platform::TEdit* inputs[] = {receiveChainWindow->dishDiameterEdit, receiveChainWindow->dishEfficiencyEdit, receiveChainWindow->frequencyEdit, receiveChainWindow->lineLossBeforeLnaEdit,
+                                 receiveChainWindow->lnaNoiseFigureEdit, receiveChainWindow->lnaGainEdit, receiveChainWindow->lineLossAfterLnaEdit, receiveChainWindow->receiverNoiseFigureEdit,
+                                 receiveChainWindow->skyTemperatureKEdit, receiveChainWindow->spilloverTemperatureKEdit, receiveChainWindow->bandwidthEdit};
     for (int i = 0; i < 11; ++i) EXPECT_EQ(inputs[i]->text(), want[i]) << i;
-    EXPECT_TRUE(Form28->Edit12->text().isEmpty());
-    EXPECT_TRUE(Form28->Edit21->text().isEmpty());
-    EXPECT_FALSE(Form28->Button3->isEnabled());
-    EXPECT_TRUE(Form28->isVisible());
+    EXPECT_TRUE(receiveChainWindow->waveLengthEdit->text().isEmpty());
+    EXPECT_TRUE(receiveChainWindow->noiseFloorEdit->text().isEmpty());
+    EXPECT_FALSE(receiveChainWindow->noisePredictionButton->isEnabled());
+    EXPECT_TRUE(receiveChainWindow->isVisible());
 }
 
 // ---------------------------------------------------------------- Rev. History
 
 TEST_F(Launchers, RevisionHistoryIsCentredFirstAndThenStaysWhereLeft) {
-    Form13->move(3, 4); // a saved position
-    Form1->Button10Click();
-    ASSERT_TRUE(Form13->isVisible());
+    revisionHistoryWindow->move(3, 4); // a saved position
+    mainWindow->onRevisionHistoryClicked();
+    ASSERT_TRUE(revisionHistoryWindow->isVisible());
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
-    EXPECT_LE((Form13->geometry().center() - screenCentre).manhattanLength(), 2);
+    EXPECT_LE((revisionHistoryWindow->geometry().center() - screenCentre).manhattanLength(), 2);
 
-    Form13->move(40, 50);
-    Form1->Button10Click(); // already visible: nothing changes
-    EXPECT_EQ(Form13->pos(), QPoint(40, 50));
-    Form13->hide();
-    Form1->Button10Click();
-    EXPECT_TRUE(Form13->isVisible());
-    EXPECT_EQ(Form13->pos(), QPoint(40, 50));
+    revisionHistoryWindow->move(40, 50);
+    mainWindow->onRevisionHistoryClicked(); // already visible: nothing changes
+    EXPECT_EQ(revisionHistoryWindow->pos(), QPoint(40, 50));
+    revisionHistoryWindow->hide();
+    mainWindow->onRevisionHistoryClicked();
+    EXPECT_TRUE(revisionHistoryWindow->isVisible());
+    EXPECT_EQ(revisionHistoryWindow->pos(), QPoint(40, 50));
 }
 
 // ---------------------------------------------------------------- Enter location
 
 TEST_F(Launchers, EnterLocationShowsTheLocationWindow) {
-    Form1->Button19Click();
-    EXPECT_TRUE(Form21->isVisible());
+    mainWindow->onEnterLocationClicked();
+    EXPECT_TRUE(locationWindow->isVisible());
 }
 
 // ---------------------------------------------------------------- viewer and manual
@@ -377,27 +377,27 @@ protected:
     void SetUp() override {
         Launchers::SetUp();
         // The folder list drives the current folder; the file list follows it.
-        if (Form1->DirectoryListBox1->FileList() != Form1->FileListBox1)
-            Form1->DirectoryListBox1->setFileList(Form1->FileListBox1);
+        if (mainWindow->folderList->FileList() != mainWindow->fileList)
+            mainWindow->folderList->setFileList(mainWindow->fileList);
         ASSERT_TRUE(QDir(programDir()).mkdir(QStringLiteral("data")));
         dataDir = QDir(programDir()).filePath(QStringLiteral("data"));
         QFile(QDir(dataDir).filePath(QStringLiteral("a.nsm"))).open(QIODevice::WriteOnly);
-        Form1->DataDir = dataDir.toStdString();
-        Form1->FileListBox1->setDirectory(dataDir);
-        Form1->FileListBox1->setCurrentRow(0);
+        mainWindow->DataDir = dataDir.toStdString();
+        mainWindow->fileList->setDirectory(dataDir);
+        mainWindow->fileList->setCurrentRow(0);
     }
     void touch(const QString& name) { QFile(QDir(programDir()).filePath(name)).open(QIODevice::WriteOnly); }
     void expectDataFolderAgain() {
         EXPECT_EQ(canonical(QDir::currentPath()), canonical(dataDir));
-        EXPECT_EQ(canonical(Form1->FileListBox1->Directory()), canonical(dataDir));
-        EXPECT_TRUE(Form1->FileListBox1->FileName().isEmpty());
+        EXPECT_EQ(canonical(mainWindow->fileList->Directory()), canonical(dataDir));
+        EXPECT_TRUE(mainWindow->fileList->FileName().isEmpty());
     }
     QString dataDir;
 };
 
 TEST_F(ProgramFolderLaunchers, ViewerStartsFromTheProgramFolder) {
     touch(QStringLiteral("Terrazoom"));
-    Form1->Button12Click();
+    mainWindow->onViewerClicked();
     ASSERT_EQ(launcher->calls.size(), 1u);
     EXPECT_EQ(launcher->calls[0].kind, platform::RecordingLauncher::Kind::Program);
     EXPECT_EQ(launcher->calls[0].path, QDir(programDir()).absoluteFilePath(QStringLiteral("Terrazoom")));
@@ -407,7 +407,7 @@ TEST_F(ProgramFolderLaunchers, ViewerStartsFromTheProgramFolder) {
 }
 
 TEST_F(ProgramFolderLaunchers, MissingViewerIsReported) {
-    Form1->Button12Click();
+    mainWindow->onViewerClicked();
     EXPECT_TRUE(launcher->calls.empty());
     ASSERT_EQ(dialogs->entries.size(), 1u);
     EXPECT_EQ(dialogs->entries[0].text,
@@ -420,7 +420,7 @@ TEST_F(ProgramFolderLaunchers, MissingViewerIsReported) {
 TEST_F(ProgramFolderLaunchers, ViewerThatDoesNotStartIsReported) {
     touch(QStringLiteral("Terrazoom"));
     launcher->succeed = false;
-    Form1->Button12Click();
+    mainWindow->onViewerClicked();
     ASSERT_EQ(dialogs->entries.size(), 1u);
     EXPECT_TRUE(dialogs->entries[0].text.startsWith("The 3D data analyzer (Terrazoom) could not be started:\n"));
     expectDataFolderAgain();
@@ -428,7 +428,7 @@ TEST_F(ProgramFolderLaunchers, ViewerThatDoesNotStartIsReported) {
 
 TEST_F(ProgramFolderLaunchers, ManualOpensFromTheProgramFolder) {
     touch(QStringLiteral("SarvenholtManual.pdf"));
-    Form1->Button14Click();
+    mainWindow->onHelpClicked();
     ASSERT_EQ(launcher->calls.size(), 1u);
     EXPECT_EQ(launcher->calls[0].kind, platform::RecordingLauncher::Kind::Document);
     EXPECT_EQ(launcher->calls[0].path, QDir(programDir()).absoluteFilePath(QStringLiteral("SarvenholtManual.pdf")));
@@ -438,7 +438,7 @@ TEST_F(ProgramFolderLaunchers, ManualOpensFromTheProgramFolder) {
 }
 
 TEST_F(ProgramFolderLaunchers, MissingManualOrPdfReaderIsReported) {
-    Form1->Button14Click();
+    mainWindow->onHelpClicked();
     EXPECT_TRUE(launcher->calls.empty());
     ASSERT_EQ(dialogs->entries.size(), 1u);
     EXPECT_TRUE(dialogs->entries[0].text.startsWith("The manual could not be opened:\n"));
@@ -447,7 +447,7 @@ TEST_F(ProgramFolderLaunchers, MissingManualOrPdfReaderIsReported) {
 
     touch(QStringLiteral("SarvenholtManual.pdf"));
     launcher->succeed = false;
-    Form1->Button14Click();
+    mainWindow->onHelpClicked();
     ASSERT_EQ(dialogs->entries.size(), 2u);
     EXPECT_TRUE(dialogs->entries[1].text.contains("no program is set up to show PDF files"));
 }
@@ -483,16 +483,16 @@ protected:
 
 TEST_F(StartedElsewhere, UsesTheExecutablesFolder) {
     ASSERT_FALSE(ownSettingsBefore) << "a settings file lies beside the test program";
-    new TForm1(nullptr); // reads no settings file: the one here is not ours
-    EXPECT_EQ(QString::fromStdString(Form1->ProgramDir), ownDir);
+    new MainWindow(nullptr); // reads no settings file: the one here is not ours
+    EXPECT_EQ(QString::fromStdString(mainWindow->ProgramDir), ownDir);
     for (const auto& entry : dialogs->entries) EXPECT_FALSE(entry.text.contains("corrupted")) << entry.text.toStdString();
     dialogs->entries.clear();
 
     // The viewer and the manual are looked for beside the executable only.
     const QString viewer = QDir(ownDir).absoluteFilePath(QStringLiteral("Terrazoom"));
     const QString manual = QDir(ownDir).absoluteFilePath(QStringLiteral("SarvenholtManual.pdf"));
-    Form1->Button12Click();
-    Form1->Button14Click();
+    mainWindow->onViewerClicked();
+    mainWindow->onHelpClicked();
     QStringList used;
     for (const auto& call : launcher->calls) used << call.path;
     for (const auto& entry : dialogs->entries) used << entry.text;

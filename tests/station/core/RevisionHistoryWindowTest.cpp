@@ -1,19 +1,19 @@
 #include "support/StationFixture.h"
 
-#include "station/core/Unit13.h"
+#include "station/core/RevisionHistoryWindow.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
 
 using testsupport::StationFixture;
 
-class RevisionHistoryWindow : public StationFixture {};
+class RevisionHistoryWindowTest : public StationFixture {};
 
-TEST_F(RevisionHistoryWindow, TwoColumnListOfAllRows) {
+TEST_F(RevisionHistoryWindowTest, TwoColumnListOfAllRows) {
     createAllWindows();
-    EXPECT_EQ(Form13->Caption(), "Revision History");
-    EXPECT_EQ(Form13->size(), QSize(844, 346));
-    QTreeWidget* list = Form13->ListView1;
+    EXPECT_EQ(revisionHistoryWindow->Caption(), "Revision History");
+    EXPECT_EQ(revisionHistoryWindow->size(), QSize(844, 346));
+    QTreeWidget* list = revisionHistoryWindow->releaseTree;
     ASSERT_EQ(list->columnCount(), 2);
     EXPECT_EQ(list->headerItem()->text(0), "Date           ");
     EXPECT_EQ(list->headerItem()->text(1), "Change");

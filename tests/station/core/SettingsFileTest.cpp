@@ -73,20 +73,20 @@ TEST(SettingsFile, ReadsEveryLineOfAHandMadeFile) {
     EXPECT_EQ(s.DataDir, "/tmp/sarvenholt-data");
     EXPECT_EQ(s.MainTop, 11);
     EXPECT_EQ(s.MainLeft, 12);
-    EXPECT_EQ(s.Form6Top, 25);
+    EXPECT_EQ(s.PlotWindowTopPx, 25);
     EXPECT_EQ(s.PlotSpeedPosition, 150);
     EXPECT_EQ(s.YMaxIndex, 3);
     EXPECT_EQ(s.YMinIndex, 4);
-    EXPECT_EQ(s.Form9Left, 31);
-    EXPECT_EQ(s.Form13Top, 32);
-    EXPECT_EQ(s.Form14Left, 35);
-    EXPECT_EQ(s.Form2Top, 36);
+    EXPECT_EQ(s.ScanWindowLeftPx, 31);
+    EXPECT_EQ(s.RevisionHistoryWindowTopPx, 32);
+    EXPECT_EQ(s.BandExplorerWindowLeftPx, 35);
+    EXPECT_EQ(s.MeterWindowTopPx, 36);
     EXPECT_EQ(s.MeterScaleIndex, 2);
-    EXPECT_EQ(s.Form21Top, 39);
-    EXPECT_EQ(s.Form19Left, 42);
-    EXPECT_EQ(s.Form23Top, 43);
-    EXPECT_EQ(s.Form28Left, 46);
-    EXPECT_EQ(s.Form30Left, 48);
+    EXPECT_EQ(s.LocationWindowTopPx, 39);
+    EXPECT_EQ(s.SkyExplorerWindowLeftPx, 42);
+    EXPECT_EQ(s.NoiseHorizonWindowTopPx, 43);
+    EXPECT_EQ(s.ReceiveChainWindowLeftPx, 46);
+    EXPECT_EQ(s.NoisePredictionWindowLeftPx, 48);
     EXPECT_EQ(s.Presets[0].Name, "Sun");
     EXPECT_EQ(s.Presets[0].Enabled, 1);
     EXPECT_DOUBLE_EQ(s.Presets[0].Azimuth, 180.5);
@@ -106,10 +106,10 @@ TEST(SettingsFile, ReadsEveryLineOfAHandMadeFile) {
     EXPECT_EQ(s.ScanDampingMs, 1000);
     EXPECT_DOUBLE_EQ(s.ScanStep, 10);
     EXPECT_EQ(s.LoFrequencyMhz, 400);
-    EXPECT_EQ(s.Form1SizeSteps, 1);
-    EXPECT_EQ(s.Form2SizeSteps, -2);
+    EXPECT_EQ(s.MainWindowSizeSteps, 1);
+    EXPECT_EQ(s.MeterWindowSizeSteps, -2);
     EXPECT_EQ(s.SpareSizeSteps, 0);
-    EXPECT_EQ(s.Form30SizeSteps, 2);
+    EXPECT_EQ(s.NoisePredictionWindowSizeSteps, 2);
     EXPECT_DOUBLE_EQ(s.DishDiameter, 3.5);
     EXPECT_DOUBLE_EQ(s.RxFrequency, 1420);
     EXPECT_DOUBLE_EQ(s.LnaNoiseFigure, 0.35);
@@ -170,7 +170,7 @@ TEST(SettingsFile, ConversionErrorsCarryTheOriginalMessages) {
     EXPECT_EQ(conversionMessage({"SARVENHOLT 13"}), "'' is not a valid floating point value");
     // Integers saved as integers but read as reals are truncated toward zero.
     EXPECT_EQ(parseSettings(withLine(base, 61, "3.7")).ScanAzMinIndex, 3);
-    EXPECT_EQ(parseSettings(withLine(base, 86, "-3.9")).Form1SizeSteps, -3);
+    EXPECT_EQ(parseSettings(withLine(base, 86, "-3.9")).MainWindowSizeSteps, -3);
     EXPECT_NO_THROW(parseSettings(withLine(base, 78, "42")));
 }
 
@@ -203,16 +203,16 @@ TEST(SettingsFile, UnworkableValuesBecomeTheNearestAllowed) {
         EXPECT_EQ(s.SampleRate, c.expectedRate);
     }
     StationSettings s;
-    s.Form1SizeSteps = 7;
-    s.Form2SizeSteps = -9;
-    s.Form14SizeSteps = 3;
-    s.Form6SizeSteps = -1;
+    s.MainWindowSizeSteps = 7;
+    s.MeterWindowSizeSteps = -9;
+    s.BandExplorerWindowSizeSteps = 3;
+    s.PlotWindowSizeSteps = -1;
     s.HorizonStep = 0;
     normaliseSettings(s);
-    EXPECT_EQ(s.Form1SizeSteps, 2);
-    EXPECT_EQ(s.Form2SizeSteps, -3);
-    EXPECT_EQ(s.Form14SizeSteps, 1);
-    EXPECT_EQ(s.Form6SizeSteps, 0);
+    EXPECT_EQ(s.MainWindowSizeSteps, 2);
+    EXPECT_EQ(s.MeterWindowSizeSteps, -3);
+    EXPECT_EQ(s.BandExplorerWindowSizeSteps, 1);
+    EXPECT_EQ(s.PlotWindowSizeSteps, 0);
     EXPECT_DOUBLE_EQ(s.HorizonStep, 1);
 }
 

@@ -48,10 +48,10 @@ TEST(SettingsState, EveryKeptValueMakesTheRoundTrip) {
     in.YMinIndex = 2;
     in.MeterScaleIndex = 5;
     int32_t n = 11;
-    for (int32_t* f : {&in.Form6Top, &in.Form6Left, &in.Form9Top, &in.Form9Left, &in.Form13Top, &in.Form13Left,
-                       &in.Form14Top, &in.Form14Left, &in.Form2Top, &in.Form2Left, &in.Form21Top, &in.Form21Left,
-                       &in.Form19Top, &in.Form19Left, &in.Form23Top, &in.Form23Left, &in.Form28Top, &in.Form28Left,
-                       &in.Form30Top, &in.Form30Left})
+    for (int32_t* f : {&in.PlotWindowTopPx, &in.PlotWindowLeftPx, &in.ScanWindowTopPx, &in.ScanWindowLeftPx, &in.RevisionHistoryWindowTopPx, &in.RevisionHistoryWindowLeftPx,
+                       &in.BandExplorerWindowTopPx, &in.BandExplorerWindowLeftPx, &in.MeterWindowTopPx, &in.MeterWindowLeftPx, &in.LocationWindowTopPx, &in.LocationWindowLeftPx,
+                       &in.SkyExplorerWindowTopPx, &in.SkyExplorerWindowLeftPx, &in.NoiseHorizonWindowTopPx, &in.NoiseHorizonWindowLeftPx, &in.ReceiveChainWindowTopPx, &in.ReceiveChainWindowLeftPx,
+                       &in.NoisePredictionWindowTopPx, &in.NoisePredictionWindowLeftPx})
         *f = n++;
     in.Presets[1] = {"Zenith", 1, 180.5, 89.5};
     in.ScanAzMinIndex = 1;
@@ -78,16 +78,16 @@ TEST(SettingsState, EveryKeptValueMakesTheRoundTrip) {
     in.ScanStepIndex = 4;
     in.ScanStep = 2.5;
     in.LoFrequencyMhz = 116;
-    in.Form1SizeSteps = 1;
-    in.Form2SizeSteps = -2;
-    in.Form6SizeSteps = 2;
-    in.Form9SizeSteps = 3;
-    in.Form14SizeSteps = 4;
-    in.Form21SizeSteps = 1;
-    in.Form19SizeSteps = 2;
-    in.Form23SizeSteps = 3;
+    in.MainWindowSizeSteps = 1;
+    in.MeterWindowSizeSteps = -2;
+    in.PlotWindowSizeSteps = 2;
+    in.ScanWindowSizeSteps = 3;
+    in.BandExplorerWindowSizeSteps = 4;
+    in.LocationWindowSizeSteps = 1;
+    in.SkyExplorerWindowSizeSteps = 2;
+    in.NoiseHorizonWindowSizeSteps = 3;
     in.SpareSizeSteps = 1;
-    in.Form30SizeSteps = 2;
+    in.NoisePredictionWindowSizeSteps = 2;
     in.DishDiameter = 3.5;
     in.DishEfficiency = 55;
     in.RxFrequency = 1420;

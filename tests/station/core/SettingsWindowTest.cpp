@@ -6,9 +6,9 @@
 #include "platform/core/ExitRequest.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/FileControls.h"
+#include "station/core/MainWindow.h"
 #include "station/core/SettingsFile.h"
-#include "station/core/Unit1.h"
-#include "station/measurement/Unit6.h"
+#include "station/measurement/PlotWindow.h"
 #include "support/FileSizeLimit.h"
 
 #include <QDir>
@@ -64,56 +64,56 @@ protected:
 
 TEST_F(SettingsWindow, WithoutFileTheDefaultsHold) {
     createMainWindow();
-    EXPECT_EQ(Form1->ScrollBar2->Position(), 60);
-    EXPECT_EQ(Form1->TunerGain, 300);
-    EXPECT_EQ(Form1->Edit11->text(), "30");
-    EXPECT_EQ(Form1->ComboBox1->currentText(), "2.4 MSPS");
-    EXPECT_EQ(Form1->SampleRate, 2400000u);
-    EXPECT_EQ(Form1->CenterFrequency, 1300000000);
-    EXPECT_EQ(Form1->ScrollBar1->Position(), 1300);
-    EXPECT_EQ(Form1->Edit16->text(), "1300");
-    EXPECT_EQ(Form1->Edit21->text(), "1300");
-    EXPECT_EQ(Form1->MovingAverageLength, 51);
-    EXPECT_EQ(Form1->ComboBox3->currentText(), "50");
-    EXPECT_EQ(Form1->ComboBox4->currentText(), "OFF");
-    EXPECT_EQ(Form1->TimeStampMinutes, 0);
-    EXPECT_EQ(Form1->PlotSpeedMax, 300);
-    EXPECT_EQ(Form1->Label26->text(), "SET LOCATION !");
-    EXPECT_TRUE(Form1->Label28->text().isEmpty());
-    EXPECT_EQ(Form1->LocationName, "Default");
-    EXPECT_EQ(QString::fromStdString(Form1->DataDir), programDir());
+    EXPECT_EQ(mainWindow->gainSlider->Position(), 60);
+    EXPECT_EQ(mainWindow->TunerGain, 300);
+    EXPECT_EQ(mainWindow->gainDbEdit->text(), "30");
+    EXPECT_EQ(mainWindow->sampleRateCombo->currentText(), "2.4 MSPS");
+    EXPECT_EQ(mainWindow->SampleRate, 2400000u);
+    EXPECT_EQ(mainWindow->CenterFrequency, 1300000000);
+    EXPECT_EQ(mainWindow->frequencySlider->Position(), 1300);
+    EXPECT_EQ(mainWindow->typedFrequencyMhzEdit->text(), "1300");
+    EXPECT_EQ(mainWindow->systemFrequencyMhzEdit->text(), "1300");
+    EXPECT_EQ(mainWindow->MovingAverageLength, 51);
+    EXPECT_EQ(mainWindow->movingAverageCombo->currentText(), "50");
+    EXPECT_EQ(mainWindow->timeStampCombo->currentText(), "OFF");
+    EXPECT_EQ(mainWindow->TimeStampMinutes, 0);
+    EXPECT_EQ(mainWindow->PlotSpeedMax, 300);
+    EXPECT_EQ(mainWindow->locationNameLabel->text(), "SET LOCATION !");
+    EXPECT_TRUE(mainWindow->latitudeValueLabel->text().isEmpty());
+    EXPECT_EQ(mainWindow->LocationName, "Default");
+    EXPECT_EQ(QString::fromStdString(mainWindow->DataDir), programDir());
     EXPECT_EQ(QDir::currentPath(), programDir());
-    EXPECT_EQ(Form1->FrequencySliderMode, 1);
-    EXPECT_FALSE(Form1->Edit16->isEnabled());
-    EXPECT_EQ(platform::panelColor(Form1->Panel1), platform::LampGreen);
-    EXPECT_EQ(platform::panelColor(Form1->Panel2), platform::LampRed);
-    EXPECT_EQ(Form1->Timer1->interval(), 0);
-    EXPECT_EQ(Form1->HorizonAzMax, 359.0f);
-    EXPECT_EQ(Form1->DishEfficiency, 69);
+    EXPECT_EQ(mainWindow->FrequencySliderMode, 1);
+    EXPECT_FALSE(mainWindow->typedFrequencyMhzEdit->isEnabled());
+    EXPECT_EQ(platform::panelColor(mainWindow->sliderModeLamp), platform::LampGreen);
+    EXPECT_EQ(platform::panelColor(mainWindow->typedModeLamp), platform::LampRed);
+    EXPECT_EQ(mainWindow->measurementTimer->interval(), 0);
+    EXPECT_EQ(mainWindow->HorizonAzMax, 359.0f);
+    EXPECT_EQ(mainWindow->DishEfficiency, 69);
     EXPECT_TRUE(dialogs->entries.size() == 1); // only the missing receiver
 }
 
 TEST_F(SettingsWindow, FileIsReadAndApplied) {
     writeSettings(validLines(dataDir().toStdString()));
     createMainWindow();
-    EXPECT_EQ(Form1->Label26->text(), "Home");
-    EXPECT_EQ(Form1->Label28->text(), "05.5000");
-    EXPECT_EQ(Form1->Label30->text(), "-00.2500");
-    EXPECT_EQ(Form1->TunerGain, 245);
-    EXPECT_EQ(Form1->Edit11->text(), "24.5");
-    EXPECT_EQ(Form1->CenterFrequency, 1296000000);
-    EXPECT_EQ(Form1->Edit20->text(), "400");
-    EXPECT_EQ(Form1->Edit21->text(), "1696"); // LO 400 + 1296 MHz
-    EXPECT_EQ(Form1->MovingAverageLength, 201);
-    EXPECT_EQ(Form1->ComboBox4->currentText(), "2min");
-    EXPECT_EQ(Form1->TimeStampMinutes, 2);
-    EXPECT_EQ(Form1->PlotSpeedMax, 150);
-    EXPECT_EQ(Form1->PlotSpeedPosition, 150);
-    EXPECT_EQ(Form1->Top(), 10);
-    EXPECT_EQ(Form1->Left(), 20);
-    EXPECT_EQ(QString::fromStdString(Form1->DataDir), dataDir());
+    EXPECT_EQ(mainWindow->locationNameLabel->text(), "Home");
+    EXPECT_EQ(mainWindow->latitudeValueLabel->text(), "05.5000");
+    EXPECT_EQ(mainWindow->longitudeValueLabel->text(), "-00.2500");
+    EXPECT_EQ(mainWindow->TunerGain, 245);
+    EXPECT_EQ(mainWindow->gainDbEdit->text(), "24.5");
+    EXPECT_EQ(mainWindow->CenterFrequency, 1296000000);
+    EXPECT_EQ(mainWindow->loConverterFrequencyMhzEdit->text(), "400");
+    EXPECT_EQ(mainWindow->systemFrequencyMhzEdit->text(), "1696"); // LO 400 + 1296 MHz
+    EXPECT_EQ(mainWindow->MovingAverageLength, 201);
+    EXPECT_EQ(mainWindow->timeStampCombo->currentText(), "2min");
+    EXPECT_EQ(mainWindow->TimeStampMinutes, 2);
+    EXPECT_EQ(mainWindow->PlotSpeedMax, 150);
+    EXPECT_EQ(mainWindow->PlotSpeedPosition, 150);
+    EXPECT_EQ(mainWindow->Top(), 10);
+    EXPECT_EQ(mainWindow->Left(), 20);
+    EXPECT_EQ(QString::fromStdString(mainWindow->DataDir), dataDir());
     EXPECT_EQ(QDir::currentPath(), dataDir());
-    EXPECT_EQ(Form1->Edit12->text(), dataDir());
+    EXPECT_EQ(mainWindow->dataFolderEdit->text(), dataDir());
 }
 
 TEST_F(SettingsWindow, SliderAtItsDesignedPositionStillFillsTheDisplays) {
@@ -122,10 +122,10 @@ TEST_F(SettingsWindow, SliderAtItsDesignedPositionStillFillsTheDisplays) {
     lines[16] = "20"; // frequency slider at its designed position
     writeSettings(lines);
     createMainWindow();
-    EXPECT_EQ(Form1->Edit11->text(), "0");
-    EXPECT_EQ(Form1->Edit16->text(), "20");
-    EXPECT_EQ(Form1->CenterFrequency, 20000000);
-    EXPECT_EQ(Form1->Edit21->text(), "420");
+    EXPECT_EQ(mainWindow->gainDbEdit->text(), "0");
+    EXPECT_EQ(mainWindow->typedFrequencyMhzEdit->text(), "20");
+    EXPECT_EQ(mainWindow->CenterFrequency, 20000000);
+    EXPECT_EQ(mainWindow->systemFrequencyMhzEdit->text(), "420");
 }
 
 TEST_F(SettingsWindow, RejectedHeaderEndsStartUp) {
@@ -139,7 +139,7 @@ TEST_F(SettingsWindow, RejectedHeaderEndsStartUp) {
         } catch (const platform::ExitRequest& e) {
             EXPECT_EQ(e.code, 0);
         }
-        EXPECT_EQ(Form1, nullptr);
+        EXPECT_EQ(mainWindow, nullptr);
         ASSERT_EQ(dialogs->entries.size(), 2u);
         EXPECT_EQ(dialogs->entries[0].text, "Configuration file was found, but is either corrupted or obsolete.\n\n "
                                             "Please delete 'SarvenholtDB.txt' and restart the program \n");
@@ -159,13 +159,13 @@ TEST_F(SettingsWindow, ValueThatDoesNotConvertStopsTheConstructor) {
     } catch (const platform::EConvertError& e) {
         EXPECT_STREQ(e.what(), "'north' is not a valid floating point value");
     }
-    EXPECT_EQ(Form1, nullptr);
+    EXPECT_EQ(mainWindow, nullptr);
 }
 
 TEST_F(SettingsWindow, MissingDataFolderFallsBackToTheProgramFolder) {
     writeSettings(validLines(programDir().toStdString() + "/gone"), "\n");
     createMainWindow();
-    EXPECT_EQ(QString::fromStdString(Form1->DataDir), programDir());
+    EXPECT_EQ(QString::fromStdString(mainWindow->DataDir), programDir());
     EXPECT_EQ(QDir::currentPath(), programDir());
     bool told = false;
     for (const auto& e : dialogs->entries) told |= e.text.startsWith("ERROR : The data folder") && e.text.contains("gone");
@@ -181,12 +181,12 @@ TEST_F(SettingsWindow, SaveSettingsRoundTripKeepsEveryLocationRecord) {
     lines.insert(lines.end(), records.begin(), records.end());
     writeSettings(lines, "\n");
     createMainWindow();
-    Form1->ScrollBar2->setPosition(80);
-    Form1->HorizonStep = 5;
-    Form1->RotatorPresets[1].Name = "Cas A";
-    Form1->RotatorPresets[1].Azimuth = 12.5f;
-    Form1->Button9Click();
-    Form1->Button9Click(); // any number of saves
+    mainWindow->gainSlider->setPosition(80);
+    mainWindow->HorizonStep = 5;
+    mainWindow->RotatorPresets[1].Name = "Cas A";
+    mainWindow->RotatorPresets[1].Azimuth = 12.5f;
+    mainWindow->onSaveSettingsClicked();
+    mainWindow->onSaveSettingsClicked(); // any number of saves
     const std::string saved = readSettings();
     const auto savedLines = station::splitLines(saved);
     ASSERT_EQ(savedLines.size(), 107u + records.size());
@@ -200,13 +200,13 @@ TEST_F(SettingsWindow, SaveSettingsRoundTripKeepsEveryLocationRecord) {
     destroyWindows();
 
     createMainWindow();
-    EXPECT_EQ(Form1->TunerGain, 400);
-    EXPECT_EQ(Form1->HorizonStep, 5.0f);
-    EXPECT_EQ(Form1->RotatorPresets[1].Name, "Cas A");
-    EXPECT_EQ(Form1->RotatorPresets[1].Azimuth, 12.5f);
-    EXPECT_EQ(Form1->Edit21->text(), "1696");
-    EXPECT_EQ(Form1->MovingAverageLength, 201);
-    EXPECT_EQ(Form1->TimeStampMinutes, 2);
+    EXPECT_EQ(mainWindow->TunerGain, 400);
+    EXPECT_EQ(mainWindow->HorizonStep, 5.0f);
+    EXPECT_EQ(mainWindow->RotatorPresets[1].Name, "Cas A");
+    EXPECT_EQ(mainWindow->RotatorPresets[1].Azimuth, 12.5f);
+    EXPECT_EQ(mainWindow->systemFrequencyMhzEdit->text(), "1696");
+    EXPECT_EQ(mainWindow->MovingAverageLength, 201);
+    EXPECT_EQ(mainWindow->TimeStampMinutes, 2);
 }
 
 TEST_F(SettingsWindow, SaveTakesTheTypedFrequencyThroughTheSlider) {
@@ -217,15 +217,15 @@ TEST_F(SettingsWindow, SaveTakesTheTypedFrequencyThroughTheSlider) {
     };
     for (const Case c : {Case{"1420", "1420", "1420000000"}, Case{"2000", "1700", "1700000000"}}) {
         createMainWindow();
-        Form1->Panel2Click();
-        Form1->Edit16->setText(QString::fromLatin1(c.typed));
-        Form1->Edit16KeyUp();
-        Form1->Button9Click();
+        mainWindow->onTypedModeLampClicked();
+        mainWindow->typedFrequencyMhzEdit->setText(QString::fromLatin1(c.typed));
+        mainWindow->onTypedFrequencyKeyUp();
+        mainWindow->onSaveSettingsClicked();
         const auto lines = station::splitLines(readSettings());
         EXPECT_EQ(lines[16], c.line17);
         EXPECT_EQ(lines[15], c.line16);
-        EXPECT_EQ(Form1->FrequencySliderMode, 1);
-        EXPECT_TRUE(Form1->ScrollBar1->isEnabled());
+        EXPECT_EQ(mainWindow->FrequencySliderMode, 1);
+        EXPECT_TRUE(mainWindow->frequencySlider->isEnabled());
         destroyWindows();
     }
 }
@@ -234,9 +234,9 @@ TEST_F(SettingsWindow, SaveWithEmptyLoFailsBeforeWriting) {
     writeSettings(validLines(dataDir().toStdString()));
     const std::string before = readSettings();
     createMainWindow();
-    Form1->Edit20->setText(QString());
+    mainWindow->loConverterFrequencyMhzEdit->setText(QString());
     try {
-        Form1->Button9Click();
+        mainWindow->onSaveSettingsClicked();
         FAIL();
     } catch (const platform::EConvertError& e) {
         EXPECT_STREQ(e.what(), "'' is not a valid integer value");
@@ -249,7 +249,7 @@ TEST_F(SettingsWindow, FailedWriteIsReported) {
     createMainWindow();
     QDir(programDir()).mkdir("SarvenholtDB.txt"); // a folder where the file must go
     dialogs->entries.clear();
-    Form1->Button9Click();
+    mainWindow->onSaveSettingsClicked();
     ASSERT_EQ(dialogs->entries.size(), 1u);
     EXPECT_TRUE(dialogs->entries[0].text.startsWith("ERROR : The settings could not be saved"));
 }
@@ -264,7 +264,7 @@ TEST_F(SettingsWindow, FullDiskKeepsTheOldFileAndSaysSo) {
     dialogs->entries.clear();
     {
         testsupport::FileSizeLimit fullDisk(before.size() / 2); // the new file stops halfway
-        Form1->Button9Click();
+        mainWindow->onSaveSettingsClicked();
     }
     EXPECT_EQ(readSettings(), before);
     ASSERT_EQ(dialogs->entries.size(), 1u);
@@ -274,7 +274,7 @@ TEST_F(SettingsWindow, FullDiskKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(QDir::currentPath(), dataDir());
     destroyWindows();
     createMainWindow(); // the next start reads the old file
-    EXPECT_EQ(Form1->Label26->text(), "Home");
+    EXPECT_EQ(mainWindow->locationNameLabel->text(), "Home");
 }
 
 TEST_F(SettingsWindow, ChoicesTheControlsCannotShowAreBroughtToTheNearest) {
@@ -288,16 +288,16 @@ TEST_F(SettingsWindow, ChoicesTheControlsCannotShowAreBroughtToTheNearest) {
     lines[37] = "10";   // meter scale: 10 items
     writeSettings(lines);
     createMainWindow();
-    EXPECT_EQ(Form1->ComboBox1->currentText(), "0.3 MSPS");
-    EXPECT_EQ(Form1->ComboBox3->currentText(), "10");
-    EXPECT_EQ(Form1->ComboBox4->currentText(), "10min");
-    EXPECT_EQ(Form1->TimeStampMinutes, 10);
-    EXPECT_EQ(Form1->PlotSpeedMax, 150);
-    EXPECT_EQ(Form1->PlotSpeedPosition, 300);
-    EXPECT_EQ(Form1->YMaxIndex, 0);
-    EXPECT_EQ(Form1->YMinIndex, 3);
-    EXPECT_EQ(Form1->MeterScaleIndex, 9);
-    Form1->Button9Click();
+    EXPECT_EQ(mainWindow->sampleRateCombo->currentText(), "0.3 MSPS");
+    EXPECT_EQ(mainWindow->movingAverageCombo->currentText(), "10");
+    EXPECT_EQ(mainWindow->timeStampCombo->currentText(), "10min");
+    EXPECT_EQ(mainWindow->TimeStampMinutes, 10);
+    EXPECT_EQ(mainWindow->PlotSpeedMax, 150);
+    EXPECT_EQ(mainWindow->PlotSpeedPosition, 300);
+    EXPECT_EQ(mainWindow->YMaxIndex, 0);
+    EXPECT_EQ(mainWindow->YMinIndex, 3);
+    EXPECT_EQ(mainWindow->MeterScaleIndex, 9);
+    mainWindow->onSaveSettingsClicked();
     const auto saved = station::splitLines(readSettings());
     EXPECT_EQ(saved[18], "2");
     EXPECT_EQ(saved[19], "0");
@@ -313,11 +313,11 @@ TEST_F(SettingsWindow, ResetToDefaultDeletesBothFilesAfterConfirmation) {
     createMainWindow();
     QFile::copy(settingsFile(), dataDir() + "/SarvenholtDB.txt");
     dialogs->answers = {false};
-    Form1->Button7Click();
+    mainWindow->onResetToDefaultClicked();
     EXPECT_TRUE(QFile::exists(settingsFile()));
     dialogs->answers = {true};
     try {
-        Form1->Button7Click();
+        mainWindow->onResetToDefaultClicked();
         FAIL();
     } catch (const platform::ExitRequest& e) {
         EXPECT_EQ(e.code, 0);
@@ -331,95 +331,95 @@ class ReceiverControls : public StationFixture {};
 TEST_F(ReceiverControls, GainAndSampleRateAndAverage) {
     createMainWindow();
     for (auto [pos, gain, text] : {std::tuple{100, 500, "50"}, std::tuple{1, 5, "0.5"}, std::tuple{61, 305, "30.5"}}) {
-        Form1->ScrollBar2->setPosition(pos);
-        EXPECT_EQ(Form1->TunerGain, gain);
-        EXPECT_EQ(Form1->Edit11->text(), text);
+        mainWindow->gainSlider->setPosition(pos);
+        EXPECT_EQ(mainWindow->TunerGain, gain);
+        EXPECT_EQ(mainWindow->gainDbEdit->text(), text);
     }
-    Form1->ComboBox1->setItemIndex(2); // from code: no change of the rate
-    EXPECT_EQ(Form1->SampleRate, 2400000u);
-    Form1->ComboBox1Change();
-    EXPECT_EQ(Form1->SampleRate, 300000u);
-    Form1->ComboBox3->setItemIndex(8);
-    Form1->ComboBox3Change();
-    EXPECT_EQ(Form1->MovingAverageLength, 401);
+    mainWindow->sampleRateCombo->setItemIndex(2); // from code: no change of the rate
+    EXPECT_EQ(mainWindow->SampleRate, 2400000u);
+    mainWindow->onSampleRateChanged();
+    EXPECT_EQ(mainWindow->SampleRate, 300000u);
+    mainWindow->movingAverageCombo->setItemIndex(8);
+    mainWindow->onMovingAverageChanged();
+    EXPECT_EQ(mainWindow->MovingAverageLength, 401);
 }
 
 TEST_F(ReceiverControls, TypedFrequencyAndTheEntryLamps) {
     createMainWindow();
-    Form1->Panel2Click();
-    EXPECT_TRUE(Form1->Edit16->isEnabled());
-    EXPECT_FALSE(Form1->ScrollBar1->isEnabled());
-    EXPECT_EQ(platform::panelColor(Form1->Panel2), platform::LampGreen);
-    Form1->Edit16->clear();
-    QTest::keyClicks(Form1->Edit16, "2000");
-    EXPECT_EQ(Form1->CenterFrequency, 2000000000);
-    EXPECT_EQ(Form1->Edit21->text(), "2000");
-    Form1->Panel1Click();
-    EXPECT_EQ(Form1->ScrollBar1->Position(), 1700);
-    EXPECT_EQ(Form1->CenterFrequency, 1700000000);
+    mainWindow->onTypedModeLampClicked();
+    EXPECT_TRUE(mainWindow->typedFrequencyMhzEdit->isEnabled());
+    EXPECT_FALSE(mainWindow->frequencySlider->isEnabled());
+    EXPECT_EQ(platform::panelColor(mainWindow->typedModeLamp), platform::LampGreen);
+    mainWindow->typedFrequencyMhzEdit->clear();
+    QTest::keyClicks(mainWindow->typedFrequencyMhzEdit, "2000");
+    EXPECT_EQ(mainWindow->CenterFrequency, 2000000000);
+    EXPECT_EQ(mainWindow->systemFrequencyMhzEdit->text(), "2000");
+    mainWindow->onSliderModeLampClicked();
+    EXPECT_EQ(mainWindow->frequencySlider->Position(), 1700);
+    EXPECT_EQ(mainWindow->CenterFrequency, 1700000000);
 
     // Too large for the tuning field: refused like text that is no number.
-    Form1->Panel2Click();
-    Form1->Edit16->setText("3000");
-    Form1->Edit16KeyUp();
-    EXPECT_EQ(Form1->CenterFrequency, 1700000000);
+    mainWindow->onTypedModeLampClicked();
+    mainWindow->typedFrequencyMhzEdit->setText("3000");
+    mainWindow->onTypedFrequencyKeyUp();
+    EXPECT_EQ(mainWindow->CenterFrequency, 1700000000);
     // Erased: the frequency stays; slider entry then reports the empty text.
-    Form1->Edit16->clear();
-    Form1->Edit16KeyUp();
-    EXPECT_EQ(Form1->CenterFrequency, 1700000000);
-    EXPECT_EQ(Form1->Edit21->text(), "1700");
-    EXPECT_THROW(Form1->Panel1Click(), platform::EConvertError);
-    EXPECT_EQ(Form1->FrequencySliderMode, 1);
+    mainWindow->typedFrequencyMhzEdit->clear();
+    mainWindow->onTypedFrequencyKeyUp();
+    EXPECT_EQ(mainWindow->CenterFrequency, 1700000000);
+    EXPECT_EQ(mainWindow->systemFrequencyMhzEdit->text(), "1700");
+    EXPECT_THROW(mainWindow->onSliderModeLampClicked(), platform::EConvertError);
+    EXPECT_EQ(mainWindow->FrequencySliderMode, 1);
 }
 
 TEST_F(ReceiverControls, LoConverterFrequency) {
     createMainWindow();
-    Form1->ScrollBar1->setPosition(1296);
-    Form1->Edit20->setText("400");
-    Form1->Edit20KeyUp();
-    EXPECT_EQ(Form1->Edit21->text(), "1696");
-    Form1->Edit20->clear();
-    Form1->Edit20KeyUp();
-    EXPECT_EQ(Form1->Edit20->text(), "0");
-    EXPECT_EQ(Form1->Edit21->text(), "1296");
+    mainWindow->frequencySlider->setPosition(1296);
+    mainWindow->loConverterFrequencyMhzEdit->setText("400");
+    mainWindow->onLoConverterFrequencyKeyUp();
+    EXPECT_EQ(mainWindow->systemFrequencyMhzEdit->text(), "1696");
+    mainWindow->loConverterFrequencyMhzEdit->clear();
+    mainWindow->onLoConverterFrequencyKeyUp();
+    EXPECT_EQ(mainWindow->loConverterFrequencyMhzEdit->text(), "0");
+    EXPECT_EQ(mainWindow->systemFrequencyMhzEdit->text(), "1296");
 }
 
 TEST_F(ReceiverControls, SizeLevelRunsFromZeroToTwo) {
     createMainWindow();
-    const QSize designed = Form1->size();
-    Form1->Button16Click(); // "+" at level 0 does nothing
-    EXPECT_EQ(Form1->size(), designed);
-    for (int i = 0; i < 3; ++i) Form1->Button17Click();
-    EXPECT_EQ(Form1->Form1SizeSteps, 2);
-    EXPECT_EQ(Form1->size(), QSize(210, 411)); // 373 x 730 times 0.5625
-    Form1->Button16Click();
-    Form1->Button16Click();
-    EXPECT_EQ(Form1->size(), designed);
+    const QSize designed = mainWindow->size();
+    mainWindow->onEnlargeClicked(); // "+" at level 0 does nothing
+    EXPECT_EQ(mainWindow->size(), designed);
+    for (int i = 0; i < 3; ++i) mainWindow->onShrinkClicked();
+    EXPECT_EQ(mainWindow->MainWindowSizeSteps, 2);
+    EXPECT_EQ(mainWindow->size(), QSize(210, 411)); // 373 x 730 times 0.5625
+    mainWindow->onEnlargeClicked();
+    mainWindow->onEnlargeClicked();
+    EXPECT_EQ(mainWindow->size(), designed);
 }
 
 TEST_F(ReceiverControls, TimeStampSetsThePlotSpeedSlider) {
     createAllWindows();
-    Form6->ScrollBar2->setPosition(300);
-    Form1->ComboBox4->setItemIndex(2);
-    Form1->ComboBox4Change();
-    EXPECT_EQ(Form1->TimeStampMinutes, 2);
-    EXPECT_EQ(Form1->PlotSpeedMax, 150);
-    EXPECT_EQ(Form6->ScrollBar2->maximum(), 150);
-    EXPECT_EQ(Form6->ScrollBar2->Position(), 150);
-    Form1->ComboBox4->setItemIndex(0);
-    Form1->ComboBox4Change();
-    EXPECT_EQ(Form1->PlotSpeedMax, 300);
-    EXPECT_EQ(Form6->ScrollBar2->maximum(), 300);
-    EXPECT_EQ(Form6->ScrollBar2->Position(), 150);
+    plotWindow->plotSpeedSlider->setPosition(300);
+    mainWindow->timeStampCombo->setItemIndex(2);
+    mainWindow->onTimeStampChanged();
+    EXPECT_EQ(mainWindow->TimeStampMinutes, 2);
+    EXPECT_EQ(mainWindow->PlotSpeedMax, 150);
+    EXPECT_EQ(plotWindow->plotSpeedSlider->maximum(), 150);
+    EXPECT_EQ(plotWindow->plotSpeedSlider->Position(), 150);
+    mainWindow->timeStampCombo->setItemIndex(0);
+    mainWindow->onTimeStampChanged();
+    EXPECT_EQ(mainWindow->PlotSpeedMax, 300);
+    EXPECT_EQ(plotWindow->plotSpeedSlider->maximum(), 300);
+    EXPECT_EQ(plotWindow->plotSpeedSlider->Position(), 150);
 }
 
 TEST_F(ReceiverControls, CheckReceiverListsItAgain) {
     createMainWindow();
     dialogs->entries.clear();
-    Form1->Button4Click();
+    mainWindow->onCheckReceiverClicked();
     EXPECT_TRUE(dialogs->contains("Sarvenholt Error:\nRTL-SDR not connected "));
     useReceivers({goodDongle()});
-    Form1->Button4Click();
-    EXPECT_EQ(Form1->Edit1->text(), "Generic RTL2832U OEM");
-    EXPECT_FALSE(Form1->Button1->isEnabled()); // what start-up disabled stays disabled
+    mainWindow->onCheckReceiverClicked();
+    EXPECT_EQ(mainWindow->receiverNameEdit->text(), "Generic RTL2832U OEM");
+    EXPECT_FALSE(mainWindow->noisePlotButton->isEnabled()); // what start-up disabled stays disabled
 }

@@ -7,8 +7,8 @@
 #include "platform/core/Timer.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/RadioGroup.h"
-#include "station/core/Unit1.h"
-#include "station/sky/Unit19.h"
+#include "station/core/MainWindow.h"
+#include "station/sky/SkyExplorerWindow.h"
 
 #include <QCoreApplication>
 #include <QRadioButton>
@@ -67,8 +67,8 @@ protected:
     void openAt(const QDateTime& utc, const QTimeZone& zone = QTimeZone::utc()) {
         clock = useFixedClock(utc, zone);
         createAllWindows();
-        Form1->Latitude = Lat;
-        Form1->Longitude = Lon;
+        mainWindow->Latitude = Lat;
+        mainWindow->Longitude = Lon;
     }
     std::shared_ptr<platform::FixedClock> clock;
 };
@@ -76,77 +76,77 @@ protected:
 TEST_F(SkyClock, ClockLineShowsUtcLocalTimeAndZone) {
     clock = useFixedClock(utcAt(2024, 7, 1, 10, 0, 5), QTimeZone("Europe/Berlin"));
     createMainWindow();
-    Form1->Timer3Timer();
-    EXPECT_EQ(Form1->Label32->text(), "Mon Jul  1 10:00:05 2024\n");
-    EXPECT_EQ(Form1->Label34->text(), "Mon Jul  1 12:00:05 2024\n");
-    EXPECT_TRUE(Form1->Label35->text().startsWith("Current Time Zone Name : "));
-    EXPECT_TRUE(Form1->Label35->text().endsWith(" (DST)"));
+    mainWindow->onSkyClockTimer();
+    EXPECT_EQ(mainWindow->utcTimeValueLabel->text(), "Mon Jul  1 10:00:05 2024\n");
+    EXPECT_EQ(mainWindow->localTimeValueLabel->text(), "Mon Jul  1 12:00:05 2024\n");
+    EXPECT_TRUE(mainWindow->timeZoneLabel->text().startsWith("Current Time Zone Name : "));
+    EXPECT_TRUE(mainWindow->timeZoneLabel->text().endsWith(" (DST)"));
 
     // Half an hour after the change back to standard time.
     clock->set(utcAt(2024, 10, 27, 1, 30, 0));
-    Form1->Timer3Timer();
-    EXPECT_EQ(Form1->Label32->text(), "Sun Oct 27 01:30:00 2024\n");
-    EXPECT_EQ(Form1->Label34->text(), "Sun Oct 27 02:30:00 2024\n");
-    EXPECT_TRUE(Form1->Label35->text().endsWith(" (Not DST)"));
+    mainWindow->onSkyClockTimer();
+    EXPECT_EQ(mainWindow->utcTimeValueLabel->text(), "Sun Oct 27 01:30:00 2024\n");
+    EXPECT_EQ(mainWindow->localTimeValueLabel->text(), "Sun Oct 27 02:30:00 2024\n");
+    EXPECT_TRUE(mainWindow->timeZoneLabel->text().endsWith(" (Not DST)"));
 
     clock->setZone(QTimeZone(3600));
-    Form1->Timer3Timer();
-    EXPECT_EQ(Form1->Label35->text(), "PC 'Set time zone automatically' is disabled");
-    EXPECT_EQ(Form1->Label32->text(), "Sun Oct 27 01:30:00 2024\n");
-    EXPECT_EQ(Form1->Timer3->interval(), 1000);
+    mainWindow->onSkyClockTimer();
+    EXPECT_EQ(mainWindow->timeZoneLabel->text(), "PC 'Set time zone automatically' is disabled");
+    EXPECT_EQ(mainWindow->utcTimeValueLabel->text(), "Sun Oct 27 01:30:00 2024\n");
+    EXPECT_EQ(mainWindow->skyClockTimer->interval(), 1000);
 }
 
 TEST_F(SkyClock, SunAndMoonFillTheirFieldsOnceAfterStartUp) {
     clock = useFixedClock(utcAt(2026, 12, 13, 17, 46, 30), QTimeZone::utc());
     createAllWindows();
-    Form1->Latitude = Lat;
-    Form1->Longitude = Lon;
+    mainWindow->Latitude = Lat;
+    mainWindow->Longitude = Lon;
     // Empty until the first tick (a slow start-up may have ticked already).
-    if (Form1->Timer4->interval() != 0) EXPECT_TRUE(Form1->SunRaText.isEmpty());
-    if (Form1->Timer5->interval() != 0) EXPECT_EQ(Form1->MoonDistance, 0.0f);
+    if (mainWindow->sunTrackerTimer->interval() != 0) EXPECT_TRUE(mainWindow->SunRaText.isEmpty());
+    if (mainWindow->moonTrackerTimer->interval() != 0) EXPECT_EQ(mainWindow->MoonDistance, 0.0f);
     // The real timers tick once, about a second after start-up, and stop.
-    ASSERT_TRUE(pumpUntil([] { return Form1->Timer4->interval() == 0 && Form1->Timer5->interval() == 0; }));
-    EXPECT_EQ(Form1->SunTickCount, 2);
-    EXPECT_EQ(Form1->MoonTickCount, 2);
+    ASSERT_TRUE(pumpUntil([] { return mainWindow->sunTrackerTimer->interval() == 0 && mainWindow->moonTrackerTimer->interval() == 0; }));
+    EXPECT_EQ(mainWindow->SunTickCount, 2);
+    EXPECT_EQ(mainWindow->MoonTickCount, 2);
     // 260.99769 degrees is 17:23:59.4; the model is within a few seconds.
-    EXPECT_TRUE(Form1->SunRaText == "17:23:59" || Form1->SunRaText.startsWith("17:24:0"))
-        << Form1->SunRaText.toStdString();
-    EXPECT_NEAR(Form1->SunDec, -23.17959, 0.02);
+    EXPECT_TRUE(mainWindow->SunRaText == "17:23:59" || mainWindow->SunRaText.startsWith("17:24:0"))
+        << mainWindow->SunRaText.toStdString();
+    EXPECT_NEAR(mainWindow->SunDec, -23.17959, 0.02);
     // 315.36769 degrees is 21:01:28.2.
-    EXPECT_TRUE(Form1->MoonRaText.startsWith("21:01:")) << Form1->MoonRaText.toStdString();
-    EXPECT_NEAR(Form1->MoonDec, -17.82494, 0.15);
-    EXPECT_NEAR(Form1->MoonDistance, 403839.1, 300);
+    EXPECT_TRUE(mainWindow->MoonRaText.startsWith("21:01:")) << mainWindow->MoonRaText.toStdString();
+    EXPECT_NEAR(mainWindow->MoonDec, -17.82494, 0.15);
+    EXPECT_NEAR(mainWindow->MoonDistance, 403839.1, 300);
     // Nothing reaches the sky explorer before it was opened.
-    EXPECT_EQ(Form19->Label19->text(), "Tracking target");
-    EXPECT_TRUE(Form19->Edit11->text().isEmpty());
+    EXPECT_EQ(skyExplorerWindow->trackingTargetLabel->text(), "Tracking target");
+    EXPECT_TRUE(skyExplorerWindow->targetAzimuthEdit->text().isEmpty());
     // The age of the Moon on the clock's date.
-    EXPECT_FLOAT_EQ(Form1->MoonAge, 4.509525299072266f);
+    EXPECT_FLOAT_EQ(mainWindow->MoonAge, 4.509525299072266f);
 }
 
 TEST_F(SkyClock, ChosenSunAndMoonReachTheSkyExplorer) {
     openAt(utcAt(2026, 12, 13, 17, 46, 30));
-    Form1->Button18Click();
-    Form19->RadioGroup1->setItemIndex(0);
-    Form1->Timer4Timer();
-    EXPECT_EQ(Form19->Label19->text(), "Sun");
-    EXPECT_LT(separationDeg(shownDeg(Form19->Edit11), shownDeg(Form19->Edit12), 258.33051, -20.74291), 0.02 + 0.01);
-    EXPECT_TRUE(Form19->Edit11->text().contains('.'));
-    EXPECT_EQ(Form19->Edit11->text().section('.', 1).size(), 2);
+    mainWindow->onSkyExplorerClicked();
+    skyExplorerWindow->targetChoice->setItemIndex(0);
+    mainWindow->onSunTrackerTimer();
+    EXPECT_EQ(skyExplorerWindow->trackingTargetLabel->text(), "Sun");
+    EXPECT_LT(separationDeg(shownDeg(skyExplorerWindow->targetAzimuthEdit), shownDeg(skyExplorerWindow->targetElevationEdit), 258.33051, -20.74291), 0.02 + 0.01);
+    EXPECT_TRUE(skyExplorerWindow->targetAzimuthEdit->text().contains('.'));
+    EXPECT_EQ(skyExplorerWindow->targetAzimuthEdit->text().section('.', 1).size(), 2);
 
-    Form19->RadioGroup1->setItemIndex(1);
-    Form1->Timer5Timer();
-    EXPECT_EQ(Form19->Label19->text(), "Moon");
-    EXPECT_LT(separationDeg(shownDeg(Form19->Edit11), shownDeg(Form19->Edit12), 219.43636, 12.02976), 0.15 + 0.01);
+    skyExplorerWindow->targetChoice->setItemIndex(1);
+    mainWindow->onMoonTrackerTimer();
+    EXPECT_EQ(skyExplorerWindow->trackingTargetLabel->text(), "Moon");
+    EXPECT_LT(separationDeg(shownDeg(skyExplorerWindow->targetAzimuthEdit), shownDeg(skyExplorerWindow->targetElevationEdit), 219.43636, 12.02976), 0.15 + 0.01);
 
     // The Sun's tracker leaves another target alone; so does any tracker
     // after a map click (no item chosen).
-    Form1->Timer4Timer();
-    EXPECT_EQ(Form19->Label19->text(), "Moon");
-    Form19->RadioGroup1->setItemIndex(-1);
-    Form19->Label19->setText(QStringLiteral("Map"));
-    Form1->Timer5Timer();
-    Form1->Timer6Timer();
-    EXPECT_EQ(Form19->Label19->text(), "Map");
+    mainWindow->onSunTrackerTimer();
+    EXPECT_EQ(skyExplorerWindow->trackingTargetLabel->text(), "Moon");
+    skyExplorerWindow->targetChoice->setItemIndex(-1);
+    skyExplorerWindow->trackingTargetLabel->setText(QStringLiteral("Map"));
+    mainWindow->onMoonTrackerTimer();
+    mainWindow->onCygnusATrackerTimer();
+    EXPECT_EQ(skyExplorerWindow->trackingTargetLabel->text(), "Map");
 }
 
 TEST_F(SkyClock, FixedSourceTrackersAnswerToTheirOwnTarget) {
@@ -154,15 +154,15 @@ TEST_F(SkyClock, FixedSourceTrackersAnswerToTheirOwnTarget) {
     ASSERT_TRUE(in);
     std::string line;
     const std::vector<std::function<void()>> ticks = {
-        [] { Form1->Timer6Timer(); },  [] { Form1->Timer7Timer(); },  [] { Form1->Timer8Timer(); },
-        [] { Form1->Timer9Timer(); },  [] { Form1->Timer10Timer(); }, [] { Form1->Timer11Timer(); },
-        [] { Form1->Timer12Timer(); }, [] { Form1->Timer13Timer(); }};
+        [] { mainWindow->onCygnusATrackerTimer(); },  [] { mainWindow->onTaurusATrackerTimer(); },  [] { mainWindow->onCassiopeiaATrackerTimer(); },
+        [] { mainWindow->onSagittariusATrackerTimer(); },  [] { mainWindow->onVirgoATrackerTimer(); }, [] { mainWindow->onQuasar3C273TrackerTimer(); },
+        [] { mainWindow->onFrb20220912ATrackerTimer(); }, [] { mainWindow->onFrb20201124ATrackerTimer(); }};
     const char* names[] = {"Cygnus A", "Taurus A", "Cassiopeia A", "Sagittarius A",
                            "Virgo A",  "3C273",    "FRB 20220912A", "FRB 20201124A"};
     clock = useFixedClock(utcAt(2000, 1, 1, 0, 0, 0), QTimeZone::utc());
     createAllWindows();
     // The fixed-source trackers do not wait for the sky explorer's first opening.
-    ASSERT_EQ(Form1->SkyExplorerUnopened, 1);
+    ASSERT_EQ(mainWindow->SkyExplorerUnopened, 1);
     int row = 0;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
@@ -174,43 +174,43 @@ TEST_F(SkyClock, FixedSourceTrackersAnswerToTheirOwnTarget) {
         QDateTime utc = QDateTime::fromString(QString::fromStdString(stamp), Qt::ISODate);
         utc.setTimeZone(QTimeZone::utc());
         clock->set(utc);
-        Form1->Latitude = lat;
-        Form1->Longitude = lon;
+        mainWindow->Latitude = lat;
+        mainWindow->Longitude = lon;
         const int tracker = row % 8;
-        Form19->RadioGroup1->setItemIndex(tracker + 2);
-        Form19->Label19->setText(QString());
+        skyExplorerWindow->targetChoice->setItemIndex(tracker + 2);
+        skyExplorerWindow->trackingTargetLabel->setText(QString());
         // Another tracker writes nothing for this target.
         ticks[(tracker + 1) % 8]();
-        EXPECT_TRUE(Form19->Label19->text().isEmpty()) << line;
+        EXPECT_TRUE(skyExplorerWindow->trackingTargetLabel->text().isEmpty()) << line;
         ticks[tracker]();
-        EXPECT_EQ(Form19->Label19->text(), names[tracker]) << line;
+        EXPECT_EQ(skyExplorerWindow->trackingTargetLabel->text(), names[tracker]) << line;
         // No nutation, aberration or precession in the model; the sidereal
         // time is the mean one: 0.03 degrees, and 0.01 for the two decimals.
-        EXPECT_LT(separationDeg(shownDeg(Form19->Edit11), shownDeg(Form19->Edit12), az, el), 0.03 + 0.01) << line;
+        EXPECT_LT(separationDeg(shownDeg(skyExplorerWindow->targetAzimuthEdit), shownDeg(skyExplorerWindow->targetElevationEdit), az, el), 0.03 + 0.01) << line;
         ++row;
     }
     EXPECT_EQ(row, 24);
     // The target list's "Cassiopea A" gets the tracker's spelling.
-    EXPECT_EQ(Form19->RadioGroup1->button(4)->text(), "Cassiopea A");
+    EXPECT_EQ(skyExplorerWindow->targetChoice->button(4)->text(), "Cassiopea A");
 }
 
 TEST_F(SkyClock, ZeroCoordinatesBecomeTinyAtTheFirstTick) {
     clock = useFixedClock(utcAt(2024, 3, 20, 12, 0, 0), QTimeZone::utc());
     createAllWindows();
-    Form1->Latitude = 0;
-    Form1->Longitude = 0;
-    Form1->Button18Click();
-    Form19->RadioGroup1->setItemIndex(1);
-    Form1->Timer5Timer();
-    EXPECT_EQ(Form1->Latitude, 1e-7);
-    EXPECT_EQ(Form1->Longitude, 1e-7);
-    EXPECT_EQ(Form19->Label19->text(), "Moon");
-    EXPECT_FALSE(Form19->Edit12->text().contains("nan", Qt::CaseInsensitive));
-    Form1->Latitude = -12.5;
-    Form1->Timer5Timer();
-    EXPECT_EQ(Form1->Latitude, -12.5);
+    mainWindow->Latitude = 0;
+    mainWindow->Longitude = 0;
+    mainWindow->onSkyExplorerClicked();
+    skyExplorerWindow->targetChoice->setItemIndex(1);
+    mainWindow->onMoonTrackerTimer();
+    EXPECT_EQ(mainWindow->Latitude, 1e-7);
+    EXPECT_EQ(mainWindow->Longitude, 1e-7);
+    EXPECT_EQ(skyExplorerWindow->trackingTargetLabel->text(), "Moon");
+    EXPECT_FALSE(skyExplorerWindow->targetElevationEdit->text().contains("nan", Qt::CaseInsensitive));
+    mainWindow->Latitude = -12.5;
+    mainWindow->onMoonTrackerTimer();
+    EXPECT_EQ(mainWindow->Latitude, -12.5);
     // The Moon tracker, started by a target choice, keeps running.
-    Form1->Timer5->setInterval(1000);
-    Form1->Timer5Timer();
-    EXPECT_EQ(Form1->Timer5->interval(), 1000);
+    mainWindow->moonTrackerTimer->setInterval(1000);
+    mainWindow->onMoonTrackerTimer();
+    EXPECT_EQ(mainWindow->moonTrackerTimer->interval(), 1000);
 }

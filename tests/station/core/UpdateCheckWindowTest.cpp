@@ -1,7 +1,7 @@
 // "Check for updates" against a web server on the loopback address.
 #include "support/StationFixture.h"
 
-#include "station/core/Unit1.h"
+#include "station/core/MainWindow.h"
 #include "station/core/UpdateCheck.h"
 
 #include <QDir>
@@ -79,12 +79,12 @@ protected:
         changeServices([&](platform::Services& s) {
             s.updateCheckPlace = station::UpdateCheckPlace{url, "https://maker.example/", programDir().toStdString()};
         });
-        Form1->Button11Click();
-        EXPECT_FALSE(Form1->Button11->isEnabled()); // no second check meanwhile
+        mainWindow->onCheckUpdatesClicked();
+        EXPECT_FALSE(mainWindow->checkUpdatesButton->isEnabled()); // no second check meanwhile
         EXPECT_TRUE(QTest::qWaitFor([this] { return !dialogs->entries.empty(); }, 60000));
         QTest::qWait(50); // a second message would have arrived by now
         EXPECT_EQ(dialogs->entries.size(), 1u);
-        EXPECT_TRUE(Form1->Button11->isEnabled());
+        EXPECT_TRUE(mainWindow->checkUpdatesButton->isEnabled());
         return dialogs->entries.empty() ? QString() : dialogs->entries.back().text;
     }
     bool copyExists() const { return QFile::exists(QDir(programDir()).filePath("sarvenholt_version.txt")); }

@@ -7,8 +7,8 @@
 #include "platform/core/Timer.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/OnOffBut.h"
-#include "station/core/Unit1.h"
-#include "station/mapping/Unit200.h"
+#include "station/core/MainWindow.h"
+#include "station/mapping/GoClickerWindow.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -35,12 +35,12 @@ protected:
     void SetUp() override {
         createAllWindows();
         dialogs->entries.clear();
-        Form200->HorizonAzimuthText = [this] { return azimuthText; };
-        Form1->FlashDistance = 0.5f;
-        Form1->RotatorAzimuth = 180.0f;
+        goClickerWindow->HorizonAzimuthText = [this] { return azimuthText; };
+        mainWindow->FlashDistance = 0.5f;
+        mainWindow->RotatorAzimuth = 180.0f;
     }
     QStringList memoLines() const {
-        const QString t = Form200->Memo1->toPlainText();
+        const QString t = goClickerWindow->pressLogText->toPlainText();
         return t.isEmpty() ? QStringList{} : t.split(QLatin1Char('\n'));
     }
     QString azimuthText = QStringLiteral("180");
@@ -49,56 +49,56 @@ protected:
 } // namespace
 
 TEST_F(ClickerWindow, AsCreated) {
-    EXPECT_EQ(Form200->Caption(), "PstRotator GO Clicker");
-    EXPECT_EQ(Form200->Button1->text(), "Clicker GO");
-    EXPECT_EQ(Form200->Button2->text(), "Stop");
-    EXPECT_EQ(Form200->Edit1->text(), "10000");
-    EXPECT_EQ(Form200->Label1->text(), "ms");
-    EXPECT_TRUE(Form200->OnOffBut1->On());
-    EXPECT_FALSE(Form200->Timer1->running());
+    EXPECT_EQ(goClickerWindow->Caption(), "PstRotator GO Clicker");
+    EXPECT_EQ(goClickerWindow->clickerGoButton->text(), "Clicker GO");
+    EXPECT_EQ(goClickerWindow->stopButton->text(), "Stop");
+    EXPECT_EQ(goClickerWindow->pollIntervalMsEdit->text(), "10000");
+    EXPECT_EQ(goClickerWindow->pollIntervalUnitLabel->text(), "ms");
+    EXPECT_TRUE(goClickerWindow->azimuthMovedLamp->On());
+    EXPECT_FALSE(goClickerWindow->pollTimer->running());
     EXPECT_TRUE(memoLines().isEmpty());
 }
 
 TEST_F(ClickerWindow, StartPollsAtTheIntervalAndStopGoesBackToIdle) {
-    Form200->Button1Click();
-    EXPECT_EQ(Form200->Timer1->interval(), 10000);
-    EXPECT_EQ(Form200->Button1->text(), "Clicker started");
-    EXPECT_FALSE(Form200->Button1->isEnabled());
-    Form200->Button2Click();
-    EXPECT_FALSE(Form200->Timer1->running());
-    EXPECT_EQ(Form200->TimerIntervalMs(), 10000); // kept for the next start
-    EXPECT_EQ(Form200->Button1->text(), "Clicker Go");
-    EXPECT_TRUE(Form200->Button1->isEnabled());
+    goClickerWindow->onClickerGoClicked();
+    EXPECT_EQ(goClickerWindow->pollTimer->interval(), 10000);
+    EXPECT_EQ(goClickerWindow->clickerGoButton->text(), "Clicker started");
+    EXPECT_FALSE(goClickerWindow->clickerGoButton->isEnabled());
+    goClickerWindow->onStopClicked();
+    EXPECT_FALSE(goClickerWindow->pollTimer->running());
+    EXPECT_EQ(goClickerWindow->TimerIntervalMs(), 10000); // kept for the next start
+    EXPECT_EQ(goClickerWindow->clickerGoButton->text(), "Clicker Go");
+    EXPECT_TRUE(goClickerWindow->clickerGoButton->isEnabled());
 }
 
 TEST_F(ClickerWindow, IntervalThatIsNoIntegerShowsTheErrorAndDoesNotPoll) {
-    Form200->Edit1->setText(QStringLiteral("abc"));
-    Form200->Button1->click(); // as the user does: the error reaches the exception box
+    goClickerWindow->pollIntervalMsEdit->setText(QStringLiteral("abc"));
+    goClickerWindow->clickerGoButton->click(); // as the user does: the error reaches the exception box
     EXPECT_TRUE(dialogs->contains(QStringLiteral("'abc' is not a valid integer value")));
-    EXPECT_FALSE(Form200->Timer1->running());
-    EXPECT_TRUE(Form200->TimerEnabled());
-    EXPECT_EQ(Form200->Button1->text(), "Clicker GO");
-    EXPECT_TRUE(Form200->Button1->isEnabled());
+    EXPECT_FALSE(goClickerWindow->pollTimer->running());
+    EXPECT_TRUE(goClickerWindow->TimerEnabled());
+    EXPECT_EQ(goClickerWindow->clickerGoButton->text(), "Clicker GO");
+    EXPECT_TRUE(goClickerWindow->clickerGoButton->isEnabled());
 }
 
 TEST_F(ClickerWindow, LinuxHasNoButtonToPressSoThePollOnlyLogs) {
-    Form200->Button1Click();
-    Form200->Timer1Timer(); // 0 -> 180: the LED toggles
-    EXPECT_FALSE(Form200->OnOffBut1->On());
-    Form200->Timer1Timer();
-    Form200->Timer1Timer();
+    goClickerWindow->onClickerGoClicked();
+    goClickerWindow->onPollTimer(); // 0 -> 180: the LED toggles
+    EXPECT_FALSE(goClickerWindow->azimuthMovedLamp->On());
+    goClickerWindow->onPollTimer();
+    goClickerWindow->onPollTimer();
     EXPECT_EQ(memoLines(), (QStringList{"Stop #1Mis. =0.5AZ =180", "Stop #1Mis. =0.5AZ =180"}));
-    Form200->Button2Click();
+    goClickerWindow->onStopClicked();
 }
 
 TEST_F(ClickerWindow, HiddenWindowGoesOnPollingAndPressing) {
     auto desktop = std::make_shared<FakeDesktop>();
     changeServices([&](platform::Services& s) { s.desktopWindows = desktop; });
-    Form200->show();
-    Form200->Edit1->setText(QStringLiteral("20"));
-    Form200->Button1Click();
-    Form200->Close();
-    EXPECT_FALSE(Form200->isVisible());
+    goClickerWindow->show();
+    goClickerWindow->pollIntervalMsEdit->setText(QStringLiteral("20"));
+    goClickerWindow->onClickerGoClicked();
+    goClickerWindow->Close();
+    EXPECT_FALSE(goClickerWindow->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([this] { return memoLines().size() >= 3; }, 10000));
     const QStringList lines = memoLines();
     EXPECT_EQ(lines[0], "Stop #1Mis. =0.5AZ =180");
@@ -107,32 +107,32 @@ TEST_F(ClickerWindow, HiddenWindowGoesOnPollingAndPressing) {
     ASSERT_GE(desktop->actions.size(), 6u);
     EXPECT_EQ(desktop->actions[0], "raise 77");
     EXPECT_EQ(desktop->actions[1], "click 78");
-    Form200->Button2Click();
+    goClickerWindow->onStopClicked();
 }
 
 TEST_F(ClickerWindow, TheHorizonStopHaltsTheTicksButLeavesTheButtons) {
-    Form200->Edit1->setText(QStringLiteral("20"));
-    Form200->Button1Click();
-    Form200->HaltPolling();
-    EXPECT_FALSE(Form200->Timer1->running());
-    EXPECT_EQ(Form200->Button1->text(), "Clicker started");
-    EXPECT_FALSE(Form200->Button1->isEnabled());
-    Form200->Button2Click(); // the only way back to idle
-    EXPECT_TRUE(Form200->Button1->isEnabled());
+    goClickerWindow->pollIntervalMsEdit->setText(QStringLiteral("20"));
+    goClickerWindow->onClickerGoClicked();
+    goClickerWindow->HaltPolling();
+    EXPECT_FALSE(goClickerWindow->pollTimer->running());
+    EXPECT_EQ(goClickerWindow->clickerGoButton->text(), "Clicker started");
+    EXPECT_FALSE(goClickerWindow->clickerGoButton->isEnabled());
+    goClickerWindow->onStopClicked(); // the only way back to idle
+    EXPECT_TRUE(goClickerWindow->clickerGoButton->isEnabled());
 }
 
 TEST_F(ClickerWindow, AMovingAzimuthTogglesTheLedAndPressesNothing) {
     auto desktop = std::make_shared<FakeDesktop>();
     changeServices([&](platform::Services& s) { s.desktopWindows = desktop; });
-    Form200->Button1Click();
-    const bool on = Form200->OnOffBut1->On();
+    goClickerWindow->onClickerGoClicked();
+    const bool on = goClickerWindow->azimuthMovedLamp->On();
     for (const char* az : {"123.4", "123.9", "124.1"}) {
         azimuthText = QString::fromLatin1(az);
-        Form200->Timer1Timer();
+        goClickerWindow->onPollTimer();
     }
     // 0 -> 123 toggles, 123 -> 123 presses, 123 -> 124 toggles.
-    EXPECT_EQ(Form200->OnOffBut1->On(), on);
+    EXPECT_EQ(goClickerWindow->azimuthMovedLamp->On(), on);
     EXPECT_EQ(memoLines(), QStringList{"Stop #1Mis. =0.5AZ =180"});
     EXPECT_EQ(desktop->actions, (std::vector<std::string>{"raise 77", "click 78"}));
-    Form200->Button2Click();
+    goClickerWindow->onStopClicked();
 }

@@ -7,11 +7,11 @@
 #include "platform/gui/Chart.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/FileControls.h"
-#include "station/core/Unit1.h"
+#include "station/core/MainWindow.h"
 #include "station/measurement/PlotThread.h"
-#include "station/measurement/Unit100.h"
-#include "station/measurement/Unit22.h"
-#include "station/measurement/Unit6.h"
+#include "station/measurement/PlotWindow.h"
+#include "station/measurement/SaveSamplesWindow.h"
+#include "station/measurement/ToneWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,7 +48,7 @@ protected:
     }
     static int itemsOnLayer(int layer) {
         int n = 0;
-        for (const auto& item : Form6->RChart1->DataContainer())
+        for (const auto& item : plotWindow->noiseChart->DataContainer())
             if (item.Layer == layer) ++n;
         return n;
     }
@@ -63,9 +63,9 @@ protected:
 
 TEST_F(MeasurementRun, StartRunsLiveAndStopEndsEveryThread) {
     createAllWindows();
-    Form1->ScrollBar2->setPosition(49);
-    Form1->ScrollBar1->setPosition(1420);
-    Form1->Button1Click();
+    mainWindow->gainSlider->setPosition(49);
+    mainWindow->frequencySlider->setPosition(1420);
+    mainWindow->onNoisePlotClicked();
 
     // What the start leaves, in its order: the receiver listed on standard
     // output, the capture thread reading, the window showing "Initializing".
@@ -75,112 +75,112 @@ TEST_F(MeasurementRun, StartRunsLiveAndStopEndsEveryThread) {
     EXPECT_EQ(lines[lines.size() - 4], "Generic RTL2832U OEM");
     EXPECT_EQ(lines.back(), "00000001");
     EXPECT_EQ(receiver->openDevices(), 1);
-    EXPECT_GT(Form1->CaptureBlockCount, 0u);
-    EXPECT_TRUE(Form6->isVisible());
-    EXPECT_EQ(Form6->Label2->text(), "Initializing");
-    EXPECT_EQ(Form1->PlotTickIntervalMs(), 5);
-    EXPECT_EQ(Form1->NoisePlotRunning, 1);
-    EXPECT_FALSE(Form1->Button1->isEnabled());
-    EXPECT_FALSE(Form1->Button13->isEnabled());
-    EXPECT_FALSE(Form1->Edit20->isEnabled());
-    EXPECT_FALSE(Form6->Button24->isEnabled());
-    EXPECT_FALSE(Form6->Button20->isEnabled());
-    EXPECT_FALSE(Form6->Button18->isEnabled()); // PstRotator not running
-    EXPECT_EQ(Form6->Button18->text(), "3DPlot OFF");
-    EXPECT_EQ(Form6->PlotFreshForScan, 1);
-    EXPECT_EQ(Form6->ScrollBar2->Position(), 300);
-    EXPECT_EQ(Form1->PlotSpeedPosition, 300);
-    EXPECT_FALSE(Form6->RChart1->LayerVisible(2)); // real-time trace alone
-    EXPECT_EQ(Form6->RChart1->Caption(), "SARVEN HOLT  Freq=1420Mhz,  gain=24.5dB, MSPS=2.4");
-    EXPECT_EQ(Form6->size(), QSize(744, 600));
-    EXPECT_EQ(Form100->ComboBox1->count(), 6);
+    EXPECT_GT(mainWindow->CaptureBlockCount, 0u);
+    EXPECT_TRUE(plotWindow->isVisible());
+    EXPECT_EQ(plotWindow->statusLabel->text(), "Initializing");
+    EXPECT_EQ(mainWindow->PlotTickIntervalMs(), 5);
+    EXPECT_EQ(mainWindow->NoisePlotRunning, 1);
+    EXPECT_FALSE(mainWindow->noisePlotButton->isEnabled());
+    EXPECT_FALSE(mainWindow->bandExplorerButton->isEnabled());
+    EXPECT_FALSE(mainWindow->loConverterFrequencyMhzEdit->isEnabled());
+    EXPECT_FALSE(plotWindow->closeButton->isEnabled());
+    EXPECT_FALSE(plotWindow->saveDataButton->isEnabled());
+    EXPECT_FALSE(plotWindow->viewerButton->isEnabled()); // PstRotator not running
+    EXPECT_EQ(plotWindow->viewerButton->text(), "3DPlot OFF");
+    EXPECT_EQ(plotWindow->PlotFreshForScan, 1);
+    EXPECT_EQ(plotWindow->plotSpeedSlider->Position(), 300);
+    EXPECT_EQ(mainWindow->PlotSpeedPosition, 300);
+    EXPECT_FALSE(plotWindow->noiseChart->LayerVisible(2)); // real-time trace alone
+    EXPECT_EQ(plotWindow->noiseChart->Caption(), "SARVEN HOLT  Freq=1420Mhz,  gain=24.5dB, MSPS=2.4");
+    EXPECT_EQ(plotWindow->size(), QSize(744, 600));
+    EXPECT_EQ(toneWindow->toneLowCombo->count(), 6);
 
     // Live: "Run" after the warm-up, both traces grow at the tick rate.
-    const int length = Form1->MovingAverageLength;
-    ASSERT_TRUE(pumpUntil([&] { return Form1->ChartPointCount > length + 60; }));
-    EXPECT_EQ(Form6->Label2->text(), "Run");
-    EXPECT_TRUE(Form6->Button1->isEnabled());
-    Form6->Button8Click();
+    const int length = mainWindow->MovingAverageLength;
+    ASSERT_TRUE(pumpUntil([&] { return mainWindow->ChartPointCount > length + 60; }));
+    EXPECT_EQ(plotWindow->statusLabel->text(), "Run");
+    EXPECT_TRUE(plotWindow->zoomButton->isEnabled());
+    plotWindow->onAllTracesClicked();
     EXPECT_GT(itemsOnLayer(1), 2 * (length + 30));
     EXPECT_GT(itemsOnLayer(2), 10);
-    EXPECT_FALSE(Form6->Edit2->text().isEmpty());
-    EXPECT_GT(Form1->CurrentTime, Form1->StartTime - 1.0 / 86400);
+    EXPECT_FALSE(plotWindow->elapsedTimeEdit->text().isEmpty());
+    EXPECT_GT(mainWindow->CurrentTime, mainWindow->StartTime - 1.0 / 86400);
 
     // Holds read out with each point.
-    Form1->HoldOn = 1;
-    Form1->MaxHold = 1;
-    Form1->HoldReset = 1;
-    const int count = Form1->ChartPointCount;
-    ASSERT_TRUE(pumpUntil([&] { return Form1->ChartPointCount > count + 5; }));
-    EXPECT_EQ(Form6->Edit9->text(), "00.00"); // constant samples: no deviation
-    EXPECT_EQ(Form6->Edit7->text(), "00.00");
+    mainWindow->HoldOn = 1;
+    mainWindow->MaxHold = 1;
+    mainWindow->HoldReset = 1;
+    const int count = mainWindow->ChartPointCount;
+    ASSERT_TRUE(pumpUntil([&] { return mainWindow->ChartPointCount > count + 5; }));
+    EXPECT_EQ(plotWindow->realTimeDeviationEdit->text(), "00.00"); // constant samples: no deviation
+    EXPECT_EQ(plotWindow->realTimeHoldEdit->text(), "00.00");
 
     // A slower plot speed: the tick interval follows the slider.
-    Form6->ScrollBar2->setPosition(200);
-    ASSERT_TRUE(pumpUntil([&] { return Form1->PlotTickIntervalMs() == 105; }));
+    plotWindow->plotSpeedSlider->setPosition(200);
+    ASSERT_TRUE(pumpUntil([&] { return mainWindow->PlotTickIntervalMs() == 105; }));
 
-    Form6->Button23Click();
-    EXPECT_EQ(Form6->Label2->text(), "Stop");
-    EXPECT_EQ(Form1->PlotTickIntervalMs(), 0);
+    plotWindow->onStopClicked();
+    EXPECT_EQ(plotWindow->statusLabel->text(), "Stop");
+    EXPECT_EQ(mainWindow->PlotTickIntervalMs(), 0);
     EXPECT_TRUE(threadsEnded());
-    EXPECT_EQ(Form1->NoisePlotRunning, 0);
-    EXPECT_TRUE(Form1->Button1->isEnabled());
-    EXPECT_TRUE(Form6->Button20->isEnabled());
-    EXPECT_TRUE(Form6->Button24->isEnabled());
-    EXPECT_TRUE(Form6->Button27->isEnabled());
-    EXPECT_FALSE(Form6->Button28->isEnabled());
-    EXPECT_FALSE(Form6->Button1->isEnabled());
+    EXPECT_EQ(mainWindow->NoisePlotRunning, 0);
+    EXPECT_TRUE(mainWindow->noisePlotButton->isEnabled());
+    EXPECT_TRUE(plotWindow->saveDataButton->isEnabled());
+    EXPECT_TRUE(plotWindow->closeButton->isEnabled());
+    EXPECT_TRUE(plotWindow->saveSamplesButton->isEnabled());
+    EXPECT_FALSE(plotWindow->suspendButton->isEnabled());
+    EXPECT_FALSE(plotWindow->zoomButton->isEnabled());
     // The chart stays for saving and printing.
     EXPECT_GT(itemsOnLayer(1), 0);
 }
 
 TEST_F(MeasurementRun, StartStopStartLeavesOneSetOfThreads) {
     createAllWindows();
-    Form1->Button1Click();
-    ASSERT_TRUE(pumpUntil([&] { return Form6->Label2->text() == "Run"; }));
-    Form6->Button7Click(); // a size chosen by the user stays
-    Form6->Button26Click();
-    const QSize chosen = Form6->size();
+    mainWindow->onNoisePlotClicked();
+    ASSERT_TRUE(pumpUntil([&] { return plotWindow->statusLabel->text() == "Run"; }));
+    plotWindow->onDefaultSizeClicked(); // a size chosen by the user stays
+    plotWindow->onShrinkClicked();
+    const QSize chosen = plotWindow->size();
     // The 3D scan's GO: stop and start at once, no events in between.
-    Form1->Button3Click();
-    Form1->Button1Click();
+    mainWindow->onStopNoisePlotClicked();
+    mainWindow->onNoisePlotClicked();
     EXPECT_EQ(station::MyPlotThread::Running(), 1);
     EXPECT_EQ(receiver->openDevices(), 1);
     EXPECT_EQ(receiver->openCount(), 2);
     EXPECT_LE(itemsOnLayer(1), 1); // the chart was cleared
-    EXPECT_EQ(Form6->size(), chosen);
-    EXPECT_EQ(Form100->ComboBox1->count(), 6); // filled afresh, not added to
-    ASSERT_TRUE(pumpUntil([&] { return Form1->ChartPointCount > 10; }));
+    EXPECT_EQ(plotWindow->size(), chosen);
+    EXPECT_EQ(toneWindow->toneLowCombo->count(), 6); // filled afresh, not added to
+    ASSERT_TRUE(pumpUntil([&] { return mainWindow->ChartPointCount > 10; }));
     EXPECT_EQ(station::MyPlotThread::Running(), 1);
     EXPECT_EQ(receiver->openDevices(), 1);
-    Form6->Button23Click();
+    plotWindow->onStopClicked();
     EXPECT_TRUE(threadsEnded());
 }
 
 TEST_F(MeasurementRun, ReadFailureStopsWithAnErrorBox) {
     receiver->setReadsBeforeFailure(40);
     createAllWindows();
-    Form1->Button1Click();
+    mainWindow->onNoisePlotClicked();
     ASSERT_TRUE(pumpUntil([&] { return hasMessageStartingWith("ERROR : Reading samples"); }));
-    EXPECT_EQ(Form1->NoisePlotRunning, 0);
-    EXPECT_EQ(Form6->Label2->text(), "Stop");
-    EXPECT_TRUE(Form6->Button24->isEnabled());
-    EXPECT_TRUE(Form1->Button1->isEnabled());
+    EXPECT_EQ(mainWindow->NoisePlotRunning, 0);
+    EXPECT_EQ(plotWindow->statusLabel->text(), "Stop");
+    EXPECT_TRUE(plotWindow->closeButton->isEnabled());
+    EXPECT_TRUE(mainWindow->noisePlotButton->isEnabled());
     EXPECT_TRUE(threadsEnded());
 }
 
 TEST_F(MeasurementRun, ReceiverThatCannotBeOpenedNeverShowsRun) {
     receiver->setOpenError(-3);
     createAllWindows();
-    Form1->Button1Click();
+    mainWindow->onNoisePlotClicked();
     bool sawRun = false;
     ASSERT_TRUE(pumpUntil([&] {
-        sawRun = sawRun || Form6->Label2->text() == "Run";
+        sawRun = sawRun || plotWindow->statusLabel->text() == "Run";
         return hasMessageStartingWith("ERROR : The RTL-SDR receiver could not be opened");
     }));
     EXPECT_FALSE(sawRun);
-    EXPECT_EQ(Form6->Label2->text(), "Stop");
-    EXPECT_EQ(Form1->ChartPointCount, 0);
+    EXPECT_EQ(plotWindow->statusLabel->text(), "Stop");
+    EXPECT_EQ(mainWindow->ChartPointCount, 0);
     EXPECT_TRUE(threadsEnded());
 }
 
@@ -189,7 +189,7 @@ TEST_F(MeasurementRun, NoReceiverEndsTheProgram) {
     // Unplugged since start-up.
     changeServices([](platform::Services& s) { s.receiver = std::make_shared<platform::SyntheticReceiver>(); });
     try {
-        Form1->Button1Click();
+        mainWindow->onNoisePlotClicked();
         FAIL() << "the program went on";
     } catch (const platform::ExitRequest& exit) {
         EXPECT_EQ(exit.code, 0);
@@ -201,14 +201,14 @@ TEST_F(MeasurementRun, NoReceiverEndsTheProgram) {
 
 TEST_F(MeasurementRun, TimeStampsHalveTheSpeedRange) {
     createAllWindows();
-    Form1->ComboBox4->setItemIndex(1);
-    emit Form1->ComboBox4->activated(1); // "1min"
-    EXPECT_EQ(Form6->ScrollBar2->maximum(), 150);
-    Form1->Button1Click();
-    EXPECT_EQ(Form1->PlotSpeedMax, 150);
-    EXPECT_EQ(Form6->ScrollBar2->Position(), 150);
-    ASSERT_TRUE(pumpUntil([&] { return Form1->PlotTickIntervalMs() == 155; }));
-    Form6->Button23Click();
+    mainWindow->timeStampCombo->setItemIndex(1);
+    emit mainWindow->timeStampCombo->activated(1); // "1min"
+    EXPECT_EQ(plotWindow->plotSpeedSlider->maximum(), 150);
+    mainWindow->onNoisePlotClicked();
+    EXPECT_EQ(mainWindow->PlotSpeedMax, 150);
+    EXPECT_EQ(plotWindow->plotSpeedSlider->Position(), 150);
+    ASSERT_TRUE(pumpUntil([&] { return mainWindow->PlotTickIntervalMs() == 155; }));
+    plotWindow->onStopClicked();
     EXPECT_TRUE(threadsEnded());
 }
 
@@ -217,45 +217,45 @@ TEST_F(MeasurementRun, SavedLoadedBackAndExported) {
     createAllWindows();
     const QString data = QDir(programDir()).filePath("data");
     ASSERT_TRUE(QDir().mkpath(data));
-    Form1->DataDir = data.toStdString();
-    Form1->Button1Click();
-    ASSERT_TRUE(pumpUntil([&] { return Form1->ChartPointCount > 20; }));
-    Form6->Button23Click();
+    mainWindow->DataDir = data.toStdString();
+    mainWindow->onNoisePlotClicked();
+    ASSERT_TRUE(pumpUntil([&] { return mainWindow->ChartPointCount > 20; }));
+    plotWindow->onStopClicked();
     ASSERT_TRUE(threadsEnded());
-    const int items = Form6->RChart1->NumChartItems();
-    const int32_t readings = Form1->RtPointIndex;
+    const int items = plotWindow->noiseChart->NumChartItems();
+    const int32_t readings = mainWindow->RtPointIndex;
     ASSERT_GE(readings, 20);
 
     // "Save data": both files in the data folder, which the lists now show.
-    Form6->Edit5->setText(QStringLiteral("Run1"));
-    Form6->Button20Click();
+    plotWindow->saveNameEdit->setText(QStringLiteral("Run1"));
+    plotWindow->onSaveDataClicked();
     QFile caption(data + "/Run1.capt");
     ASSERT_TRUE(caption.open(QIODevice::ReadOnly));
     EXPECT_EQ(caption.readAll(), QByteArray("SARVEN HOLT    Freq=1300Mhz,  gain=30dB, MSPS=2.4\r\n"));
     EXPECT_EQ(QFileInfo(data + "/Run1.noise").size(), 104 * (items + 1));
     EXPECT_EQ(QDir::currentPath(), QDir::cleanPath(data));
-    const QListWidget* list = Form1->FileListBox1;
+    const QListWidget* list = mainWindow->fileList;
     int row = -1;
     for (int i = 0; i < list->count(); ++i)
         if (list->item(i)->text().trimmed() == "Run1.noise") row = i;
     ASSERT_GE(row, 0);
 
     // "Load file" into a plot window that shows something else meanwhile.
-    Form6->RChart1->ClearGraf();
-    Form6->RChart1->setCaption(QStringLiteral("other"));
-    Form6->hide();
-    Form1->FileListBox1->setCurrentRow(row);
-    ASSERT_EQ(Form1->Edit5->text(), "Run1.noise");
-    Form1->Button6Click();
-    EXPECT_TRUE(Form6->isVisible());
-    EXPECT_EQ(Form6->RChart1->NumChartItems(), items);
-    EXPECT_EQ(Form6->RChart1->Caption(), "SARVEN HOLT    Freq=1300Mhz,  gain=30dB, MSPS=2.4");
-    EXPECT_EQ(Form6->Label2->text(), "Stop");
-    EXPECT_FALSE(Form6->Button1->isEnabled());
-    EXPECT_TRUE(Form6->Button8->isEnabled());
-    EXPECT_FALSE(Form6->ComboBox1->isEnabled());
+    plotWindow->noiseChart->ClearGraf();
+    plotWindow->noiseChart->setCaption(QStringLiteral("other"));
+    plotWindow->hide();
+    mainWindow->fileList->setCurrentRow(row);
+    ASSERT_EQ(mainWindow->selectedFileNameEdit->text(), "Run1.noise");
+    mainWindow->onLoadFileClicked();
+    EXPECT_TRUE(plotWindow->isVisible());
+    EXPECT_EQ(plotWindow->noiseChart->NumChartItems(), items);
+    EXPECT_EQ(plotWindow->noiseChart->Caption(), "SARVEN HOLT    Freq=1300Mhz,  gain=30dB, MSPS=2.4");
+    EXPECT_EQ(plotWindow->statusLabel->text(), "Stop");
+    EXPECT_FALSE(plotWindow->zoomButton->isEnabled());
+    EXPECT_TRUE(plotWindow->allTracesButton->isEnabled());
+    EXPECT_FALSE(plotWindow->yMaxCombo->isEnabled());
     int drawn = 0;
-    for (const auto& item : Form6->RChart1->DataContainer())
+    for (const auto& item : plotWindow->noiseChart->DataContainer())
         if (item.Layer == 1 && item.ItemKind == platform::TrcItem::tkLineto) {
             ++drawn;
             EXPECT_NEAR(item.y, -3.001, 0.0005);
@@ -263,12 +263,12 @@ TEST_F(MeasurementRun, SavedLoadedBackAndExported) {
     EXPECT_GT(drawn, 10);
     // The ranges fit the items with 5 % margins: the trace at -3.001 dB and
     // the pen placed at 0 dB when the chart was set up.
-    EXPECT_NEAR(Form6->RChart1->ScaleY(1).RangeLow(), -3.001 - 0.05 * 3.001, 0.001);
-    EXPECT_NEAR(Form6->RChart1->ScaleY(1).RangeHigh(), 0.05 * 3.001, 0.001);
+    EXPECT_NEAR(plotWindow->noiseChart->ScaleY(1).RangeLow(), -3.001 - 0.05 * 3.001, 0.001);
+    EXPECT_NEAR(plotWindow->noiseChart->ScaleY(1).RangeHigh(), 0.05 * 3.001, 0.001);
 
     // "Save samples": the real-time readings as a vector value file.
-    Form22->ExportRealTimeSamples();
-    const QString name = Form22->Edit2->text();
+    saveSamplesWindow->ExportRealTimeSamples();
+    const QString name = saveSamplesWindow->savedNameEdit->text();
     ASSERT_TRUE(name.endsWith(".csv"));
     QFile csv(data + "/" + name);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));

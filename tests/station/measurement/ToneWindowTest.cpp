@@ -4,9 +4,9 @@
 #include "support/StationFixture.h"
 
 #include "platform/gui/Controls.h"
-#include "station/core/Unit1.h"
+#include "station/core/MainWindow.h"
 #include "station/measurement/ToneOutput.h"
-#include "station/measurement/Unit100.h"
+#include "station/measurement/ToneWindow.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -14,140 +14,140 @@
 using namespace std::chrono_literals;
 using testsupport::StationFixture;
 
-class ToneWindow : public StationFixture {
+class ToneWindowTest : public StationFixture {
 protected:
     void create() {
         useReceivers({goodDongle()});
         createMainWindow();
-        new TForm100(Form1);
+        new ToneWindow(mainWindow);
     }
     void choose(platform::TComboBox* combo, int index) {
         combo->setItemIndex(index);
         emit combo->activated(index);
     }
     bool readoutShown() const {
-        return !Form100->Label9->isHidden() && !Form100->Label12->isHidden() && !Form100->Edit1->isHidden();
+        return !toneWindow->currentPitchLabel->isHidden() && !toneWindow->currentPitchUnitLabel->isHidden() && !toneWindow->currentPitchHzEdit->isHidden();
     }
     bool readoutHidden() const {
-        return Form100->Label9->isHidden() && Form100->Label12->isHidden() && Form100->Edit1->isHidden();
+        return toneWindow->currentPitchLabel->isHidden() && toneWindow->currentPitchUnitLabel->isHidden() && toneWindow->currentPitchHzEdit->isHidden();
     }
 };
 
-TEST_F(ToneWindow, CreatedWithEmptyListsAndTheToneOff) {
+TEST_F(ToneWindowTest, CreatedWithEmptyListsAndTheToneOff) {
     create();
-    EXPECT_EQ(Form100->Caption(), "Tone Generator");
-    EXPECT_EQ(Form100->size(), QSize(336, 214));
-    for (platform::TComboBox* c : {Form100->ComboBox1, Form100->ComboBox2, Form100->ComboBox3, Form100->ComboBox4})
+    EXPECT_EQ(toneWindow->Caption(), "Tone Generator");
+    EXPECT_EQ(toneWindow->size(), QSize(336, 214));
+    for (platform::TComboBox* c : {toneWindow->toneLowCombo, toneWindow->toneHighCombo, toneWindow->toneStepCombo, toneWindow->toneRangeCombo})
         EXPECT_EQ(c->count(), 0);
     EXPECT_TRUE(readoutHidden());
-    EXPECT_FALSE(Form100->Edit1->isEnabled());
-    EXPECT_FALSE(Form100->toneOutput().audioThreadRunning());
+    EXPECT_FALSE(toneWindow->currentPitchHzEdit->isEnabled());
+    EXPECT_FALSE(toneWindow->toneOutput().audioThreadRunning());
     EXPECT_EQ(audio->opens(), 0);
 }
 
-TEST_F(ToneWindow, MeasurementStartFillsTheListsOnceWithTheDefaults) {
+TEST_F(ToneWindowTest, MeasurementStartFillsTheListsOnceWithTheDefaults) {
     create();
-    Form100->PrepareToneLists();
-    Form100->PrepareToneLists();
-    EXPECT_EQ(Form100->ComboBox1->count(), 6);
-    EXPECT_EQ(Form100->ComboBox2->count(), 31);
-    EXPECT_EQ(Form100->ComboBox3->count(), 15);
-    EXPECT_EQ(Form100->ComboBox4->count(), 6);
-    EXPECT_EQ(Form100->ComboBox1->currentText(), "100 Hz");
-    EXPECT_EQ(Form100->ComboBox2->currentText(), "5000 Hz");
-    EXPECT_EQ(Form100->ComboBox3->currentText(), "80");
-    EXPECT_EQ(Form100->ComboBox4->currentText(), "45");
-    EXPECT_EQ(Form1->ToneLowHz, 100);
-    EXPECT_EQ(Form1->ToneHighHz, 5000);
-    EXPECT_EQ(Form1->ToneSteps, 80);
-    EXPECT_FLOAT_EQ(Form1->ToneRange, 45);
-    EXPECT_EQ(Form1->ToneHzPerStep, 108);
+    toneWindow->PrepareToneLists();
+    toneWindow->PrepareToneLists();
+    EXPECT_EQ(toneWindow->toneLowCombo->count(), 6);
+    EXPECT_EQ(toneWindow->toneHighCombo->count(), 31);
+    EXPECT_EQ(toneWindow->toneStepCombo->count(), 15);
+    EXPECT_EQ(toneWindow->toneRangeCombo->count(), 6);
+    EXPECT_EQ(toneWindow->toneLowCombo->currentText(), "100 Hz");
+    EXPECT_EQ(toneWindow->toneHighCombo->currentText(), "5000 Hz");
+    EXPECT_EQ(toneWindow->toneStepCombo->currentText(), "80");
+    EXPECT_EQ(toneWindow->toneRangeCombo->currentText(), "45");
+    EXPECT_EQ(mainWindow->ToneLowHz, 100);
+    EXPECT_EQ(mainWindow->ToneHighHz, 5000);
+    EXPECT_EQ(mainWindow->ToneSteps, 80);
+    EXPECT_FLOAT_EQ(mainWindow->ToneRange, 45);
+    EXPECT_EQ(mainWindow->ToneHzPerStep, 108);
 }
 
-TEST_F(ToneWindow, ChoicesChangeTheMappingAndResetRestoresIt) {
+TEST_F(ToneWindowTest, ChoicesChangeTheMappingAndResetRestoresIt) {
     create();
-    Form100->PrepareToneLists();
-    choose(Form100->ComboBox4, 0); // range 10
-    EXPECT_FLOAT_EQ(Form1->ToneRange, 10);
-    EXPECT_EQ(Form1->ToneHzPerStep, 488);
-    choose(Form100->ComboBox1, 5); // 600 Hz: 4400 div 80 = 55, / 0.125
-    EXPECT_EQ(Form1->ToneLowHz, 600);
-    EXPECT_EQ(Form1->ToneHzPerStep, 440);
-    choose(Form100->ComboBox2, 0); // 2000 Hz: 1400 div 80 = 17, / 0.125
-    EXPECT_EQ(Form1->ToneHighHz, 2000);
-    EXPECT_EQ(Form1->ToneHzPerStep, 136);
-    choose(Form100->ComboBox3, 0); // 10 steps: 1400 div 10 = 140, / 1
-    EXPECT_EQ(Form1->ToneSteps, 10);
-    EXPECT_EQ(Form1->ToneHzPerStep, 140);
+    toneWindow->PrepareToneLists();
+    choose(toneWindow->toneRangeCombo, 0); // range 10
+    EXPECT_FLOAT_EQ(mainWindow->ToneRange, 10);
+    EXPECT_EQ(mainWindow->ToneHzPerStep, 488);
+    choose(toneWindow->toneLowCombo, 5); // 600 Hz: 4400 div 80 = 55, / 0.125
+    EXPECT_EQ(mainWindow->ToneLowHz, 600);
+    EXPECT_EQ(mainWindow->ToneHzPerStep, 440);
+    choose(toneWindow->toneHighCombo, 0); // 2000 Hz: 1400 div 80 = 17, / 0.125
+    EXPECT_EQ(mainWindow->ToneHighHz, 2000);
+    EXPECT_EQ(mainWindow->ToneHzPerStep, 136);
+    choose(toneWindow->toneStepCombo, 0); // 10 steps: 1400 div 10 = 140, / 1
+    EXPECT_EQ(mainWindow->ToneSteps, 10);
+    EXPECT_EQ(mainWindow->ToneHzPerStep, 140);
 
-    Form1->ToneFrequency = 777;
-    Form100->Button1->click();
-    EXPECT_EQ(Form1->ToneLowHz, 100);
-    EXPECT_EQ(Form1->ToneHighHz, 5000);
-    EXPECT_EQ(Form1->ToneSteps, 80);
-    EXPECT_FLOAT_EQ(Form1->ToneRange, 45);
-    EXPECT_EQ(Form1->ToneHzPerStep, 108);
-    EXPECT_EQ(Form100->ComboBox2->currentText(), "5000 Hz");
-    EXPECT_FLOAT_EQ(Form1->ToneFrequency, 777); // the pitch is not touched
+    mainWindow->ToneFrequency = 777;
+    toneWindow->resetButton->click();
+    EXPECT_EQ(mainWindow->ToneLowHz, 100);
+    EXPECT_EQ(mainWindow->ToneHighHz, 5000);
+    EXPECT_EQ(mainWindow->ToneSteps, 80);
+    EXPECT_FLOAT_EQ(mainWindow->ToneRange, 45);
+    EXPECT_EQ(mainWindow->ToneHzPerStep, 108);
+    EXPECT_EQ(toneWindow->toneHighCombo->currentText(), "5000 Hz");
+    EXPECT_FLOAT_EQ(mainWindow->ToneFrequency, 777); // the pitch is not touched
 }
 
-TEST_F(ToneWindow, StartBeforeAnyMeasurementPlaysTheMiddleOfTheBand) {
+TEST_F(ToneWindowTest, StartBeforeAnyMeasurementPlaysTheMiddleOfTheBand) {
     create();
-    Form100->PrepareToneLists();
-    Form1->ToneFrequency = 0;
-    Form100->BtnStart->click();
-    EXPECT_FLOAT_EQ(Form1->ToneFrequency, 2450);
+    toneWindow->PrepareToneLists();
+    mainWindow->ToneFrequency = 0;
+    toneWindow->BtnStart->click();
+    EXPECT_FLOAT_EQ(mainWindow->ToneFrequency, 2450);
     EXPECT_TRUE(readoutShown());
-    EXPECT_TRUE(Form100->toneOutput().audioThreadRunning());
+    EXPECT_TRUE(toneWindow->toneOutput().audioThreadRunning());
     EXPECT_EQ(audio->opens(), 1);
     EXPECT_TRUE(dialogs->entries.empty());
     audio->play(4);
     ASSERT_TRUE(audio->waitForBlocks(8, 20s));
 
     // A second start while playing changes nothing.
-    Form100->BtnStart->click();
+    toneWindow->BtnStart->click();
     EXPECT_EQ(audio->opens(), 1);
 
-    Form100->BtnStop->click();
+    toneWindow->BtnStop->click();
     EXPECT_TRUE(readoutHidden());
-    EXPECT_FALSE(Form100->toneOutput().audioThreadRunning());
+    EXPECT_FALSE(toneWindow->toneOutput().audioThreadRunning());
     EXPECT_FALSE(audio->isOpen());
     EXPECT_EQ(audio->closes(), 1);
 }
 
-TEST_F(ToneWindow, StopWithoutToneChangesNothing) {
+TEST_F(ToneWindowTest, StopWithoutToneChangesNothing) {
     create();
-    Form100->BtnStop->click();
+    toneWindow->BtnStop->click();
     EXPECT_EQ(audio->closes(), 0);
     EXPECT_TRUE(readoutHidden());
     EXPECT_TRUE(dialogs->entries.empty());
 }
 
-TEST_F(ToneWindow, NoAudioDeviceIsReportedAndTheStationRunsOn) {
+TEST_F(ToneWindowTest, NoAudioDeviceIsReportedAndTheStationRunsOn) {
     create();
-    Form100->PrepareToneLists();
+    toneWindow->PrepareToneLists();
     audio->failOpen("sound device \"default\": No such file or directory");
-    Form100->BtnStart->click();
+    toneWindow->BtnStart->click();
     ASSERT_EQ(dialogs->entries.size(), 1u);
     EXPECT_TRUE(dialogs->entries[0].text.startsWith("No sound: the audio output could not be opened"));
     EXPECT_TRUE(dialogs->entries[0].text.contains("No such file or directory"));
     // As without a message: the thread waits for a device.
-    EXPECT_TRUE(Form100->toneOutput().audioThreadRunning());
+    EXPECT_TRUE(toneWindow->toneOutput().audioThreadRunning());
     // A device that appears later is found by the next start.
     audio->failOpen("");
-    Form100->BtnStart->click();
+    toneWindow->BtnStart->click();
     EXPECT_EQ(dialogs->entries.size(), 1u);
     EXPECT_TRUE(audio->isOpen());
     audio->play(4);
     ASSERT_TRUE(audio->waitForBlocks(5, 20s));
-    Form100->BtnStop->click();
+    toneWindow->BtnStop->click();
     EXPECT_FALSE(audio->isOpen());
 }
 
-TEST_F(ToneWindow, DeviceFailureWhilePlayingIsReported) {
+TEST_F(ToneWindowTest, DeviceFailureWhilePlayingIsReported) {
     create();
-    Form100->PrepareToneLists();
-    Form100->BtnStart->click();
+    toneWindow->PrepareToneLists();
+    toneWindow->BtnStart->click();
     audio->failNextQueue("device unplugged");
     audio->play(1);
     // The report comes through the event loop.
@@ -155,61 +155,61 @@ TEST_F(ToneWindow, DeviceFailureWhilePlayingIsReported) {
     EXPECT_TRUE(dialogs->entries[0].text.contains("device unplugged"));
     EXPECT_TRUE(dialogs->entries[0].text.contains("The tone has stopped"));
     EXPECT_FALSE(audio->isOpen());
-    Form100->BtnStop->click();
+    toneWindow->BtnStop->click();
 }
 
-TEST_F(ToneWindow, ClosingTheWindowLeavesTheTonePlaying) {
+TEST_F(ToneWindowTest, ClosingTheWindowLeavesTheTonePlaying) {
     create();
-    Form100->PrepareToneLists();
-    Form100->show();
-    Form100->BtnStart->click();
-    Form100->Button3->click();
-    EXPECT_FALSE(Form100->isVisible());
-    EXPECT_TRUE(Form100->toneOutput().audioThreadRunning());
+    toneWindow->PrepareToneLists();
+    toneWindow->show();
+    toneWindow->BtnStart->click();
+    toneWindow->closeButton->click();
+    EXPECT_FALSE(toneWindow->isVisible());
+    EXPECT_TRUE(toneWindow->toneOutput().audioThreadRunning());
     EXPECT_TRUE(audio->isOpen());
     // The windows go while the tone plays: the thread ends with them.
 }
 
-TEST_F(ToneWindow, PitchReadOut) {
+TEST_F(ToneWindowTest, PitchReadOut) {
     create();
-    Form100->PrepareToneLists();
-    Form100->show();
-    Form100->BtnStart->click(); // the read-out shows while the tone plays
-    ASSERT_TRUE(Form100->Edit1->isVisible());
-    Form100->ShowToneFrequency(2450.4f, false);
-    EXPECT_EQ(Form100->Edit1->text(), "2450");
-    EXPECT_FALSE(Form100->Edit1->font().italic());
-    Form100->ShowToneFrequency(5000, true);
-    EXPECT_EQ(Form100->Edit1->text(), "5000");
-    EXPECT_TRUE(Form100->Edit1->font().italic());
-    Form100->ShowToneFrequency(1396.5f, false);
-    EXPECT_EQ(Form100->Edit1->text(), "1397"); // ties away from zero
-    Form100->BtnStop->click();
+    toneWindow->PrepareToneLists();
+    toneWindow->show();
+    toneWindow->BtnStart->click(); // the read-out shows while the tone plays
+    ASSERT_TRUE(toneWindow->currentPitchHzEdit->isVisible());
+    toneWindow->ShowToneFrequency(2450.4f, false);
+    EXPECT_EQ(toneWindow->currentPitchHzEdit->text(), "2450");
+    EXPECT_FALSE(toneWindow->currentPitchHzEdit->font().italic());
+    toneWindow->ShowToneFrequency(5000, true);
+    EXPECT_EQ(toneWindow->currentPitchHzEdit->text(), "5000");
+    EXPECT_TRUE(toneWindow->currentPitchHzEdit->font().italic());
+    toneWindow->ShowToneFrequency(1396.5f, false);
+    EXPECT_EQ(toneWindow->currentPitchHzEdit->text(), "1397"); // ties away from zero
+    toneWindow->BtnStop->click();
 }
 
-TEST_F(ToneWindow, HiddenPitchReadOutTakesTheNewestPitchWhenShown) {
+TEST_F(ToneWindowTest, HiddenPitchReadOutTakesTheNewestPitchWhenShown) {
     create();
-    Form100->PrepareToneLists();
-    Form100->show();
-    Form100->BtnStart->click();
-    Form100->ShowToneFrequency(2450.4f, false);
+    toneWindow->PrepareToneLists();
+    toneWindow->show();
+    toneWindow->BtnStart->click();
+    toneWindow->ShowToneFrequency(2450.4f, false);
     // Window closed while the tone plays: nothing is laid out for the read-out.
-    Form100->hide();
-    Form100->ShowToneFrequency(5000, true);
-    Form100->ShowToneFrequency(1396.5f, true);
-    EXPECT_EQ(Form100->Edit1->text(), "2450");
-    Form100->show();
-    EXPECT_EQ(Form100->Edit1->text(), "1397");
-    EXPECT_TRUE(Form100->Edit1->font().italic());
+    toneWindow->hide();
+    toneWindow->ShowToneFrequency(5000, true);
+    toneWindow->ShowToneFrequency(1396.5f, true);
+    EXPECT_EQ(toneWindow->currentPitchHzEdit->text(), "2450");
+    toneWindow->show();
+    EXPECT_EQ(toneWindow->currentPitchHzEdit->text(), "1397");
+    EXPECT_TRUE(toneWindow->currentPitchHzEdit->font().italic());
     // Tone stopped: the read-out is hidden in the open window until the
     // tone starts again, and then shows the newest pitch.
-    Form100->BtnStop->click();
-    ASSERT_FALSE(Form100->Edit1->isVisible());
-    Form100->ShowToneFrequency(2450.4f, false);
-    EXPECT_EQ(Form100->Edit1->text(), "1397");
-    Form100->BtnStart->click();
-    EXPECT_TRUE(Form100->Edit1->isVisible());
-    EXPECT_EQ(Form100->Edit1->text(), "2450");
-    EXPECT_FALSE(Form100->Edit1->font().italic());
-    Form100->BtnStop->click();
+    toneWindow->BtnStop->click();
+    ASSERT_FALSE(toneWindow->currentPitchHzEdit->isVisible());
+    toneWindow->ShowToneFrequency(2450.4f, false);
+    EXPECT_EQ(toneWindow->currentPitchHzEdit->text(), "1397");
+    toneWindow->BtnStart->click();
+    EXPECT_TRUE(toneWindow->currentPitchHzEdit->isVisible());
+    EXPECT_EQ(toneWindow->currentPitchHzEdit->text(), "2450");
+    EXPECT_FALSE(toneWindow->currentPitchHzEdit->font().italic());
+    toneWindow->BtnStop->click();
 }

@@ -8,13 +8,13 @@
 #include "platform/core/Timer.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/RadioGroup.h"
-#include "station/core/Unit1.h"
+#include "station/core/MainWindow.h"
 #include "platform/core/FileIO.h"
-#include "station/mapping/Unit16.h"
-#include "station/mapping/Unit43.h"
+#include "station/mapping/PstRotatorHelpWindow.h"
+#include "station/mapping/MappingLoggerWindow.h"
 #include "station/sky/SkyMap.h"
-#include "station/sky/Unit19.h"
-#include "station/sky/Unit27.h"
+#include "station/sky/SkyExplorerWindow.h"
+#include "station/sky/RotatorPresetsWindow.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -47,9 +47,9 @@ protected:
     void openWithPstRotator(testsupport::SimulatedPstRotator::Options o = {}) {
         startPstRotator(o);
         createAllWindows();
-        Form1->Button18Click();
+        mainWindow->onSkyExplorerClicked();
         if (o.behaviour == "normal") {
-            EXPECT_TRUE(pumpUntil([] { return !Form19->Edit13->text().isEmpty() && !Form19->Edit10->text().isEmpty(); }));
+            EXPECT_TRUE(pumpUntil([] { return !skyExplorerWindow->rotatorAzimuthEdit->text().isEmpty() && !skyExplorerWindow->rotatorElevationEdit->text().isEmpty(); }));
         }
         pstRotator->Received();
     }
@@ -75,12 +75,12 @@ protected:
 TEST_F(SkyExplorer, CreatedWithoutPstRotatorDisablesTracking) {
     createAllWindows();
     EXPECT_EQ(RotatorProgramFound, 0);
-    EXPECT_EQ(Form19->Label22->text(), "PstRotator not active : TRACKING DISABLED");
-    EXPECT_TRUE(Form19->Edit13->isHidden());
-    for (QPushButton* b : {Form19->Button3, Form19->Button4, Form19->Button17, Form19->Button18, Form19->Button19,
-                           Form19->Button21})
+    EXPECT_EQ(skyExplorerWindow->statusLineLabel->text(), "PstRotator not active : TRACKING DISABLED");
+    EXPECT_TRUE(skyExplorerWindow->rotatorAzimuthEdit->isHidden());
+    for (QPushButton* b : {skyExplorerWindow->trackButton, skyExplorerWindow->stopTrackingButton, skyExplorerWindow->preset1Button, skyExplorerWindow->preset2Button, skyExplorerWindow->preset3Button,
+                           skyExplorerWindow->presetStopButton})
         EXPECT_FALSE(b->isEnabled());
-    EXPECT_EQ(Form19->Button17->text(), "NA");
+    EXPECT_EQ(skyExplorerWindow->preset1Button->text(), "NA");
 }
 
 TEST_F(SkyExplorer, OpeningFindsTheSimulatedPstRotatorAndShowsItsPosition) {
@@ -89,45 +89,45 @@ TEST_F(SkyExplorer, OpeningFindsTheSimulatedPstRotatorAndShowsItsPosition) {
     o.elDeg = 12;
     startPstRotator(o);
     createAllWindows();
-    EXPECT_EQ(Form19->Label22->text(), "PstRotator active : TRACKING ENABLED");
-    Form1->Button18Click();
-    EXPECT_EQ(Form19->PstRotatorActive, 1);
+    EXPECT_EQ(skyExplorerWindow->statusLineLabel->text(), "PstRotator active : TRACKING ENABLED");
+    mainWindow->onSkyExplorerClicked();
+    EXPECT_EQ(skyExplorerWindow->PstRotatorActive, 1);
     EXPECT_EQ(pstRotator->Received(), (Datagrams{Track0, ElQ, AzQ}));
-    EXPECT_TRUE(pumpUntil([] { return Form19->Edit13->text() == "123.4" && Form19->Edit10->text() == "12"; }));
-    EXPECT_FALSE(Form19->Button3->isEnabled());
+    EXPECT_TRUE(pumpUntil([] { return skyExplorerWindow->rotatorAzimuthEdit->text() == "123.4" && skyExplorerWindow->rotatorElevationEdit->text() == "12"; }));
+    EXPECT_FALSE(skyExplorerWindow->trackButton->isEnabled());
 }
 
 TEST_F(SkyExplorer, ChoosingATargetStopsQueriesAndRunsOnlyItsTracker) {
     openWithPstRotator();
-    Form19->RadioGroup1->setItemIndex(3); // Taurus A
-    Form19->RadioGroup1Click();
+    skyExplorerWindow->targetChoice->setItemIndex(3); // Taurus A
+    skyExplorerWindow->onTargetChosen();
     EXPECT_EQ(pstRotator->Received(), (Datagrams{Stop, Track0, ElQ, AzQ}));
-    platform::TTimer* trackers[] = {Form1->Timer4, Form1->Timer5, Form1->Timer6, Form1->Timer7, Form1->Timer8,
-                                    Form1->Timer9, Form1->Timer10, Form1->Timer11, Form1->Timer12, Form1->Timer13};
+    platform::TTimer* trackers[] = {mainWindow->sunTrackerTimer, mainWindow->moonTrackerTimer, mainWindow->cygnusATrackerTimer, mainWindow->taurusATrackerTimer, mainWindow->cassiopeiaATrackerTimer,
+                                    mainWindow->sagittariusATrackerTimer, mainWindow->virgoATrackerTimer, mainWindow->quasar3C273TrackerTimer, mainWindow->frb20220912ATrackerTimer, mainWindow->frb20201124ATrackerTimer};
     for (int i = 0; i < 10; ++i) EXPECT_EQ(trackers[i]->interval(), i == 3 ? 1000 : 0) << i;
-    EXPECT_EQ(Form19->Edit14->text(), "05:34:32");
-    EXPECT_EQ(Form19->Edit9->text(), "22.02");
-    EXPECT_TRUE(Form19->Button3->isEnabled());
-    EXPECT_EQ(Form19->Label26->text(), "Manual");
+    EXPECT_EQ(skyExplorerWindow->targetRightAscensionEdit->text(), "05:34:32");
+    EXPECT_EQ(skyExplorerWindow->targetDeclinationEdit->text(), "22.02");
+    EXPECT_TRUE(skyExplorerWindow->trackButton->isEnabled());
+    EXPECT_EQ(skyExplorerWindow->modeLabel->text(), "Manual");
 }
 
 TEST_F(SkyExplorer, TrackFollowsTheTargetAndStopsSendingOnceThere) {
     openWithPstRotator();
-    Form19->RadioGroup1->setItemIndex(2);
-    Form19->RadioGroup1Click();
-    Form1->FollowSkyTarget(0); // the test writes the target itself
-    Form19->Edit11->setText("100.00");
-    Form19->Edit12->setText("30.00");
+    skyExplorerWindow->targetChoice->setItemIndex(2);
+    skyExplorerWindow->onTargetChosen();
+    mainWindow->FollowSkyTarget(0); // the test writes the target itself
+    skyExplorerWindow->targetAzimuthEdit->setText("100.00");
+    skyExplorerWindow->targetElevationEdit->setText("30.00");
     pstRotator->Received();
-    Form19->Button3Click();
+    skyExplorerWindow->onTrackClicked();
     EXPECT_EQ(pstRotator->Received(), (Datagrams{AzQ, ElQ, Track0, ElQ, AzQ}));
-    EXPECT_EQ(Form19->Timer1->interval(), 1000);
-    EXPECT_TRUE(Form19->Button13->isEnabled());
+    EXPECT_EQ(skyExplorerWindow->trackingTimer->interval(), 1000);
+    EXPECT_TRUE(skyExplorerWindow->azimuthUpButton->isEnabled());
     // The test runs the ticks itself.
-    Form19->Timer1->setInterval(0);
+    skyExplorerWindow->trackingTimer->setInterval(0);
     // The rotator stands at 180, 45: the tick sends both target texts.
-    Form19->Timer1Timer();
-    EXPECT_EQ(Form19->Label26->text(), "Auto tracking");
+    skyExplorerWindow->onTrackingTimer();
+    EXPECT_EQ(skyExplorerWindow->modeLabel->text(), "Auto tracking");
     EXPECT_EQ(pstRotator->Received(),
               (Datagrams{AzQ, ElQ, "<PST><AZIMUTH>100.00</AZIMUTH></PST>", "<PST><ELEVATION>30.00</ELEVATION></PST>"}));
     EXPECT_EQ(pstRotator->Position(), std::make_pair(100.0, 30.0));
@@ -135,36 +135,36 @@ TEST_F(SkyExplorer, TrackFollowsTheTargetAndStopsSendingOnceThere) {
     // old position and sends again; once the answers show the rotator on
     // target, a tick only asks.
     settle(100);
-    Form19->Timer1Timer();
+    skyExplorerWindow->onTrackingTimer();
     EXPECT_EQ(pstRotator->Received(),
               (Datagrams{AzQ, ElQ, "<PST><AZIMUTH>100.00</AZIMUTH></PST>", "<PST><ELEVATION>30.00</ELEVATION></PST>"}));
-    EXPECT_TRUE(pumpUntil([] { return Form19->Edit13->text() == "100" && Form19->Edit10->text() == "30"; }));
-    Form19->Timer1Timer();
+    EXPECT_TRUE(pumpUntil([] { return skyExplorerWindow->rotatorAzimuthEdit->text() == "100" && skyExplorerWindow->rotatorElevationEdit->text() == "30"; }));
+    skyExplorerWindow->onTrackingTimer();
     EXPECT_EQ(pstRotator->Received(), (Datagrams{AzQ, ElQ}));
-    Form19->Button4Click();
+    skyExplorerWindow->onStopTrackingClicked();
     EXPECT_EQ(pstRotator->Received(), (Datagrams{Stop}));
-    EXPECT_EQ(Form19->Timer1->interval(), 0);
-    EXPECT_EQ(Form19->Label26->text(), "Manual");
+    EXPECT_EQ(skyExplorerWindow->trackingTimer->interval(), 0);
+    EXPECT_EQ(skyExplorerWindow->modeLabel->text(), "Manual");
 }
 
 TEST_F(SkyExplorer, TrackWithASilentPstRotatorSaysSoAndTheStationRunsOn) {
     testsupport::SimulatedPstRotator::Options o;
     o.behaviour = "silent";
     openWithPstRotator(o);
-    Form19->RadioGroup1->setItemIndex(0);
-    Form19->RadioGroup1Click();
-    Form19->Edit11->setText("10.00");
-    Form19->Edit12->setText("20.00");
-    EXPECT_NO_THROW(Form19->Button3Click());
+    skyExplorerWindow->targetChoice->setItemIndex(0);
+    skyExplorerWindow->onTargetChosen();
+    skyExplorerWindow->targetAzimuthEdit->setText("10.00");
+    skyExplorerWindow->targetElevationEdit->setText("20.00");
+    EXPECT_NO_THROW(skyExplorerWindow->onTrackClicked());
     EXPECT_TRUE(dialogs->contains("ERROR : PstRotator is running, but it is not responding correctly \n"
                                   "Please check PstRotator Settings "));
-    EXPECT_EQ(Form19->Timer1->interval(), 0);
-    EXPECT_TRUE(Form19->Button3->isEnabled());
+    EXPECT_EQ(skyExplorerWindow->trackingTimer->interval(), 0);
+    EXPECT_TRUE(skyExplorerWindow->trackButton->isEnabled());
 }
 
 TEST_F(SkyExplorer, TrackWithoutATargetAsksForOne) {
     openWithPstRotator();
-    Form19->Button3Click();
+    skyExplorerWindow->onTrackClicked();
     EXPECT_TRUE(dialogs->contains("Please enter target to track"));
     EXPECT_TRUE(pstRotator->Received().empty());
 }
@@ -178,12 +178,12 @@ TEST_F(SkyExplorer, MalformedAndOversizedAnswersMoveNoValue) {
         openWithPstRotator(o);
         pstRotator->Control(QStringLiteral("behaviour ") + behaviour);
         for (int i = 0; i < 8; ++i) {
-            Form19->Rotator->AskAzimuth();
-            Form19->Rotator->AskElevation();
+            skyExplorerWindow->Rotator->AskAzimuth();
+            skyExplorerWindow->Rotator->AskElevation();
         }
         settle(300);
-        EXPECT_EQ(Form19->Edit13->text(), "33");
-        EXPECT_EQ(Form19->Edit10->text(), "44");
+        EXPECT_EQ(skyExplorerWindow->rotatorAzimuthEdit->text(), "33");
+        EXPECT_EQ(skyExplorerWindow->rotatorElevationEdit->text(), "44");
         destroyWindows();
         pstRotator.reset();
     }
@@ -193,34 +193,34 @@ TEST_F(SkyExplorer, AMapClickBecomesTheTarget) {
     const QDateTime when(QDate(2026, 3, 20), QTime(22, 0, 0), QTimeZone::utc());
     useFixedClock(when, QTimeZone::utc());
     openWithPstRotator();
-    Form1->Latitude = 50.5248;
-    Form1->Longitude = 6.8834;
+    mainWindow->Latitude = 50.5248;
+    mainWindow->Longitude = 6.8834;
     // The centre of the large map, in window coordinates.
-    const QPoint origin = Form19->Image1->geometry().topLeft();
-    Form19->Image1Click(origin + QPoint(540, 270));
-    EXPECT_EQ(Form19->MapTargetSet, 1);
-    EXPECT_EQ(Form19->RadioGroup1->ItemIndex(), -1);
-    EXPECT_EQ(Form19->Label19->text(), "Mouse Position");
-    EXPECT_EQ(Form19->Edit14->text(), "00:00:39");
-    EXPECT_EQ(Form19->Edit9->text(), "00.17");
+    const QPoint origin = skyExplorerWindow->largeMapPicture->geometry().topLeft();
+    skyExplorerWindow->onLargeMapClicked(origin + QPoint(540, 270));
+    EXPECT_EQ(skyExplorerWindow->MapTargetSet, 1);
+    EXPECT_EQ(skyExplorerWindow->targetChoice->ItemIndex(), -1);
+    EXPECT_EQ(skyExplorerWindow->trackingTargetLabel->text(), "Mouse Position");
+    EXPECT_EQ(skyExplorerWindow->targetRightAscensionEdit->text(), "00:00:39");
+    EXPECT_EQ(skyExplorerWindow->targetDeclinationEdit->text(), "00.17");
     // PyEphem (data/map_reference.txt): 329.13, -35.08.
-    EXPECT_NEAR(Form19->Edit11->text().toDouble(), 329.1286, 0.06);
-    EXPECT_NEAR(Form19->Edit12->text().toDouble(), -35.0792, 0.06);
-    EXPECT_EQ(Form19->Edit11->text(), Form19->Edit7->text());
-    EXPECT_FALSE(Form19->Image13->isHidden());
-    EXPECT_TRUE(Form19->Button3->isEnabled());
+    EXPECT_NEAR(skyExplorerWindow->targetAzimuthEdit->text().toDouble(), 329.1286, 0.06);
+    EXPECT_NEAR(skyExplorerWindow->targetElevationEdit->text().toDouble(), -35.0792, 0.06);
+    EXPECT_EQ(skyExplorerWindow->targetAzimuthEdit->text(), skyExplorerWindow->pointerAzimuthEdit->text());
+    EXPECT_FALSE(skyExplorerWindow->clickMarkerPicture->isHidden());
+    EXPECT_TRUE(skyExplorerWindow->trackButton->isEnabled());
     EXPECT_EQ(pstRotator->Received(), (Datagrams{Track0, ElQ, AzQ}));
     // Tracking a clicked point repeats the same two texts.
-    const QByteArray az = "<PST><AZIMUTH>" + Form19->Edit11->text().toLatin1() + "</AZIMUTH></PST>";
-    const QByteArray el = "<PST><ELEVATION>" + Form19->Edit12->text().toLatin1() + "</ELEVATION></PST>";
-    Form19->Button3Click();
-    Form19->Timer1->setInterval(0); // the test runs the ticks itself
+    const QByteArray az = "<PST><AZIMUTH>" + skyExplorerWindow->targetAzimuthEdit->text().toLatin1() + "</AZIMUTH></PST>";
+    const QByteArray el = "<PST><ELEVATION>" + skyExplorerWindow->targetElevationEdit->text().toLatin1() + "</ELEVATION></PST>";
+    skyExplorerWindow->onTrackClicked();
+    skyExplorerWindow->trackingTimer->setInterval(0); // the test runs the ticks itself
     pstRotator->Received();
     pstRotator->Control("behaviour stall");
-    Form19->Timer1Timer();
+    skyExplorerWindow->onTrackingTimer();
     EXPECT_EQ(pstRotator->Received(), (Datagrams{AzQ, ElQ, az, el}));
     settle(100);
-    Form19->Timer1Timer();
+    skyExplorerWindow->onTrackingTimer();
     EXPECT_EQ(pstRotator->Received(), (Datagrams{AzQ, ElQ, az, el}));
 }
 
@@ -229,13 +229,13 @@ TEST_F(SkyExplorer, JogsStepOneDegreeWithinRange) {
     o.azDeg = 359.5;
     o.elDeg = 0.4;
     openWithPstRotator(o);
-    Form19->Button13Click(); // azimuth +1 at 359.5 resends 359.5
+    skyExplorerWindow->onAzimuthUpClicked(); // azimuth +1 at 359.5 resends 359.5
     EXPECT_EQ(pstRotator->Received(), (Datagrams{Stop, AzQ, "<PST><AZIMUTH>359.5</AZIMUTH></PST>"}));
-    Form19->Button15Click(); // elevation -1 at 0.4 resends 0.4 from single precision
+    skyExplorerWindow->onElevationDownClicked(); // elevation -1 at 0.4 resends 0.4 from single precision
     EXPECT_EQ(pstRotator->Received(), (Datagrams{Stop, ElQ, "<PST><ELEVATION>0.400000005960464</ELEVATION></PST>"}));
-    Form19->Button14Click();
+    skyExplorerWindow->onAzimuthDownClicked();
     EXPECT_EQ(pstRotator->Received(), (Datagrams{Stop, AzQ, "<PST><AZIMUTH>358.5</AZIMUTH></PST>"}));
-    Form19->Button16Click();
+    skyExplorerWindow->onElevationUpClicked();
     EXPECT_EQ(pstRotator->Received(), (Datagrams{Stop, ElQ, "<PST><ELEVATION>1.39999997615814</ELEVATION></PST>"}));
     const auto [az, el] = pstRotator->Position();
     EXPECT_DOUBLE_EQ(az, 358.5);
@@ -246,20 +246,20 @@ TEST_F(SkyExplorer, AJogWithoutReadBackDoesNothing) {
     testsupport::SimulatedPstRotator::Options o;
     o.behaviour = "silent";
     openWithPstRotator(o);
-    Form19->Button13Click();
+    skyExplorerWindow->onAzimuthUpClicked();
     EXPECT_TRUE(pstRotator->Received().empty());
 }
 
 TEST_F(SkyExplorer, PresetsAreEditedAppliedAndSentAsStored) {
     openWithPstRotator();
-    Form27->NameEdits[1]->setText("South");
-    Form27->AzimuthEdits[1]->setText("120.3");
-    Form27->ElevationEdits[1]->setText("45");
-    Form27->ApplyClick(1);
-    EXPECT_EQ(Form19->Button18->text(), "South");
-    EXPECT_TRUE(Form19->Button18->isEnabled());
-    EXPECT_EQ(Form1->RotatorPresets[1].Enabled, 1);
-    Form19->PresetClick(1);
+    rotatorPresetsWindow->NameEdits[1]->setText("South");
+    rotatorPresetsWindow->AzimuthEdits[1]->setText("120.3");
+    rotatorPresetsWindow->ElevationEdits[1]->setText("45");
+    rotatorPresetsWindow->ApplyClick(1);
+    EXPECT_EQ(skyExplorerWindow->preset2Button->text(), "South");
+    EXPECT_TRUE(skyExplorerWindow->preset2Button->isEnabled());
+    EXPECT_EQ(mainWindow->RotatorPresets[1].Enabled, 1);
+    skyExplorerWindow->PresetClick(1);
     EXPECT_EQ(pstRotator->Received(), (Datagrams{Stop, Stop, ElQ, AzQ, Stop, AzQ,
                                                  "<PST><AZIMUTH>120.300003051758</AZIMUTH></PST>", ElQ,
                                                  "<PST><ELEVATION>45</ELEVATION></PST>"}));
@@ -267,20 +267,20 @@ TEST_F(SkyExplorer, PresetsAreEditedAppliedAndSentAsStored) {
     EXPECT_NEAR(az, 120.3, 1e-5);
     EXPECT_DOUBLE_EQ(el, 45);
     // The preset row's "Stop" leaves a running tracking timer running.
-    Form19->Timer1->setInterval(1000);
-    Form19->Button21Click();
+    skyExplorerWindow->trackingTimer->setInterval(1000);
+    skyExplorerWindow->onPresetStopClicked();
     EXPECT_EQ(pstRotator->Received(), (Datagrams{Stop}));
-    EXPECT_EQ(Form19->Timer1->interval(), 1000);
-    Form19->Timer1->setInterval(0);
+    EXPECT_EQ(skyExplorerWindow->trackingTimer->interval(), 1000);
+    skyExplorerWindow->trackingTimer->setInterval(0);
 }
 
 TEST_F(SkyExplorer, PresetWithSilentPstRotatorAsksTwiceThenSends) {
     testsupport::SimulatedPstRotator::Options o;
     o.behaviour = "silent";
     openWithPstRotator(o);
-    Form1->RotatorPresets[0].Azimuth = 400; // no range test
-    Form1->RotatorPresets[0].Elevation = 95;
-    Form19->PresetClick(0);
+    mainWindow->RotatorPresets[0].Azimuth = 400; // no range test
+    mainWindow->RotatorPresets[0].Elevation = 95;
+    skyExplorerWindow->PresetClick(0);
     EXPECT_EQ(pstRotator->Received(),
               (Datagrams{Stop, Stop, ElQ, AzQ, ElQ, AzQ, Stop, AzQ, "<PST><AZIMUTH>400</AZIMUTH></PST>", ElQ,
                          "<PST><ELEVATION>95</ELEVATION></PST>"}));
@@ -288,94 +288,94 @@ TEST_F(SkyExplorer, PresetWithSilentPstRotatorAsksTwiceThenSends) {
 
 TEST_F(SkyExplorer, PresetResetThenApplyAndABadNumber) {
     openWithPstRotator();
-    Form27->ResetClick(1);
-    EXPECT_EQ(Form19->Button18->text(), "NA");
-    EXPECT_FALSE(Form19->Button18->isEnabled());
-    EXPECT_EQ(Form27->AzimuthEdits[1]->text(), "0.0");
-    Form27->ApplyClick(1);
-    EXPECT_EQ(Form1->RotatorPresets[1].Name, "NA");
-    EXPECT_EQ(Form1->RotatorPresets[1].Azimuth, 0);
-    EXPECT_TRUE(Form19->Button18->isEnabled());
+    rotatorPresetsWindow->ResetClick(1);
+    EXPECT_EQ(skyExplorerWindow->preset2Button->text(), "NA");
+    EXPECT_FALSE(skyExplorerWindow->preset2Button->isEnabled());
+    EXPECT_EQ(rotatorPresetsWindow->AzimuthEdits[1]->text(), "0.0");
+    rotatorPresetsWindow->ApplyClick(1);
+    EXPECT_EQ(mainWindow->RotatorPresets[1].Name, "NA");
+    EXPECT_EQ(mainWindow->RotatorPresets[1].Azimuth, 0);
+    EXPECT_TRUE(skyExplorerWindow->preset2Button->isEnabled());
     // An empty elevation: the error reaches the exception box through the
     // button's guard; the name and azimuth are already stored.
-    Form27->NameEdits[2]->setText("West");
-    Form27->AzimuthEdits[2]->setText("270");
-    Form27->ElevationEdits[2]->setText("");
-    Form27->ApplyButtons[2]->click();
+    rotatorPresetsWindow->NameEdits[2]->setText("West");
+    rotatorPresetsWindow->AzimuthEdits[2]->setText("270");
+    rotatorPresetsWindow->ElevationEdits[2]->setText("");
+    rotatorPresetsWindow->ApplyButtons[2]->click();
     ASSERT_FALSE(dialogs->entries.empty());
     EXPECT_EQ(dialogs->entries.back().kind, platform::RecordingDialogs::Kind::Exception);
-    EXPECT_EQ(Form19->Button19->text(), "West");
-    EXPECT_EQ(Form1->RotatorPresets[2].Azimuth, 270.0f);
-    EXPECT_EQ(Form1->RotatorPresets[2].Enabled, 0);
+    EXPECT_EQ(skyExplorerWindow->preset3Button->text(), "West");
+    EXPECT_EQ(mainWindow->RotatorPresets[2].Azimuth, 270.0f);
+    EXPECT_EQ(mainWindow->RotatorPresets[2].Enabled, 0);
 }
 
 TEST_F(SkyExplorer, CloseSendsStopFourTimesAndTheCloseBoxTwice) {
     openWithPstRotator();
-    Form19->Button6Click();
+    skyExplorerWindow->onCloseClicked();
     EXPECT_EQ(pstRotator->Received(), (Datagrams{Stop, Stop, Stop, Stop}));
-    EXPECT_FALSE(Form19->Rotator->On());
-    EXPECT_EQ(Form1->SkyExplorerOpen, 0);
-    EXPECT_TRUE(Form1->Button18->isEnabled());
-    Form1->Button18Click();
+    EXPECT_FALSE(skyExplorerWindow->Rotator->On());
+    EXPECT_EQ(mainWindow->SkyExplorerOpen, 0);
+    EXPECT_TRUE(mainWindow->skyExplorerButton->isEnabled());
+    mainWindow->onSkyExplorerClicked();
     pstRotator->Received();
-    Form19->Close();
+    skyExplorerWindow->Close();
     EXPECT_EQ(pstRotator->Received(), (Datagrams{Stop, Stop}));
 }
 
 TEST_F(SkyExplorer, NamesToggleAndSizeLevels) {
     createAllWindows();
-    Form1->Button18Click();
-    Form19->Button11Click();
-    EXPECT_TRUE(Form19->NameLabels[0]->isHidden());
-    EXPECT_EQ(Form19->Button11->text(), "Show targets names");
-    Form19->Button11Click();
-    EXPECT_FALSE(Form19->NameLabels[0]->isHidden());
-    EXPECT_EQ(Form19->Button11->text(), "Hide targets names");
-    Form19->Button1Click(); // "+" at level 0 does nothing
-    EXPECT_EQ(Form1->Form19SizeSteps, 0);
-    Form19->Button2Click();
-    Form19->Button2Click();
-    EXPECT_EQ(Form1->Form19SizeSteps, 1);
-    EXPECT_EQ(Form19->SkyMap().width, 810);
-    EXPECT_TRUE(Form19->Image1->isHidden());
-    EXPECT_FALSE(Form19->Image12->isHidden());
-    EXPECT_EQ(Form19->Image12->size(), QSize(815, 408));
-    Form19->Button1Click();
-    EXPECT_EQ(Form19->SkyMap().width, 1081);
-    EXPECT_EQ(Form19->Image1->size(), QSize(1081, 541));
+    mainWindow->onSkyExplorerClicked();
+    skyExplorerWindow->onTargetNamesClicked();
+    EXPECT_TRUE(skyExplorerWindow->NameLabels[0]->isHidden());
+    EXPECT_EQ(skyExplorerWindow->targetNamesButton->text(), "Show targets names");
+    skyExplorerWindow->onTargetNamesClicked();
+    EXPECT_FALSE(skyExplorerWindow->NameLabels[0]->isHidden());
+    EXPECT_EQ(skyExplorerWindow->targetNamesButton->text(), "Hide targets names");
+    skyExplorerWindow->onEnlargeClicked(); // "+" at level 0 does nothing
+    EXPECT_EQ(mainWindow->SkyExplorerWindowSizeSteps, 0);
+    skyExplorerWindow->onShrinkClicked();
+    skyExplorerWindow->onShrinkClicked();
+    EXPECT_EQ(mainWindow->SkyExplorerWindowSizeSteps, 1);
+    EXPECT_EQ(skyExplorerWindow->SkyMap().width, 810);
+    EXPECT_TRUE(skyExplorerWindow->largeMapPicture->isHidden());
+    EXPECT_FALSE(skyExplorerWindow->smallMapPicture->isHidden());
+    EXPECT_EQ(skyExplorerWindow->smallMapPicture->size(), QSize(815, 408));
+    skyExplorerWindow->onEnlargeClicked();
+    EXPECT_EQ(skyExplorerWindow->SkyMap().width, 1081);
+    EXPECT_EQ(skyExplorerWindow->largeMapPicture->size(), QSize(1081, 541));
 }
 
 TEST_F(SkyExplorer, ObjectsArePlacedFromTheirSkyPositions) {
     createAllWindows();
-    Form1->Button18Click();
+    mainWindow->onSkyExplorerClicked();
     // 3C273 at "12:29:06", +2.0524: column 1081/2 + ..., name label 70 left
     // and 10 up of its marker.
     const station::sky::MapPixel p = station::sky::skyToImagePosition("12:29:06", 2.0524f, station::sky::LargeMap);
-    EXPECT_EQ(Form19->Markers[7]->pos(), QPoint(*p.x, p.y));
-    EXPECT_EQ(Form19->NameLabels[7]->pos(), QPoint(*p.x - 70, p.y - 10));
+    EXPECT_EQ(skyExplorerWindow->Markers[7]->pos(), QPoint(*p.x, p.y));
+    EXPECT_EQ(skyExplorerWindow->NameLabels[7]->pos(), QPoint(*p.x - 70, p.y - 10));
 }
 
 TEST_F(SkyExplorer, HelpPictureComesToTheFrontOnce) {
     createAllWindows();
-    Form19->Button12Click();
-    Form19->Button12Click();
-    EXPECT_TRUE(Form16->isVisible());
-    EXPECT_EQ(Form16->Image1->pixmap().size(), QSize(974, 549));
+    skyExplorerWindow->onPstRotatorSettingsClicked();
+    skyExplorerWindow->onPstRotatorSettingsClicked();
+    EXPECT_TRUE(pstRotatorHelpWindow->isVisible());
+    EXPECT_EQ(pstRotatorHelpWindow->setupPicture->pixmap().size(), QSize(974, 549));
 }
 
 TEST_F(SkyExplorer, LoggerSavesItsLinesWholeAndCopiesThem) {
     createAllWindows();
-    EXPECT_EQ(Form43->Lines(), QStringList{"Memo1"});
-    Form43->Button2Click();
+    EXPECT_EQ(mappingLoggerWindow->Lines(), QStringList{"Memo1"});
+    mappingLoggerWindow->onSaveToFileClicked();
     EXPECT_EQ(platform::readFileBytes((QDir::currentPath() + "/logger.txt").toStdString()), std::string("Memo1\r\n"));
-    Form43->ClearLines();
-    Form43->Button1Click();
+    mappingLoggerWindow->ClearLines();
+    mappingLoggerWindow->onCopyToClipboardClicked();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
-    Form43->AddLine("12:00:01 - Az 10");
-    Form43->AddLine("12:00:02 - Az 11");
-    Form43->Button1Click();
+    mappingLoggerWindow->AddLine("12:00:01 - Az 10");
+    mappingLoggerWindow->AddLine("12:00:02 - Az 11");
+    mappingLoggerWindow->onCopyToClipboardClicked();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "12:00:01 - Az 10\r\n12:00:02 - Az 11");
-    Form43->Button2Click();
+    mappingLoggerWindow->onSaveToFileClicked();
     EXPECT_EQ(platform::readFileBytes((QDir::currentPath() + "/logger.txt").toStdString()),
               std::string("12:00:01 - Az 10\r\n12:00:02 - Az 11\r\n"));
 }

@@ -1,0 +1,45 @@
+// The main window's tuning as the band explorer moves it for the hydrogen
+// line and puts it back afterwards.
+#include "MainWindow.h"
+
+#include "platform/core/NumberFormat.h"
+#include "platform/gui/Controls.h"
+#include "station/measurement/BandExplorer.h"
+
+#include <QPushButton>
+
+#include <utility>
+
+int32_t MainWindow::FrequencySliderPosition() const { return frequencySlider->Position(); }
+
+std::string MainWindow::LoConverterText() const { return loConverterFrequencyMhzEdit->text().toStdString(); }
+
+void MainWindow::EnableBandExplorerControls(unsigned controls) {
+    const std::pair<unsigned, QWidget*> map[] = {
+        {station::MainBandExplorerButton, bandExplorerButton}, {station::MainLoEdit, loConverterFrequencyMhzEdit},
+        {station::MainSampleRateCombo, sampleRateCombo},   {station::MainMovingAverageCombo, movingAverageCombo},
+        {station::MainTimeStampCombo, timeStampCombo},    {station::MainNoisePlotButton, noisePlotButton},
+        {station::MainStopNoisePlotButton, stopNoisePlotButton},
+    };
+    for (const auto& [bit, widget] : map)
+        if (controls & bit) widget->setEnabled(true);
+}
+
+void MainWindow::TuneFromSlider(int mhz) { moveSliderAndApply(frequencySlider, mhz); }
+
+void MainWindow::SetLoConverterText(const QString& text) {
+    loConverterFrequencyMhzEdit->setText(text);
+    showSystemFrequency(platform::TryStrToInt(text.toStdString()).value_or(0));
+}
+
+void MainWindow::RestoreTuning(const station::TuningSnapshot& tuning) {
+    FrequencySliderMode = tuning.FrequencySliderMode;
+    loConverterFrequencyMhzEdit->setText(QString::fromStdString(tuning.LoText));
+    TuneFromSlider(tuning.SliderPosition);
+    // A typed frequency need not be the slider's: it comes back as it was.
+    CenterFrequency = tuning.CenterFrequency;
+    TuningFrequencyHz = tuning.CenterFrequency;
+    if (FrequencySliderMode == 0) typedFrequencyMhzEdit->setText(QString::number(tuning.CenterFrequency / 1000000));
+    showSystemFrequency(platform::TryStrToInt(tuning.LoText).value_or(0));
+    ShowFrequencyEntryMode();
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The PstRotator help picture: how PstRotator is set up for the station.
+#include "platform/gui/Form.h"
+
+class QLabel;
+
+class PstRotatorHelpWindow : public platform::TForm {
+    Q_OBJECT
+public:
+    explicit PstRotatorHelpWindow(QWidget* owner);
+    ~PstRotatorHelpWindow() override;
+
+    QLabel* setupPicture;
+};
+
+extern PstRotatorHelpWindow* pstRotatorHelpWindow;

@@ -1,0 +1,682 @@
+#include "ScanWindow.h"
+
+#include "platform/core/BusyDelay.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Errors.h"
+#include "platform/core/NoiseMapFile.h"
+#include "platform/core/NumberFormat.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/FileControls.h"
+#include "platform/gui/Guard.h"
+#include "platform/gui/OnOffBut.h"
+#include "station/core/MainWindow.h"
+#include "station/mapping/PstRotatorHelpWindow.h"
+#include "station/mapping/ScanFile.h"
+#include "station/measurement/MeasurementFiles.h"
+#include "station/measurement/PlotWindow.h"
+#include "station/sky/RotatorProtocol.h"
+#include "station/sky/SkyExplorerWindow.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+ScanWindow* scanWindow = nullptr;
+
+namespace scan = station::scan;
+
+namespace {
+
+QString fmt(const char* picture, double value) {
+    return QString::fromStdString(platform::FormatFloat(picture, value));
+}
+
+QString general(double value) { return QString::fromStdString(platform::FloatToStr(value)); }
+
+// A read-back text as GO converts it: its first 10 characters with "." as the
+// decimal mark; a text that is no number raises the conversion error.
+double readBackNumber(const QString& text) {
+    QString t = text.left(10);
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return platform::StrToFloat(t.toStdString());
+}
+
+// How many polls GO gives an axis to come to rest before it gives up.
+constexpr int MaxSettleTries = 20;
+
+} // namespace
+
+ScanWindow::ScanWindow(QWidget* owner)
+    : platform::TForm(QStringLiteral("ScanWindow"), owner), answers_(platform::guardedPost(RotatorMailbox)) {
+    scanWindow = this;
+    setCaption(QStringLiteral("3D Scan"));
+    setDesignClientSize(840, 403);
+
+    Rotator = std::make_unique<station::RotatorLink>(platform::guardedPost(RotatorMailbox));
+    Rotator->OnAnswerNow = [this](const station::rotator::Answer& a) { onAnswer(a); };
+
+    buildControls();
+    connectHandlers();
+
+    // The lists as the settings left them, without their handlers.
+    azimuthMinCombo->setItemIndex(mainWindow->ScanAzMinIndex);
+    azimuthMaxCombo->setItemIndex(mainWindow->ScanAzMaxIndex);
+    elevationMinCombo->setItemIndex(mainWindow->ScanElMinIndex);
+    elevationMaxCombo->setItemIndex(mainWindow->ScanElMaxIndex);
+    accuracyCombo->setItemIndex(mainWindow->ScanAccuracyIndex);
+    pauseAtCellsCombo->setItemIndex(0);
+    AzimuthCorrectionOn = 0;
+    dampingCombo->setItemIndex(mainWindow->ScanDampingIndex);
+    endActionCombo->setItemIndex(2);
+    ScanEndAction = 2;
+    stepCombo->setItemIndex(mainWindow->ScanStepIndex);
+
+    statusLabel->setText(QStringLiteral("Idle"));
+    setTop(mainWindow->ScanWindowTopPx);
+    setLeft(mainWindow->ScanWindowLeftPx);
+    goButton->setEnabled(true);
+    updateRotorPositionButton->setEnabled(true);
+    applySizeLevel(std::clamp(mainWindow->ScanWindowSizeSteps, 0, 4));
+}
+
+ScanWindow::~ScanWindow() {
+    Rotator->Switch(false);
+    answers_.Cancel();
+    if (worker_) worker_->Detach();
+    worker_.reset();
+    park_.WaitFor(10000);
+    if (scanWindow == this) scanWindow = nullptr;
+}
+
+void ScanWindow::buildControls() {
+    // Settings
+    panel(8, 8, 330, 386);
+    label(QStringLiteral("Enter object name"), 16, 14);
+    targetNameEdit = edit(QStringLiteral("Sun"), 200, 10, 130, 21);
+    label(QStringLiteral("Azimuth limits ( Min, Max in deg. )"), 16, 44);
+    azimuthMinCombo = combo(200, 40, 62, 21);
+    azimuthMaxCombo = combo(268, 40, 62, 21);
+    label(QStringLiteral("Elevation  limits ( Min, Max in deg. )"), 16, 74);
+    elevationMinCombo = combo(200, 70, 62, 21);
+    elevationMaxCombo = combo(268, 70, 62, 21);
+    label(QStringLiteral("Antenna oscillation damping  time (msec.)"), 16, 104);
+    dampingCombo = combo(230, 100, 100, 21);
+    dampingCombo->setToolTip(QStringLiteral("Wait time after antenna movements to minimize oscillations"));
+    label(QStringLiteral("Azimuth / elevation steps (deg.)"), 16, 134);
+    stepCombo = combo(230, 130, 100, 21);
+    stepCombo->setToolTip(QStringLiteral("Scanning step "));
+    label(QStringLiteral("System pointing accuracy (deg.)"), 16, 164);
+    accuracyCombo = combo(230, 160, 100, 21);
+    accuracyCombo->setToolTip(QStringLiteral("Total system pointing accuracy"));
+    label(QStringLiteral("Azimuth correction for non zero elevation"), 16, 194);
+    pauseAtCellsCombo = combo(260, 190, 70, 21);
+    pauseAtCellsCombo->setToolTip(QStringLiteral(
+        "This function allows to correct azimuth steps in order to explore the same spherical arc length "
+        "indipendently from elevation. This is important at high elevtions"));
+    endActionCombo = combo(16, 220, 314, 21);
+
+    platform::fillCombo(dampingCombo, scan::dampingChoices());
+    platform::fillCombo(stepCombo, scan::stepChoices());
+    platform::fillCombo(accuracyCombo, scan::accuracyChoices());
+    platform::fillCombo(endActionCombo, scan::endActionChoices());
+    for (const char* t : {"NO", "YES"}) pauseAtCellsCombo->addItem(QString::fromLatin1(t));
+    for (int i = 0; i <= 36; ++i) {
+        azimuthMinCombo->addItem(QString::number(i * 10));
+        azimuthMaxCombo->addItem(QString::number(i * 10));
+    }
+    for (int i = 0; i <= 9; ++i) {
+        elevationMinCombo->addItem(QString::number(i * 10));
+        elevationMaxCombo->addItem(QString::number(i * 10));
+    }
+
+    // Buttons
+    goButton = button(QStringLiteral("GO"), 16, 250, 70, 30);
+    saveReadingsButton = button(QStringLiteral("Save readings"), 92, 250, 100, 30);
+    viewerButton = button(QStringLiteral("3D Plot"), 198, 250, 70, 30);
+    abortButton = button(QString(), 274, 250, 56, 30);
+    abortButton->setToolTip(QStringLiteral("Abort"));
+    abortButton->setStyleSheet(QStringLiteral("background-color: rgb(200, 0, 0);"));
+    closeButton = button(QStringLiteral("Close"), 16, 286, 70, 26);
+    enlargeButton = button(QStringLiteral("+"), 92, 286, 30, 26);
+    shrinkButton = button(QStringLiteral("-"), 128, 286, 30, 26);
+    pstRotatorSettingsButton = button(QStringLiteral("PstRotator Settings"), 164, 286, 166, 26);
+
+    // Results
+    label(QStringLiteral("Scan start time"), 16, 322);
+    scanStartTimeEdit = edit(QString(), 120, 318, 210, 21);
+    label(QStringLiteral("Scan end time"), 16, 346);
+    scanEndTimeEdit = edit(QString(), 120, 342, 210, 21);
+    label(QStringLiteral("Elapsed time"), 16, 370);
+    elapsedTimeEdit = edit(QString(), 120, 366, 80, 21);
+
+    panel(346, 8, 486, 110);
+    label(QStringLiteral("Azimuth"), 520, 12);
+    label(QStringLiteral("Elevation"), 600, 12);
+    label(QStringLiteral("Starting coordinates"), 354, 32);
+    startAzimuthDegEdit = edit(QString(), 520, 28, 70, 21);
+    startElevationDegEdit = edit(QString(), 600, 28, 70, 21);
+    label(QStringLiteral("Max noise coordinates"), 354, 58);
+    maxNoiseAzimuthDegEdit = edit(QString(), 520, 54, 70, 21);
+    maxNoiseElevationDegEdit = edit(QString(), 600, 54, 70, 21);
+    label(QStringLiteral("Deltas"), 354, 84);
+    centreAzimuthDegEdit = edit(QString(), 520, 80, 70, 21);
+    centreElevationDegEdit = edit(QString(), 600, 80, 70, 21);
+    for (platform::TEdit* e : {scanStartTimeEdit, scanEndTimeEdit, elapsedTimeEdit, startAzimuthDegEdit, startElevationDegEdit, maxNoiseAzimuthDegEdit, maxNoiseElevationDegEdit, centreAzimuthDegEdit, centreElevationDegEdit})
+        e->setReadOnly(true);
+
+    // Noise map
+    panel(346, 124, 300, 270);
+    label(QStringLiteral("NOISE MAP (dB)"), 440, 128);
+    for (int row = 0; row < 5; ++row)
+        for (int col = 0; col < 5; ++col) {
+            platform::TEdit* cell = edit(QString(), 400 + col * 46, 150 + row * 34, 44, 24);
+            cell->setReadOnly(true);
+            Cells[static_cast<size_t>(row * 5 + col)] = cell;
+        }
+    Cells[12]->setStyleSheet(QStringLiteral("color: red;"));
+    for (int i = 0; i < 5; ++i) {
+        AzimuthLabels[static_cast<size_t>(i)] = label(QString(), 400 + i * 46, 322, 44, 16);
+        ElevationLabels[static_cast<size_t>(i)] = label(QString(), 352, 154 + i * 34, 44, 16);
+    }
+    azimuthHeaderLabel = label(QStringLiteral("Azimuth"), 476, 342);
+    label(QStringLiteral("Elevation"), 352, 132);
+
+    // Rotator
+    panel(652, 124, 180, 270);
+    label(QStringLiteral("ROTATORS POSITION"), 660, 128);
+    label(QStringLiteral("Current"), 710, 146);
+    label(QStringLiteral("Next"), 770, 146);
+    label(QStringLiteral("Azimuth"), 660, 168);
+    label(QStringLiteral("Elevation"), 660, 196);
+    currentAzimuthEdit = edit(QString(), 710, 164, 56, 21);
+    currentElevationEdit = edit(QString(), 710, 192, 56, 21);
+    nextAzimuthEdit = edit(QString(), 770, 164, 56, 21);
+    nextElevationEdit = edit(QString(), 770, 192, 56, 21);
+    for (platform::TEdit* e : {currentAzimuthEdit, currentElevationEdit, nextAzimuthEdit, nextElevationEdit}) e->setReadOnly(true);
+    azimuthMovingLamp = new platform::TOnOffBut(this);
+    azimuthMovingLamp->setGeometry(806, 230, 17, 17);
+    elevationMovingLamp = new platform::TOnOffBut(this);
+    elevationMovingLamp->setGeometry(806, 254, 17, 17);
+    label(QStringLiteral("Azimuth"), 740, 230);
+    label(QStringLiteral("Elevation"), 740, 254);
+    cellProgress = progressBar(660, 280, 164, 16, 20);
+    label(QStringLiteral("Position :"), 660, 306);
+    positionLabel = label(QStringLiteral("1"), 730, 306);
+    label(QStringLiteral("Status    :"), 660, 330);
+    statusLabel = label(QStringLiteral("Idle"), 730, 330);
+    statusLabel->setAutoFillBackground(true);
+    statusLabel->setStyleSheet(QStringLiteral("background-color: black; color: lime;"));
+
+    // Reached by code only.
+    noiseDumpOption = radioButton(QStringLiteral(" Execute routine noise dump"), 8, 420, 220, 20);
+    noNoiseDumpOption = radioButton(QStringLiteral(" DO NOT execute routine noise dump"), 8, 444, 220, 20);
+    manualButton = button(QStringLiteral("Manual"), 240, 420, 80, 25);
+    trackButton = button(QStringLiteral("Track"), 326, 420, 80, 25);
+    askAzimuthButton = button(QStringLiteral("Azimuth ?"), 412, 420, 80, 25);
+    askElevationButton = button(QStringLiteral("Elavation ?"), 498, 420, 80, 25);
+    initializeButton = button(QStringLiteral("Initialize"), 584, 420, 80, 25);
+    stopButton = button(QStringLiteral("STOP"), 670, 420, 80, 25);
+    updateRotorPositionButton = button(QStringLiteral("Update rotors  position"), 240, 450, 140, 25);
+    idleLamp = new platform::TOnOffBut(this);
+    idleLamp->setGeometry(400, 450, 17, 17);
+    pollCountEdit = edit(QString(), 430, 450, 50, 21);
+}
+
+void ScanWindow::connectHandlers() {
+    using platform::onClick;
+    onClick(manualButton, [this] { onManualClicked(); });
+    onClick(trackButton, [this] { onTrackClicked(); });
+    onClick(askAzimuthButton, [this] { onAskAzimuthClicked(); });
+    onClick(askElevationButton, [this] { onAskElevationClicked(); });
+    onClick(saveReadingsButton, [this] { onSaveReadingsClicked(); });
+    onClick(viewerButton, [this] { onViewerClicked(); });
+    onClick(closeButton, [this] { onCloseClicked(); });
+    onClick(initializeButton, [this] { onInitializeClicked(); });
+    onClick(goButton, [this] { onGoClicked(); });
+    onClick(stopButton, [this] { onStopClicked(); });
+    onClick(updateRotorPositionButton, [this] { onUpdateRotorPositionClicked(); });
+    onClick(pstRotatorSettingsButton, [this] { onPstRotatorSettingsClicked(); });
+    onClick(enlargeButton, [this] { onEnlargeClicked(); });
+    onClick(shrinkButton, [this] { onShrinkClicked(); });
+    onClick(abortButton, [this] { onAbortClicked(); });
+    onClick(noiseDumpOption, [this] { onNoiseDumpClicked(); });
+    onClick(noNoiseDumpOption, [this] { onNoNoiseDumpClicked(); });
+    dampingCombo->OnChange = [this] { onDampingChanged(); };
+    stepCombo->OnChange = [this] { onStepChanged(); };
+    endActionCombo->OnChange = [this] { onEndActionChanged(); };
+    pauseAtCellsCombo->OnChange = [this] { onPauseAtCellsChanged(); };
+    accuracyCombo->OnChange = [this] { onAccuracyChanged(); };
+    azimuthMinCombo->OnChange = [this] { onAzimuthMinChanged(); };
+    azimuthMaxCombo->OnChange = [this] { onAzimuthMaxChanged(); };
+    elevationMinCombo->OnChange = [this] { onElevationMinChanged(); };
+    elevationMaxCombo->OnChange = [this] { onElevationMaxChanged(); };
+}
+
+// Listener thread: the read-back is stored here and now; its edit follows on
+// the UI thread without the listener waiting for it.
+void ScanWindow::onAnswer(const station::rotator::Answer& a) {
+    const bool elevation = a.kind == station::rotator::Answer::Kind::Elevation;
+    ReadBacks.set(elevation, a.value);
+    answers_.Queue([this, elevation, text = a.value] { (elevation ? currentElevationEdit : currentAzimuthEdit)->setText(text); });
+}
+
+bool ScanWindow::Scanning() const { return worker_ && !worker_->Finished(); }
+
+void ScanWindow::OpenIdle() {
+    ReadBacks.set(false, QStringLiteral("180"));
+    ReadBacks.set(true, QStringLiteral("45"));
+    currentAzimuthEdit->setText(QStringLiteral("180"));
+    currentElevationEdit->setText(QStringLiteral("45"));
+    onAskAzimuthClicked();
+    onAskElevationClicked();
+    statusLabel->setText(QStringLiteral("Idle"));
+    statusLabel->repaint();
+    onInitializeClicked();
+    show();
+    onNoiseDumpClicked();
+}
+
+void ScanWindow::onManualClicked() { Rotator->Stop(); }
+void ScanWindow::onTrackClicked() { Rotator->Send(station::rotator::TrackCommand(true)); }
+
+void ScanWindow::onAskAzimuthClicked() {
+    Rotator->AskAzimuth();
+    platform::BusyDelay(200);
+}
+
+void ScanWindow::onAskElevationClicked() {
+    Rotator->AskElevation();
+    platform::BusyDelay(200);
+}
+
+void ScanWindow::onUpdateRotorPositionClicked() {
+    onAskAzimuthClicked();
+    onAskElevationClicked();
+    goButton->setEnabled(true);
+    updateRotorPositionButton->setEnabled(false);
+}
+
+void ScanWindow::onPstRotatorSettingsClicked() { pstRotatorHelpWindow->show(); }
+
+void ScanWindow::onEnlargeClicked() {
+    if (mainWindow->ScanWindowSizeSteps > 0) applySizeLevel(--mainWindow->ScanWindowSizeSteps);
+}
+
+void ScanWindow::onShrinkClicked() {
+    if (mainWindow->ScanWindowSizeSteps <= 1) applySizeLevel(++mainWindow->ScanWindowSizeSteps);
+}
+
+void ScanWindow::onNoiseDumpClicked() {
+    noiseDumpOption->setChecked(true);
+    noNoiseDumpOption->setChecked(false);
+}
+
+void ScanWindow::onNoNoiseDumpClicked() {
+    noNoiseDumpOption->setChecked(true);
+    noiseDumpOption->setChecked(false);
+}
+
+void ScanWindow::onDampingChanged() {
+    if (auto v = platform::choiceValue(scan::dampingChoices(), dampingCombo->ItemIndex())) {
+        mainWindow->ScanDampingMs = *v;
+        mainWindow->ScanDampingIndex = dampingCombo->ItemIndex();
+    }
+}
+
+void ScanWindow::onStepChanged() {
+    if (auto v = platform::choiceValue(scan::stepChoices(), stepCombo->ItemIndex())) {
+        mainWindow->ScanStep = *v;
+        mainWindow->ScanStepIndex = stepCombo->ItemIndex();
+    }
+}
+
+void ScanWindow::onAccuracyChanged() {
+    if (auto v = platform::choiceValue(scan::accuracyChoices(), accuracyCombo->ItemIndex())) {
+        mainWindow->ScanAccuracy = *v;
+        mainWindow->ScanAccuracyIndex = accuracyCombo->ItemIndex();
+    }
+}
+
+void ScanWindow::onEndActionChanged() {
+    if (auto v = platform::choiceValue(scan::endActionChoices(), endActionCombo->ItemIndex())) ScanEndAction = *v;
+}
+
+void ScanWindow::onPauseAtCellsChanged() {
+    if (pauseAtCellsCombo->ItemIndex() == 1) {
+        AzimuthCorrectionOn = 1;
+        setDesignGeometry(azimuthHeaderLabel, designGeometry(azimuthHeaderLabel).translated(-40, 0));
+        azimuthHeaderLabel->setText(QStringLiteral("Azimuth ( corrected )"));
+        platform::dialogs().message(QStringLiteral("WARNING : watch carefully the total azimuth span as at \n"
+                                                   "                      high elevations the rotation may become "
+                                                   "too big"));
+    } else {
+        AzimuthCorrectionOn = 0;
+        azimuthHeaderLabel->setText(QStringLiteral("Azimuth"));
+    }
+}
+
+void ScanWindow::onAzimuthMinChanged() { mainWindow->ScanAzMinIndex = azimuthMinCombo->ItemIndex(); }
+
+void ScanWindow::onAzimuthMaxChanged() {
+    const int index = azimuthMaxCombo->ItemIndex();
+    if (index < azimuthMinCombo->ItemIndex() || index == azimuthMinCombo->ItemIndex()) {
+        platform::dialogs().message(index < azimuthMinCombo->ItemIndex()
+                                        ? QStringLiteral("Error : Max  azimuth cannot be higher than Min Azimuth")
+                                        : QStringLiteral("Error : Max  azimuth cannot equal to Min Azimuth"));
+        azimuthMaxCombo->setItemIndex(mainWindow->ScanAzMaxIndex);
+        return;
+    }
+    mainWindow->ScanAzMaxIndex = index;
+}
+
+void ScanWindow::onElevationMinChanged() { mainWindow->ScanElMinIndex = elevationMinCombo->ItemIndex(); }
+
+void ScanWindow::onElevationMaxChanged() {
+    const int index = elevationMaxCombo->ItemIndex();
+    if (index < elevationMinCombo->ItemIndex() || index == elevationMinCombo->ItemIndex()) {
+        platform::dialogs().message(index < elevationMinCombo->ItemIndex()
+                                        ? QStringLiteral("ERROR : Max  elevation must be greater than min elevation")
+                                        : QStringLiteral("ERROR : Max  elevation cannot be equal to min elevation"));
+        elevationMaxCombo->setItemIndex(mainWindow->ScanElMaxIndex);
+        return;
+    }
+    mainWindow->ScanElMaxIndex = index;
+}
+
+platform::TEdit* ScanWindow::cellOf(int spiralIndex) const {
+    const scan::SpiralPoint p = scan::Spiral[static_cast<size_t>(spiralIndex)];
+    return Cells[static_cast<size_t>((2 - p.elevation) * 5 + (p.azimuth + 2))];
+}
+
+void ScanWindow::showPointNumbers() {
+    for (int i = 0; i < scan::PointCount; ++i) cellOf(i)->setText(QString::number(i + 1));
+}
+
+void ScanWindow::clearCells() {
+    for (platform::TEdit* cell : Cells) cell->clear();
+}
+
+void ScanWindow::enableLists(bool all, bool on) {
+    for (platform::TComboBox* c : {dampingCombo, stepCombo, endActionCombo}) c->setEnabled(on);
+    if (all)
+        for (platform::TComboBox* c : {pauseAtCellsCombo, accuracyCombo, azimuthMinCombo, azimuthMaxCombo, elevationMinCombo, elevationMaxCombo})
+            c->setEnabled(on);
+}
+
+void ScanWindow::onInitializeClicked() {
+    showPointNumbers();
+    for (platform::TEdit* e : {startAzimuthDegEdit, startElevationDegEdit, maxNoiseAzimuthDegEdit, maxNoiseElevationDegEdit, centreAzimuthDegEdit, centreElevationDegEdit}) e->clear();
+    manualButton->setEnabled(false);
+    stopButton->setEnabled(false);
+    saveReadingsButton->setEnabled(false);
+}
+
+// Two read-backs of one axis, a quarter second apart, until they agree: the
+// rotator is at rest. A rotator that never comes to rest ends GO.
+void ScanWindow::settle(bool elevation) {
+    for (int tries = 0; tries < MaxSettleTries; ++tries) {
+        elevation ? onAskElevationClicked() : onAskAzimuthClicked();
+        platform::BusyDelay(50);
+        const float a = static_cast<float>(readBackNumber(ReadBacks.text(elevation)));
+        platform::BusyDelay(200);
+        elevation ? onAskElevationClicked() : onAskAzimuthClicked();
+        platform::BusyDelay(50);
+        const float b = static_cast<float>(readBackNumber(ReadBacks.text(elevation)));
+        if (a == b) return;
+    }
+    throw platform::Exception("Sarvenholt Error:\nThe rotator does not come to rest; the scan was not started.");
+}
+
+void ScanWindow::endPreviousWorker() {
+    if (!worker_) return;
+    if (!worker_->Finished()) {
+        worker_->Detach();
+        if (!worker_->WaitFor(5000)) {
+            park_.Keep(std::move(worker_));
+            return;
+        }
+    }
+    worker_.reset();
+}
+
+void ScanWindow::onGoClicked() {
+    try {
+        settle(false);
+        settle(true);
+    } catch (const platform::EConvertError&) {
+        throw;
+    } catch (const platform::Exception& e) {
+        platform::dialogs().message(QString::fromStdString(e.what()));
+        return;
+    }
+    onInitializeClicked();
+    // A measurement that is not running is started too, so no scan takes one
+    // stale reading 25 times.
+    if (plotWindow->PlotFreshForScan == 0 || mainWindow->NoisePlotRunning != 1) {
+        mainWindow->onStopNoisePlotClicked();
+        mainWindow->onNoisePlotClicked();
+    }
+    mainWindow->AbortScan = 0;
+    ScanStartStamp = platform::noiseMapStamp(platform::localNow());
+    for (platform::TEdit* e : {scanStartTimeEdit, scanEndTimeEdit, elapsedTimeEdit}) e->clear();
+    enableLists(true, false);
+    onManualClicked();
+    onManualClicked();
+
+    scan::ScanSettings s;
+    s.startAzimuthDeg = readBackNumber(ReadBacks.text(false));
+    s.startElevationDeg = readBackNumber(ReadBacks.text(true));
+    s.stepDeg = mainWindow->ScanStep.load();
+    s.accuracyDeg = mainWindow->ScanAccuracy.load();
+    s.dampingMs = mainWindow->ScanDampingMs.load();
+    s.azimuthCorrection = AzimuthCorrectionOn == 1;
+    s.endAction = static_cast<scan::EndAction>(ScanEndAction);
+    s.noiseDump = noiseDumpOption->isChecked();
+    s.azimuthMinDeg = mainWindow->ScanAzMinIndex * 10;
+    s.azimuthMaxDeg = mainWindow->ScanAzMaxIndex * 10;
+    if (auto refusal = scan::checkScanStart(s)) {
+        platform::dialogs().message(*refusal);
+        return;
+    }
+
+    idleLamp->setOn(false);
+    clearCells();
+    for (platform::TEdit* e : {startAzimuthDegEdit, startElevationDegEdit, maxNoiseAzimuthDegEdit, maxNoiseElevationDegEdit, centreAzimuthDegEdit, centreElevationDegEdit}) e->clear();
+    saveReadingsButton->setEnabled(false);
+
+    // Axis labels: the grid's azimuths (corrected at the start elevation) and elevations.
+    const double azStep =
+        s.azimuthCorrection ? scan::correctedAzimuthStepDeg(s.stepDeg, s.startElevationDeg).value_or(0) : s.stepDeg;
+    for (int m = -2; m <= 2; ++m) {
+        const double az = s.startAzimuthDeg + m * azStep;
+        const double el = s.startElevationDeg - m * s.stepDeg;
+        AzimuthLabels[static_cast<size_t>(m + 2)]->setText(s.azimuthCorrection ? fmt("000.0", az) : general(az));
+        ElevationLabels[static_cast<size_t>(m + 2)]->setText(s.azimuthCorrection ? fmt("00.0", el) : general(el));
+    }
+    stopButton->setEnabled(true);
+    goButton->setEnabled(false);
+    ScanStartTime = platform::localNow();
+    scanStartTimeEdit->setText(ScanStartTime.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+
+    endPreviousWorker();
+    LastSettings = s;
+    ScanPointsDone = 1;
+    startAzimuthDegEdit->setText(general(s.startAzimuthDeg));
+    startElevationDegEdit->setText(general(s.startElevationDeg));
+    worker_ = std::make_unique<scan::TRotorRotate>(
+        s, scan::ScanInputs{*Rotator, ReadBacks, CurrentNoiseReading, mainWindow->AbortScan}, view(),
+        platform::guardedPost(RotatorMailbox));
+    worker_->Start();
+}
+
+scan::ScanView ScanWindow::view() {
+    scan::ScanView v;
+    v.status = [this](const QString& text) {
+        if (text == QStringLiteral("Moving Elevation")) {
+            idleLamp->setOn(false);
+            elevationMovingLamp->setOn(false);
+        }
+        if (text == QStringLiteral("Moving Azimuth")) azimuthMovingLamp->setOn(false);
+        if (text == QStringLiteral("Damping")) {
+            // The second damping of a point follows the azimuth move.
+            if (!elevationMovingLamp->On()) elevationMovingLamp->setOn(true);
+            else if (!azimuthMovingLamp->On()) azimuthMovingLamp->setOn(true);
+        }
+        statusLabel->setText(text);
+        statusLabel->repaint();
+    };
+    v.target = [this](std::optional<double> az, std::optional<double> el) {
+        if (az) nextAzimuthEdit->setText(fmt("###.0", *az));
+        if (el) nextElevationEdit->setText(fmt("###.0", *el));
+    };
+    v.pollCount = [this](int count) {
+        pollCountEdit->setText(QString::number(count));
+        cellProgress->setValue(std::min(count, 20));
+    };
+    v.pointNumber = [this](int n) { positionLabel->setText(QString::number(n)); };
+    v.point = [this](int index, double db) {
+        idleLamp->setOn(true);
+        cellOf(index)->setText(fmt("0.00", db));
+        ScanPointsDone = index + 2;
+    };
+    v.clearPoints = [this] { showPointNumbers(); };
+    v.rotatorMissing = [this] {
+        mainWindow->AbortScan = 1;
+        onManualClicked();
+        mainWindow->onStopNoisePlotClicked();
+        nextAzimuthEdit->clear();
+        nextElevationEdit->clear();
+        Rotator->Stop();
+        goButton->setEnabled(false);
+        updateRotorPositionButton->setEnabled(true);
+        if (worker_) worker_->Close();
+        enableLists(false, true);
+        statusLabel->setText(QStringLiteral("Idle"));
+        statusLabel->repaint();
+        Close();
+    };
+    v.finished = [this](const scan::ScanResult& r) { showResults(r); };
+    return v;
+}
+
+void ScanWindow::showResults(const scan::ScanResult& r) {
+    LastResult = r;
+    ScanPointsDone = r.pointsDone;
+    startAzimuthDegEdit->setText(fmt("###.#", r.centreAzimuthDeg));
+    startElevationDegEdit->setText(fmt("###.#", r.centreElevationDeg));
+    maxNoiseAzimuthDegEdit->setText(fmt("###.#", r.maxNoiseAzimuthDeg));
+    maxNoiseElevationDegEdit->setText(fmt("###.#", r.maxNoiseElevationDeg));
+    centreAzimuthDegEdit->setText(fmt("0.0", r.maxNoiseAzimuthDeg - r.centreAzimuthDeg));
+    centreElevationDegEdit->setText(fmt("0.0", r.maxNoiseElevationDeg - r.centreElevationDeg));
+    ScanEndTime = platform::localNow();
+    const qint64 seconds = ScanStartTime.secsTo(ScanEndTime);
+    elapsedTimeEdit->setText(QStringLiteral("%1:%2")
+                        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
+                        .arg(seconds % 60, 2, 10, QLatin1Char('0')));
+    scanStartTimeEdit->setText(ScanStartTime.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+    scanEndTimeEdit->setText(ScanEndTime.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+    positionLabel->clear();
+    nextAzimuthEdit->clear();
+    nextElevationEdit->clear();
+    goButton->setEnabled(true);
+    updateRotorPositionButton->setEnabled(false);
+    saveReadingsButton->setEnabled(true);
+    ScanEndStamp = platform::noiseMapStamp(ScanEndTime);
+    enableLists(true, true);
+    cellProgress->setValue(0);
+    for (station::Flag* f : {&mainWindow->StopRequest, &mainWindow->StopCapture, &mainWindow->StopPlot, &mainWindow->StopTimeMarker})
+        *f = 0;
+    if (!r.failure.isEmpty()) platform::dialogs().message(r.failure);
+}
+
+void ScanWindow::stopOrAbort(bool abort) {
+    mainWindow->AbortScan = 1;
+    if (abort) platform::BusyDelay(200);
+    onManualClicked();
+    mainWindow->onStopNoisePlotClicked();
+    positionLabel->clear();
+    for (platform::TOnOffBut* led : {azimuthMovingLamp, elevationMovingLamp, idleLamp}) led->setOn(true);
+    enableLists(abort, true);
+    statusLabel->setText(QStringLiteral("Idle"));
+    statusLabel->repaint();
+    if (ScanPointsDone > scan::PointCount) {
+        switch (static_cast<scan::EndAction>(ScanEndAction)) {
+        case scan::EndAction::Track: onTrackClicked(); break;
+        case scan::EndAction::ReturnToStart:
+            Rotator->Send(station::rotator::AzimuthCommand(general(LastSettings.startAzimuthDeg)));
+            Rotator->Send(station::rotator::ElevationCommand(general(LastSettings.startElevationDeg)));
+            break;
+        case scan::EndAction::Stop: Rotator->Stop(); break;
+        }
+    } else {
+        Rotator->Stop();
+        platform::BusyDelay(200);
+    }
+    goButton->setEnabled(true);
+    updateRotorPositionButton->setEnabled(true);
+    clearCells();
+    saveReadingsButton->setEnabled(false);
+    nextAzimuthEdit->clear();
+    nextElevationEdit->clear();
+    plotWindow->PlotFreshForScan = 0;
+}
+
+void ScanWindow::onStopClicked() { stopOrAbort(false); }
+void ScanWindow::onAbortClicked() { stopOrAbort(true); }
+
+void ScanWindow::onSaveReadingsClicked() {
+    mainWindow->onSaveSettingsClicked();
+    const station::MeasurementSettings m = mainWindow->measurementSettings();
+    scan::ScanFileInputs in;
+    in.label = targetNameEdit->text().toLocal8Bit().toStdString();
+    in.startStamp = ScanStartStamp;
+    in.endStamp = ScanEndStamp;
+    in.loText = m.loText;
+    in.azimuthCorrection = LastSettings.azimuthCorrection;
+    in.stepDeg = mainWindow->ScanStep.load();
+    in.centerFrequencyHz = m.centerFrequencyHz;
+    in.gainSliderPosition = m.gainPosition;
+    in.sampleRateHz = m.sampleRate;
+    ScanFileLabel = in.label;
+    try {
+        ScanFileName = scan::saveScanFile(mainWindow->folderList->Directory().toStdString(), LastResult, in);
+    } catch (const platform::Exception& e) {
+        platform::dialogs().message(QString::fromStdString(e.what()));
+        return;
+    }
+    mainWindow->RefreshFileLists();
+    goButton->setEnabled(true);
+}
+
+void ScanWindow::onViewerClicked() {
+    mainWindow->StartOutsideProgram(QStringLiteral("gridvane.exe"),
+                               QStringLiteral("The outside 3D viewer gridvane.exe (a Windows program, not part of "
+                                              "this station)"));
+}
+
+// The steps shared by "Close" and the close handler: the rotator stops, a
+// running scan moves it no more, the window and the main window go back to
+// idle, the link goes off.
+void ScanWindow::returnToIdle() {
+    onManualClicked();
+    nextAzimuthEdit->clear();
+    nextElevationEdit->clear();
+    Rotator->Stop();
+    goButton->setEnabled(true);
+    updateRotorPositionButton->setEnabled(true);
+    if (worker_) worker_->Close();
+    enableLists(true, true);
+    statusLabel->setText(QStringLiteral("Idle"));
+    statusLabel->repaint();
+    plotWindow->Enable3DPlot(mainWindow->SkyExplorerOpen != 1 && skyExplorerWindow->PstRotatorActive == 1);
+    Rotator->Switch(false);
+    mainWindow->ScanWindowClosed();
+}
+
+void ScanWindow::onCloseClicked() {
+    returnToIdle();
+    Close();
+}
+
+void ScanWindow::FormClose() { returnToIdle(); }

@@ -1,0 +1,109 @@
+#include "SkyNoisePictureWindow.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+SkyNoisePictureWindow* skyNoisePictureWindow = nullptr;
+
+namespace {
+
+// Log-log axes: 10 MHz to 100 GHz across, 1 K to 1e6 K up.
+struct Axes {
+    QRectF plot;
+    double x(double mhz) const { return plot.left() + (std::log10(mhz) - 1) / 4 * plot.width(); }
+    double y(double kelvin) const { return plot.bottom() - std::log10(kelvin) / 6 * plot.height(); }
+};
+
+// Galactic background, falling with frequency (spectral index about -2.5).
+double galacticK(double mhz) { return 2.0e4 * std::pow(mhz / 20.0, -2.5); }
+// Atmosphere at zenith: a few kelvin, rising at the water line (22 GHz) and
+// the oxygen band (60 GHz).
+double atmosphereK(double mhz) {
+    const double ghz = mhz / 1000;
+    const double water = 18 / (1 + std::pow((ghz - 22.2) / 3.0, 2));
+    const double oxygen = 280 / (1 + std::pow((ghz - 60) / 5.0, 2));
+    return 2 + 0.02 * ghz + water + oxygen;
+}
+
+void drawCurve(QPainter& p, const Axes& a, double (*kelvin)(double), const QColor& colour) {
+    QPainterPath path;
+    bool started = false;
+    for (double e = 1; e <= 5.0001; e += 0.01) {
+        const double mhz = std::pow(10.0, e);
+        const double k = kelvin(mhz);
+        if (k < 1 || k > 1e6) {
+            started = false;
+            continue;
+        }
+        const QPointF pt(a.x(mhz), a.y(k));
+        if (!started) path.moveTo(pt);
+        else path.lineTo(pt);
+        started = true;
+    }
+    p.setPen(QPen(colour, 2));
+    p.drawPath(path);
+}
+
+void paintSkyNoise(QPainter& p, const QRect& r) {
+    QFont f = p.font();
+    f.setPixelSize(10);
+    p.setFont(f);
+    const Axes a{QRectF(r.left() + 52, r.top() + 40, r.width() - 70, r.height() - 90)};
+
+    // The water hole: the quiet band between hydrogen (1420 MHz) and hydroxyl (1720 MHz).
+    p.fillRect(QRectF(QPointF(a.x(1420), a.plot.top()), QPointF(a.x(1720), a.plot.bottom())), QColor(180, 210, 255));
+
+    p.setPen(QPen(QColor(220, 220, 220), 1));
+    for (int e = 1; e <= 5; ++e) p.drawLine(QPointF(a.x(std::pow(10.0, e)), a.plot.top()), QPointF(a.x(std::pow(10.0, e)), a.plot.bottom()));
+    for (int e = 0; e <= 6; ++e) p.drawLine(QPointF(a.plot.left(), a.y(std::pow(10.0, e))), QPointF(a.plot.right(), a.y(std::pow(10.0, e))));
+    p.setPen(QPen(Qt::black, 1));
+    p.drawRect(a.plot);
+
+    const char* freq[] = {"10 MHz", "100 MHz", "1 GHz", "10 GHz", "100 GHz"};
+    const char* wave[] = {"30 m", "3 m", "30 cm", "3 cm", "3 mm"};
+    for (int i = 0; i < 5; ++i) {
+        const double x = a.x(std::pow(10.0, i + 1));
+        p.drawText(QRectF(x - 30, a.plot.bottom() + 3, 60, 14), Qt::AlignHCenter, QString::fromLatin1(freq[i]));
+        p.drawText(QRectF(x - 30, a.plot.top() - 16, 60, 14), Qt::AlignHCenter, QString::fromLatin1(wave[i]));
+    }
+    for (int e = 0; e <= 6; ++e)
+        p.drawText(QRectF(a.plot.left() - 50, a.y(std::pow(10.0, e)) - 7, 46, 14), Qt::AlignRight | Qt::AlignVCenter,
+                   e == 0 ? QStringLiteral("1") : QStringLiteral("10^%1").arg(e));
+    p.drawText(QRectF(a.plot.left(), a.plot.bottom() + 18, a.plot.width(), 14), Qt::AlignHCenter,
+               QStringLiteral("Frequency"));
+    p.drawText(QRectF(a.plot.left(), r.top() + 6, a.plot.width(), 14), Qt::AlignHCenter, QStringLiteral("Wavelength"));
+    p.save();
+    p.translate(r.left() + 10, a.plot.center().y());
+    p.rotate(-90);
+    p.drawText(QRectF(-80, -6, 160, 14), Qt::AlignHCenter, QStringLiteral("Sky noise temperature (K)"));
+    p.restore();
+
+    p.setClipRect(a.plot);
+    drawCurve(p, a, galacticK, QColor(200, 0, 0));
+    drawCurve(p, a, atmosphereK, QColor(0, 120, 0));
+    drawCurve(p, a, [](double) { return 2.7; }, QColor(0, 0, 200));
+    p.setClipping(false);
+
+    p.setPen(QColor(200, 0, 0));
+    p.drawText(QPointF(a.x(30), a.y(3e4) - 4), QStringLiteral("Galactic noise"));
+    p.setPen(QColor(0, 120, 0));
+    p.drawText(QPointF(a.x(8000), a.y(300)), QStringLiteral("Atmospheric noise"));
+    p.setPen(QColor(0, 0, 200));
+    p.drawText(QPointF(a.x(20), a.y(2.7) - 4), QStringLiteral("3 K background"));
+    p.setPen(Qt::black);
+    p.drawText(QPointF(a.x(1420) - 18, a.y(1e5)), QStringLiteral("Water hole"));
+}
+
+} // namespace
+
+SkyNoisePictureWindow::SkyNoisePictureWindow(QWidget* owner)
+    : platform::TPictureForm(QStringLiteral("SkyNoisePictureWindow"), owner, QStringLiteral("Sky Noise diagram"), 471, 378, 450,
+                             360, paintSkyNoise) {
+    skyNoisePictureWindow = this;
+}
+
+SkyNoisePictureWindow::~SkyNoisePictureWindow() {
+    if (skyNoisePictureWindow == this) skyNoisePictureWindow = nullptr;
+}
