@@ -1056,90 +1056,108 @@ void TRChart::drawLayer(QPainter& p, int layer, const QRect& area, bool blackWhi
     });
 }
 
+TRChart::ShapedText TRChart::shapedText(const QString& text, const QFont& font, const QFontMetricsF& fm) {
+    TRChart::ShapedText out{text, fm.horizontalAdvance(text), QStaticText(text)};
+    out.shaped.setTextFormat(Qt::PlainText);
+    out.shaped.prepare(QTransform(), font);
+    return out;
+}
+
+// The scales' numbers and captions are laid out again only when the scale's
+// range, ticks, caption or the font change: on screen a live plot repaints
+// many times a second with the same scales.
+const TRChart::ScaleText& TRChart::scaleText(ScaleText& c, const TRChartScale& s, const QPaintDevice* device) {
+    const QFont f = font();
+    const int dpiX = device->logicalDpiX(), dpiY = device->logicalDpiY();
+    if (c.valid && c.low == s.low_ && c.high == s.high_ && c.minTicks == s.minTicks_ && c.decPlaces == s.decPlaces_ &&
+        c.dpiX == dpiX && c.dpiY == dpiY && c.caption == s.caption_ && c.font == f)
+        return c;
+    c.valid = true;
+    c.low = s.low_;
+    c.high = s.high_;
+    c.minTicks = s.minTicks_;
+    c.decPlaces = s.decPlaces_;
+    c.caption = s.caption_;
+    c.font = f;
+    c.dpiX = dpiX;
+    c.dpiY = dpiY;
+    QFontMetricsF fm(f, const_cast<QPaintDevice*>(device));
+    c.height = fm.height();
+    c.ticks = tickValues(s.low_, s.high_, s.minTicks_, c.step);
+    c.labels.clear();
+    c.labels.reserve(c.ticks.size());
+    for (double v : c.ticks) c.labels.push_back(shapedText(tickLabel(v, s.decPlaces_, c.step), f, fm));
+    c.captionText = shapedText(s.caption_, f, fm);
+    return c;
+}
+
 void TRChart::drawScales(QPainter& p, QSize size, const QRect& area, bool blackWhite) {
     const double left = area.left(), top = area.top();
     const double right = left + area.width(), bottom = top + area.height();
     p.setFont(font());
-    QFontMetricsF fm(font(), p.device());
-    const double th = fm.height();
+    // On screen the labels are drawn from their kept shaping; the printout
+    // (a scaled painter) lays them out anew, where the glyphs come out
+    // differently.
+    const bool kept = !printing_ && p.deviceTransform().isIdentity();
     auto colorOf = [&](int32_t c) { return blackWhite ? QColor(Qt::black) : toQColor(c); };
-    // A live plot repaints the same labels many times a second: on screen
-    // each text is measured once (the X labels move on with the plot, so the
-    // kept widths are dropped now and then). The printout measures afresh.
-    if (!printing_) {
-        const QString key = font().key() + QLatin1Char('@') + QString::number(p.device()->logicalDpiX()) +
-                            QLatin1Char('x') + QString::number(p.device()->logicalDpiY());
-        if (key != scaleWidthsKey_ || scaleWidths_.size() > 1000) {
-            scaleWidths_.clear();
-            scaleWidthsKey_ = key;
-        }
-    }
-    auto widthOf = [&](const QString& text) {
-        if (printing_) return fm.horizontalAdvance(text);
-        auto kept = scaleWidths_.constFind(text);
-        if (kept != scaleWidths_.cend()) return *kept;
-        const double w = fm.horizontalAdvance(text);
-        scaleWidths_.insert(text, w);
-        return w;
+    auto draw = [&](const ShapedText& t, double x, double y, double th) {
+        if (kept)
+            p.drawStaticText(QPointF(x, y), t.shaped);
+        else
+            p.drawText(QRectF(x, y, t.w + 1, th), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, t.text);
     };
 
     for (int n = 0; n < MaxLayers; ++n) {
         const TRChartScale& sy = scaleY_[n];
         if (sy.visible_) {
+            const ScaleText& st = scaleText(scaleTexts_[n], sy, p.device());
+            const double th = st.height;
             bool onRight = sy.location_ == TScaleLocation::slRight;
             double x = onRight ? right : left;
             double dir = onRight ? 1 : -1;
             p.setPen(colorOf(sy.colorScale_));
             p.drawLine(QPointF(x, top), QPointF(x, bottom));
-            double step;
-            std::vector<double> ticks = tickValues(sy.low_, sy.high_, sy.minTicks_, step);
             double span = sy.high_ != sy.low_ ? sy.high_ - sy.low_ : 1;
-            for (double v : ticks) {
-                double y = bottom - (v - sy.low_) / span * area.height();
+            for (size_t k = 0; k < st.ticks.size(); ++k) {
+                double y = bottom - (st.ticks[k] - sy.low_) / span * area.height();
                 p.setPen(colorOf(sy.colorScale_));
                 p.drawLine(QPointF(x, y), QPointF(x + dir * TickLength, y));
-                QString label = tickLabel(v, sy.decPlaces_, step);
-                double w = widthOf(label);
-                double lx = onRight ? x + TickLength + 2 : x - TickLength - 2 - w;
+                const ShapedText& label = st.labels[k];
+                double lx = onRight ? x + TickLength + 2 : x - TickLength - 2 - label.w;
                 p.setPen(colorOf(sy.colorLabels_));
-                p.drawText(QRectF(lx, y - th / 2, w + 1, th), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-                           label);
+                draw(label, lx, y - th / 2, th);
             }
             if (!sy.caption_.isEmpty()) {
                 p.setPen(colorOf(sy.colorLabels_));
-                double w = widthOf(sy.caption_);
+                double w = st.captionText.w;
                 double cx = onRight ? size.width() - 2 - w : 2;
-                p.drawText(QRectF(cx, top - th - 2, w + 1, th), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-                           sy.caption_);
+                draw(st.captionText, cx, top - th - 2, th);
             }
         }
         const TRChartScale& sx = scaleX_[n];
         if (sx.visible_) {
+            const ScaleText& st = scaleText(scaleTexts_[MaxLayers + n], sx, p.device());
+            const double th = st.height;
             bool onTop = sx.location_ == TScaleLocation::slTop;
             double y = onTop ? top : bottom;
             double dir = onTop ? -1 : 1;
             p.setPen(colorOf(sx.colorScale_));
             p.drawLine(QPointF(left, y), QPointF(right, y));
-            double step;
-            std::vector<double> ticks = tickValues(sx.low_, sx.high_, sx.minTicks_, step);
             double span = sx.high_ != sx.low_ ? sx.high_ - sx.low_ : 1;
-            for (double v : ticks) {
-                double x = left + (v - sx.low_) / span * area.width();
+            for (size_t k = 0; k < st.ticks.size(); ++k) {
+                double x = left + (st.ticks[k] - sx.low_) / span * area.width();
                 p.setPen(colorOf(sx.colorScale_));
                 p.drawLine(QPointF(x, y), QPointF(x, y + dir * TickLength));
-                QString label = tickLabel(v, sx.decPlaces_, step);
-                double w = widthOf(label);
+                const ShapedText& label = st.labels[k];
                 double ly = onTop ? y - TickLength - 1 - th : y + TickLength + 1;
                 p.setPen(colorOf(sx.colorLabels_));
-                p.drawText(QRectF(x - w / 2, ly, w + 1, th), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-                           label);
+                draw(label, x - label.w / 2, ly, th);
             }
             if (!sx.caption_.isEmpty()) {
                 p.setPen(colorOf(sx.colorLabels_));
-                double w = widthOf(sx.caption_);
+                double w = st.captionText.w;
                 double ly = onTop ? y - TickLength - 2 - 2 * th : y + TickLength + 1 + th;
-                p.drawText(QRectF(left + area.width() / 2.0 - w / 2, ly, w + 1, th),
-                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, sx.caption_);
+                draw(st.captionText, left + area.width() / 2.0 - w / 2, ly, th);
             }
         }
     }
@@ -1156,15 +1174,24 @@ void TRChart::drawCaption(QPainter& p, QSize size, const QRect& area, bool black
     case TCaptionAnchorHoriz::cahRight: ax = size.width(); break;
     }
     ax += captionPosX_;
-    p.setFont(font());
-    QFontMetricsF fm(font(), p.device());
-    double w = fm.horizontalAdvance(caption_), h = fm.height();
+    const QFont f = font();
+    p.setFont(f);
+    CaptionText& c = captionText_;
+    const int dpiX = p.device()->logicalDpiX(), dpiY = p.device()->logicalDpiY();
+    if (!c.valid || c.text.text != caption_ || c.dpiX != dpiX || c.dpiY != dpiY || !(c.font == f)) {
+        QFontMetricsF fm(f, p.device());
+        c = {true, f, dpiX, dpiY, fm.height(), shapedText(caption_, f, fm)};
+    }
+    const double w = c.text.w, h = c.height;
     double x = ax - w / 2;
     if (captionAlign_ == TTextAlign::taLeftJustify) x = ax;
     if (captionAlign_ == TTextAlign::taRightJustify) x = ax - w;
     p.setPen(Qt::black);
-    p.drawText(QRectF(x, area.top() + captionPosY_, w + 1, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-               caption_);
+    if (!printing_ && p.deviceTransform().isIdentity())
+        p.drawStaticText(QPointF(x, area.top() + captionPosY_), c.text.shaped);
+    else
+        p.drawText(QRectF(x, area.top() + captionPosY_, w + 1, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                   caption_);
 }
 
 // ---------------------------------------------------------------- printing

@@ -26,13 +26,16 @@
 
 #include "platform/core/ChartData.h"
 
-#include <QHash>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class QPainter;
 class QPrinter;
@@ -280,6 +283,35 @@ private:
     void drawScales(QPainter& p, QSize size, const QRect& area, bool blackWhite);
     void drawCaption(QPainter& p, QSize size, const QRect& area, bool blackWhite);
     bool itemBounds(int layer, double& x0, double& x1, double& y0, double& y1) const;
+
+    // A text of the scales or caption, measured and shaped once.
+    struct ShapedText {
+        QString text;
+        double w = 0;
+        QStaticText shaped;
+    };
+    // A scale's labels kept while its range, ticks, caption and font stay.
+    struct ScaleText {
+        bool valid = false;
+        double low = 0, high = 0;
+        int minTicks = 0, decPlaces = 0;
+        QString caption;
+        QFont font;
+        int dpiX = 0, dpiY = 0;
+        double step = 0, height = 0;
+        std::vector<double> ticks;
+        std::vector<ShapedText> labels;
+        ShapedText captionText;
+    };
+    static ShapedText shapedText(const QString& text, const QFont& font, const QFontMetricsF& fm);
+    const ScaleText& scaleText(ScaleText& cache, const TRChartScale& scale, const QPaintDevice* device);
+    struct CaptionText {
+        bool valid = false;
+        QFont font;
+        int dpiX = 0, dpiY = 0;
+        double height = 0;
+        ShapedText text;
+    };
     void autoRange(int layer, double marginPercent, bool withY);
 
     TrcChartData data_;
@@ -308,12 +340,10 @@ private:
     bool printing_ = false;
     struct LineCache;
     std::unique_ptr<LineCache[]> lineCache_;
-    // Widths of the scales' texts on screen, measured once for the font and
-    // resolution named by scaleWidthsKey_ (texts and numbers only).
-    QHash<QString, double> scaleWidths_;
-    QString scaleWidthsKey_;
     int paintCount_ = 0;
     QImage picture_;
+    std::array<ScaleText, 2 * MaxLayers> scaleTexts_; // Y scales, then X scales
+    CaptionText captionText_;
 };
 
 } // namespace platform
