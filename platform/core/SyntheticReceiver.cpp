@@ -88,11 +88,13 @@ int SyntheticReceiver::usbStrings(uint32_t index, UsbStrings& s) {
 }
 
 std::unique_ptr<ReceiverDevice> SyntheticReceiver::open(uint32_t index, int* error) {
-    ++openCount_;
     int code = index < devices_.size() ? openError_.load() : -1;
     if (error) *error = code;
-    if (code < 0) return nullptr;
-    return std::make_unique<SyntheticDevice>(*this);
+    std::unique_ptr<ReceiverDevice> device;
+    if (code >= 0) device = std::make_unique<SyntheticDevice>(*this);
+    // Counted once the device is open: whoever sees the count sees it open.
+    ++openCount_;
+    return device;
 }
 
 SyntheticReceiver::SampleSource SyntheticReceiver::constantPair(uint8_t i, uint8_t q) {
