@@ -397,7 +397,9 @@ TEST_F(HorizonWindow, OnTheFlyMapEndToEndWritesTheExpectedFile) {
     testsupport::SimulatedPstRotator::Options o;
     o.azDeg = 0;
     o.elDeg = 0;
-    o.speedDegPerS = 20;
+    // Slow enough that a busy machine still sees the rotator inside each
+    // grid azimuth's capture window for several reports.
+    o.speedDegPerS = 10;
     o.report = QStringLiteral("periodic");
     o.periodMs = 20;
     auto& sim = startPstRotator(o);
