@@ -13,7 +13,7 @@ class UiMailbox;
 
 class BackgroundProbe {
 public:
-    // Starts probing `url` (internetReachable) at once; answered(reachable)
+    // Starts probing `url` (internetProbe) at once; answered(reachable)
     // runs later on the calling thread, unless this object is gone by then.
     BackgroundProbe(std::string url, std::function<void(bool reachable)> answered);
     ~BackgroundProbe();

@@ -33,6 +33,4 @@ std::function<bool(const std::string& url)> internetProbe() {
     return [](const std::string& url) { return probeUrl(url, StartupProbeTimeoutMs); };
 }
 
-bool internetReachable(const std::string& url) { return internetProbe()(url); }
-
 } // namespace platform

@@ -14,6 +14,5 @@ bool probeUrl(const std::string& url, long timeoutMs);
 // on the thread that starts it, so it never reads the environment while
 // that thread may be changing or ending it.
 std::function<bool(const std::string& url)> internetProbe();
-bool internetReachable(const std::string& url);
 
 } // namespace platform

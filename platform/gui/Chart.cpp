@@ -124,67 +124,51 @@ QString tickLabel(double v, int decPlaces, double step) {
     return s;
 }
 
+// Consecutive points of one pixel column, in order: the first, the one
+// highest on screen (topSeq places it among them), the lowest, the last, and
+// how many (only their order and count > 1 matter).
+struct ColumnRun {
+    QPointF first, top, bottom, last;
+    int64_t topSeq = 0, bottomSeq = 0, n = 0;
+    double col = 0;
+
+    static ColumnRun of(QPointF p) { return {p, p, p, p, 0, 0, 1, std::floor(p.x())}; }
+    // Appends `r`, which lies in the same column.
+    void merge(const ColumnRun& r) {
+        if (r.top.y() < top.y()) {
+            top = r.top;
+            topSeq = n + r.topSeq;
+        }
+        if (r.bottom.y() > bottom.y()) {
+            bottom = r.bottom;
+            bottomSeq = n + r.bottomSeq;
+        }
+        last = r.last;
+        n += r.n;
+    }
+};
+
 // A connected trace for one polyline. Points that fall into one pixel column
 // are reduced to the column's first, highest, lowest and last point, which
 // covers the same pixels: a spectrum of 65,536 bins on 900 columns draws as
 // a few thousand points.
 class Trace {
 public:
-    bool empty() const { return n_ == 0 && out_.isEmpty(); }
-    QPointF last() const { return last_; }
+    bool empty() const { return run_.n == 0 && out_.isEmpty(); }
+    QPointF last() const { return run_.last; }
     void clear() {
         out_.clear();
-        n_ = 0;
+        run_.n = 0;
     }
-    void add(QPointF p) {
-        double col = std::floor(p.x());
-        if (n_ > 0 && col == col_) {
-            if (p.y() < top_.y()) {
-                top_ = p;
-                topSeq_ = n_;
-            }
-            if (p.y() > bottom_.y()) {
-                bottom_ = p;
-                bottomSeq_ = n_;
-            }
-            last_ = p;
-            ++n_;
+    void add(QPointF p) { addRun(ColumnRun::of(p)); }
+    // Points that all fall into the column of their first.
+    void addRun(const ColumnRun& r) {
+        if (run_.n > 0 && r.col == run_.col) {
+            run_.merge(r);
             return;
         }
         emitColumn();
-        col_ = col;
-        first_ = top_ = bottom_ = last_ = p;
-        topSeq_ = bottomSeq_ = 0;
-        n_ = 1;
-    }
-    // Points that all fall into one column, in order: the first, the one
-    // highest on screen (topSeq places it in the run), the lowest, the last,
-    // and how many (only their order and count > 1 matter).
-    void addRun(QPointF first, QPointF top, int64_t topSeq, QPointF bottom, int64_t bottomSeq, QPointF last,
-                int64_t count) {
-        double col = std::floor(first.x());
-        if (n_ > 0 && col == col_) {
-            if (top.y() < top_.y()) {
-                top_ = top;
-                topSeq_ = n_ + topSeq;
-            }
-            if (bottom.y() > bottom_.y()) {
-                bottom_ = bottom;
-                bottomSeq_ = n_ + bottomSeq;
-            }
-            last_ = last;
-            n_ += count;
-            return;
-        }
-        emitColumn();
-        col_ = col;
-        first_ = first;
-        top_ = top;
-        bottom_ = bottom;
-        last_ = last;
-        topSeq_ = topSeq;
-        bottomSeq_ = bottomSeq;
-        n_ = count;
+        run_ = r;
     }
     const QPolygonF& finish() {
         emitColumn();
@@ -193,21 +177,19 @@ public:
 
 private:
     void emitColumn() {
-        if (n_ == 0) return;
-        out_ << first_;
-        if (n_ > 1) {
-            if (topSeq_ < bottomSeq_)
-                out_ << top_ << bottom_;
+        if (run_.n == 0) return;
+        out_ << run_.first;
+        if (run_.n > 1) {
+            if (run_.topSeq < run_.bottomSeq)
+                out_ << run_.top << run_.bottom;
             else
-                out_ << bottom_ << top_;
-            out_ << last_;
+                out_ << run_.bottom << run_.top;
+            out_ << run_.last;
         }
-        n_ = 0;
+        run_.n = 0;
     }
     QPolygonF out_;
-    QPointF first_, top_, bottom_, last_;
-    int64_t topSeq_ = 0, bottomSeq_ = 0, n_ = 0;
-    double col_ = 0;
+    ColumnRun run_;
 };
 
 // Consecutive points of one pixel column, gathered before they go to a Trace
@@ -216,37 +198,23 @@ class Column {
 public:
     // False (and nothing added) when `p` lies in another column.
     bool add(QPointF p) {
-        const double col = std::floor(p.x());
-        if (n_ == 0) {
-            col_ = col;
-            first_ = top_ = bottom_ = last_ = p;
-            topSeq_ = bottomSeq_ = 0;
-            n_ = 1;
+        const ColumnRun r = ColumnRun::of(p);
+        if (run_.n == 0) {
+            run_ = r;
             return true;
         }
-        if (col != col_) return false;
-        if (p.y() < top_.y()) {
-            top_ = p;
-            topSeq_ = n_;
-        }
-        if (p.y() > bottom_.y()) {
-            bottom_ = p;
-            bottomSeq_ = n_;
-        }
-        last_ = p;
-        ++n_;
+        if (r.col != run_.col) return false;
+        run_.merge(r);
         return true;
     }
     void flushTo(Trace& trace) {
-        if (n_ == 0) return;
-        trace.addRun(first_, top_, topSeq_, bottom_, bottomSeq_, last_, n_);
-        n_ = 0;
+        if (run_.n == 0) return;
+        trace.addRun(run_);
+        run_.n = 0;
     }
 
 private:
-    QPointF first_, top_, bottom_, last_;
-    int64_t topSeq_ = 0, bottomSeq_ = 0, n_ = 0;
-    double col_ = 0;
+    ColumnRun run_;
 };
 
 // A pen as the items give it.
@@ -880,10 +848,12 @@ void TRChart::drawLayer(QPainter& p, int layer, const QRect& area, bool blackWhi
             return true;
         }
         // Pixel Y grows downwards when the scale does not run backwards.
+        const QPointF first = at(run.first);
+        const double col = std::floor(first.x());
         if (m.sy > 0)
-            poly.addRun(at(run.first), high, run.highestAt, low, run.lowestAt, at(run.last), run.span);
+            poly.addRun({first, high, low, at(run.last), run.highestAt, run.lowestAt, run.span, col});
         else
-            poly.addRun(at(run.first), low, run.lowestAt, high, run.highestAt, at(run.last), run.span);
+            poly.addRun({first, low, high, at(run.last), run.lowestAt, run.highestAt, run.span, col});
         return true;
     };
     li.lines.visit(

@@ -59,6 +59,22 @@ protected:
         noiseHorizonWindow->elevationMinCombo->setItemIndex(elMin);
         noiseHorizonWindow->onElevationMinChanged();
     }
+    // The end-to-end maps: tuned at the H line, azimuth 0-20 and elevation
+    // 0-10 at step 10 (six readings), labelled "E2E", waits 5 times faster.
+    // Damping of 500 ms (100 ms of real time here): fresh samples of the new
+    // position reach the capture buffer before the reading, as in real time.
+    void setUpSmallMap() {
+        mainWindow->loConverterFrequencyMhzEdit->setText("0");
+        mainWindow->CenterFrequency = 1420405000;
+        mainWindow->gainSlider->setPosition(60);
+        mainWindow->SampleRate = 2400000;
+        limits(0, 2, 0, 1);
+        noiseHorizonWindow->step10Option->setChecked(true);
+        noiseHorizonWindow->dampingCombo->setItemIndex(2);
+        noiseHorizonWindow->onDampingChanged();
+        noiseHorizonWindow->mapLabelEdit->setText("E2E");
+        noiseHorizonWindow->WorkerTimeScale = 5;
+    }
     bool waitForEnd(int ms = 60000) {
         return QTest::qWaitFor([] { return !noiseHorizonWindow->Mapping(); }, ms);
     }
@@ -199,19 +215,8 @@ TEST_F(HorizonWindow, StepByStepMapEndToEndWritesTheExpectedFile) {
     o.periodMs = 20;
     auto& sim = startPstRotator(o);
     open();
-    mainWindow->loConverterFrequencyMhzEdit->setText("0");
-    mainWindow->CenterFrequency = 1420405000;
-    mainWindow->gainSlider->setPosition(60);
-    mainWindow->SampleRate = 2400000;
-    limits(0, 2, 0, 1);
-    noiseHorizonWindow->step10Option->setChecked(true); // step 10
-    // Damping of 500 ms (100 ms of real time here): fresh samples of the new
-    // position reach the capture buffer before the reading, as in real time.
-    noiseHorizonWindow->dampingCombo->setItemIndex(2);
-    noiseHorizonWindow->onDampingChanged();
+    setUpSmallMap();
     EXPECT_EQ(noiseHorizonWindow->sampleCountEdit->text(), "6");
-    noiseHorizonWindow->mapLabelEdit->setText("E2E");
-    noiseHorizonWindow->WorkerTimeScale = 5;
     sim.Received();
     noiseHorizonWindow->onMapClicked();
     EXPECT_FALSE(noiseHorizonWindow->mapButton->isEnabled());
@@ -404,18 +409,9 @@ TEST_F(HorizonWindow, OnTheFlyMapEndToEndWritesTheExpectedFile) {
     o.periodMs = 20;
     auto& sim = startPstRotator(o);
     open();
-    mainWindow->loConverterFrequencyMhzEdit->setText("0");
-    mainWindow->CenterFrequency = 1420405000;
-    mainWindow->gainSlider->setPosition(60);
-    mainWindow->SampleRate = 2400000;
-    limits(0, 2, 0, 1);
-    noiseHorizonWindow->step10Option->setChecked(true);
-    noiseHorizonWindow->dampingCombo->setItemIndex(2); // damping 500 ms, see above
-    noiseHorizonWindow->onDampingChanged();
+    setUpSmallMap();
     noiseHorizonWindow->scanModeCombo->setItemIndex(0);
     noiseHorizonWindow->onScanModeChanged(); // on the fly
-    noiseHorizonWindow->mapLabelEdit->setText("E2E");
-    noiseHorizonWindow->WorkerTimeScale = 5;
     sim.Received();
     noiseHorizonWindow->onMapClicked();
     ASSERT_TRUE(waitForEnd()) << (messages().empty() ? std::string() : messages()[0].toStdString());
