@@ -75,6 +75,11 @@ protected:
         noiseHorizonWindow->mapLabelEdit->setText("E2E");
         noiseHorizonWindow->WorkerTimeScale = 5;
     }
+    // A line of the mapping logger holds `text`.
+    static bool logHas(const QString& text) {
+        const QStringList log = mappingLoggerWindow->Lines();
+        return std::any_of(log.begin(), log.end(), [&](const QString& l) { return l.contains(text); });
+    }
     bool waitForEnd(int ms = 60000) {
         return QTest::qWaitFor([] { return !noiseHorizonWindow->Mapping(); }, ms);
     }
@@ -255,14 +260,11 @@ TEST_F(HorizonWindow, StepByStepMapEndToEndWritesTheExpectedFile) {
     const QStringList log = mappingLoggerWindow->Lines();
     ASSERT_FALSE(log.isEmpty());
     EXPECT_EQ(log[0], "SCANNING MODE : READ STEP BY STEP");
-    auto has = [&log](const QString& text) {
-        return std::any_of(log.begin(), log.end(), [&](const QString& l) { return l.contains(text); });
-    };
-    EXPECT_TRUE(has("09:05:00 - INITIAL RESET AZIMUTH completed in "));
-    EXPECT_TRUE(has("MAPPING LOOP START  AZ=0  EL=0  dir=FORWARD"));
-    EXPECT_TRUE(has("AZ FORWARD DAMPING 500 ms"));
-    EXPECT_TRUE(has("EL STEP start  EL=10 -> 10"));
-    EXPECT_TRUE(has("FINAL READ completed - FinishedMapping"));
+    EXPECT_TRUE(logHas("09:05:00 - INITIAL RESET AZIMUTH completed in "));
+    EXPECT_TRUE(logHas("MAPPING LOOP START  AZ=0  EL=0  dir=FORWARD"));
+    EXPECT_TRUE(logHas("AZ FORWARD DAMPING 500 ms"));
+    EXPECT_TRUE(logHas("EL STEP start  EL=10 -> 10"));
+    EXPECT_TRUE(logHas("FINAL READ completed - FinishedMapping"));
     EXPECT_TRUE(log.last().endsWith("ThreadExit"));
 
     // Saved later with other limits in the lists: the file is the map's.
@@ -435,12 +437,9 @@ TEST_F(HorizonWindow, OnTheFlyMapEndToEndWritesTheExpectedFile) {
     const QStringList log = mappingLoggerWindow->Lines();
     ASSERT_FALSE(log.isEmpty());
     EXPECT_EQ(log[0], "SCANNING MODE : READ ON THE FLY");
-    auto has = [&log](const QString& text) {
-        return std::any_of(log.begin(), log.end(), [&](const QString& l) { return l.contains(text); });
-    };
-    EXPECT_TRUE(has("AZ reached Az_stop"));
-    EXPECT_TRUE(has("EL step at AZ stop"));
-    EXPECT_TRUE(has("Reading samples OK = 6"));
+    EXPECT_TRUE(logHas("AZ reached Az_stop"));
+    EXPECT_TRUE(logHas("EL step at AZ stop"));
+    EXPECT_TRUE(logHas("Reading samples OK = 6"));
 
     noiseHorizonWindow->onSaveReadingsClicked();
     EXPECT_TRUE(messages().empty());
