@@ -1,5 +1,6 @@
 #include "platform/core/Errors.h"
 #include "platform/core/UdpLink.h"
+#include "support/FreePort.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -15,12 +16,6 @@
 #include <vector>
 
 namespace {
-
-uint16_t freePort() {
-    QUdpSocket probe;
-    probe.bind(QHostAddress(QHostAddress::LocalHost), 0);
-    return probe.localPort();
-}
 
 // Processes events until `done` holds or a generous bound passes.
 template <typename Pred>
@@ -75,7 +70,7 @@ TEST(UdpLink, RemappedPortCarriesTheSends) {
 }
 
 TEST(UdpLink, ServerReadsDatagramsOfTheLocalHostOnly) {
-    const uint16_t port = freePort();
+    const uint16_t port = testsupport::freeUdpPort();
     platform::UdpServer server(port);
     Received got;
     server.OnRead = [&](const QByteArray& p) {
@@ -99,7 +94,7 @@ TEST(UdpLink, ServerReadsDatagramsOfTheLocalHostOnly) {
 }
 
 TEST(UdpLink, OnlyOneServerHoldsThePortAndSwitchingOffFreesIt) {
-    const uint16_t port = freePort();
+    const uint16_t port = testsupport::freeUdpPort();
     platform::UdpServer first(port), second(port);
     first.setActive(true);
     try {
@@ -117,8 +112,8 @@ TEST(UdpLink, OnlyOneServerHoldsThePortAndSwitchingOffFreesIt) {
 }
 
 TEST(UdpLink, SwitchingALinkSetsClientAndServerTogether) {
-    platform::UdpClient client(freePort());
-    platform::UdpServer server(freePort());
+    platform::UdpClient client(testsupport::freeUdpPort());
+    platform::UdpServer server(testsupport::freeUdpPort());
     platform::switchLink(client, server, true);
     EXPECT_TRUE(client.Active() && client.BroadcastEnabled() && server.Active() && server.BroadcastEnabled());
     platform::switchLink(client, server, false);

@@ -1,5 +1,7 @@
 #include "StationFixture.h"
 
+#include "FreePort.h"
+
 #include "platform/core/Console.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/ExitRequest.h"
@@ -48,11 +50,7 @@ StationFixture::StationFixture() {
     rotatorPeer_ = std::make_unique<QUdpSocket>();
     rotatorPeer_->bind(QHostAddress(QHostAddress::LocalHost), 0);
     platform::remapUdpPort(station::rotator::CommandPort, rotatorPeer_->localPort());
-    {
-        QUdpSocket probe;
-        probe.bind(QHostAddress(QHostAddress::LocalHost), 0);
-        answerPort_ = probe.localPort();
-    }
+    answerPort_ = freeUdpPort();
     platform::remapUdpPort(station::rotator::AnswerPort, answerPort_);
 }
 
@@ -85,12 +83,7 @@ std::vector<QByteArray> StationFixture::rotatorCommands() {
 }
 
 SimulatedPstRotator& StationFixture::startPstRotator(const SimulatedPstRotator::Options& options) {
-    uint16_t commandPort = 0;
-    {
-        QUdpSocket probe;
-        probe.bind(QHostAddress(QHostAddress::LocalHost), 0);
-        commandPort = probe.localPort();
-    }
+    const uint16_t commandPort = freeUdpPort();
     pstRotator = std::make_unique<SimulatedPstRotator>(commandPort, answerPort_, options);
     EXPECT_TRUE(pstRotator->Running()) << "the simulated PstRotator did not start";
     platform::remapUdpPort(station::rotator::CommandPort, commandPort);

@@ -1,6 +1,7 @@
 #include "platform/core/UdpLink.h"
 #include "platform/core/UiMailbox.h"
 #include "station/sky/RotatorLink.h"
+#include "support/FreePort.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -19,12 +20,6 @@ using station::rotator::Answer;
 
 namespace {
 
-uint16_t freePort() {
-    QUdpSocket probe;
-    probe.bind(QHostAddress(QHostAddress::LocalHost), 0);
-    return probe.localPort();
-}
-
 // The link's ports moved to free ones, with a socket standing in for
 // PstRotator on the command port.
 class RotatorLinkTest : public ::testing::Test {
@@ -32,7 +27,7 @@ protected:
     RotatorLinkTest() {
         peer.bind(QHostAddress(QHostAddress::LocalHost), 0);
         platform::remapUdpPort(station::rotator::CommandPort, peer.localPort());
-        answerPort = freePort();
+        answerPort = testsupport::freeUdpPort();
         platform::remapUdpPort(station::rotator::AnswerPort, answerPort);
     }
     ~RotatorLinkTest() override { platform::clearUdpPortRemaps(); }
