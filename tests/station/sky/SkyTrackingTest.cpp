@@ -58,7 +58,8 @@ TEST(Jogs, EachDirectionChecksOnlyItsOwnLimit) {
         {JogAxis::Azimuth, "360", +1, "<PST><AZIMUTH>360</AZIMUTH></PST>"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(jogCommand(c.axis, c.readBack, c.step), QByteArray(c.command)) << c.readBack << " " << c.step;
+        EXPECT_EQ(jogCommand(c.axis, c.readBack, c.step).value_or("").toStdString(), c.command)
+            << c.readBack << " " << c.step;
 }
 
 TEST(Presets, ApplyStoresInSinglePrecisionAndEnablesOnlyWithPstRotator) {
