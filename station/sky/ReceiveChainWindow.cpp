@@ -144,7 +144,9 @@ void ReceiveChainWindow::onCalculateClicked() {
     const station::RxChainInputs in = readInputs();
     const station::RxChainResult r = station::computeRxChain(in);
 
-    // The inputs are kept for "Save settings", efficiency and bandwidth too.
+    // The inputs are kept for "Save settings", all but the efficiency and the
+    // bandwidth: those are used here only and stay as the settings file gave
+    // them, so the next opening shows the loaded values again.
     MainWindow& s = *mainWindow;
     s.LnaNoiseFigure = in.lnaNoiseFigureDb;
     s.LnaGain = in.lnaGainDb;
@@ -155,8 +157,6 @@ void ReceiveChainWindow::onCalculateClicked() {
     s.TSpillover = in.tSpilloverK;
     s.RxFrequency = in.frequencyMhz;
     s.DishDiameter = in.dishDiameterM;
-    s.DishEfficiency = in.dishEfficiencyPercent;
-    s.Bandwidth = in.bandwidthHz;
 
     s.WaveLength = r.waveLengthM;
     s.DishRadius = r.dishRadiusM;

@@ -54,7 +54,9 @@ std::optional<QByteArray> jogCommand(JogAxis axis, const QString& readBack, int 
     const float current = static_cast<float>(numberOr0(readBack));
     float next = current + static_cast<float>(step);
     const float top = axis == JogAxis::Azimuth ? 360.0f : 90.0f;
-    if (next > top || next < 0.0f) next = current;
+    // Each direction has its own limit only: rotators with an overlap range
+    // report values beyond the other one, and the jog still moves them.
+    if (step > 0 ? next > top : next < 0.0f) next = current;
     const QString text = generalFromSingle(next);
     return axis == JogAxis::Azimuth ? rotator::AzimuthCommand(text) : rotator::ElevationCommand(text);
 }

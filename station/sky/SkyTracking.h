@@ -42,8 +42,9 @@ std::vector<QByteArray> trackingTickCommands(const QString& rotatorAz, const QSt
 
 enum class JogAxis { Azimuth, Elevation };
 // The command of a jog by `step` degrees (+1 or -1) from the read-back
-// text: the current value when the result would leave 0..360 (azimuth) or
-// 0..90 (elevation). Nothing when the read-back is empty.
+// text: the current value when a step up would pass 360 (azimuth) or 90
+// (elevation), or a step down would go below 0; each direction checks only
+// its own limit. Nothing when the read-back is empty.
 std::optional<QByteArray> jogCommand(JogAxis axis, const QString& readBack, int step);
 
 // A value held in single precision in the general number form, widened

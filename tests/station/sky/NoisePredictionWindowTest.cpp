@@ -11,6 +11,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/PictureForm.h"
 #include "station/core/MainWindow.h"
+#include "station/core/SettingsFile.h"
 #include "station/sky/BeamWidthPictureWindow.h"
 #include "station/sky/DishGainPictureWindow.h"
 #include "station/sky/EffectiveAperturePictureWindow.h"
@@ -25,6 +26,7 @@
 #include "station/sky/SystemNoiseTemperaturePictureWindow.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest/QTest>
@@ -112,16 +114,37 @@ TEST_F(RxChainWindows, AnInputChangeClearsTheResults) {
     EXPECT_FALSE(receiveChainWindow->noisePredictionButton->isEnabled());
 }
 
-TEST_F(RxChainWindows, EditedEfficiencyAndBandwidthAreKept) {
+TEST_F(RxChainWindows, EditedEfficiencyAndBandwidthAreUsedButNotKept) {
     calculate();
     receiveChainWindow->dishEfficiencyEdit->setText(QStringLiteral("55"));
     receiveChainWindow->bandwidthEdit->setText(QStringLiteral("2500"));
+    receiveChainWindow->dishDiameterEdit->setText(QStringLiteral("6"));
     receiveChainWindow->onCalculateClicked();
-    EXPECT_EQ(mainWindow->DishEfficiency, 55);
-    EXPECT_EQ(mainWindow->Bandwidth, 2500);
+    // Used: 10 log10(0.55 (3.14 x 6 / (300 / 1303))^2) = 35.662 dBi, and
+    // -173.98 + 0.52 + 10 log10(2500) = -139.477 dBm.
+    EXPECT_EQ(receiveChainWindow->antennaGainEdit->text(), QStringLiteral("35.66"));
+    EXPECT_EQ(receiveChainWindow->noiseFloorEdit->text(), QStringLiteral("-139.48"));
+    // Not stored back, unlike the diameter.
+    EXPECT_EQ(mainWindow->DishEfficiency, 69);
+    EXPECT_EQ(mainWindow->Bandwidth, 3000);
+    EXPECT_EQ(mainWindow->DishDiameter, 6);
+
+    // "Save settings" writes the loaded values on lines 97 and 106.
+    mainWindow->onSaveSettingsClicked();
+    QFile f(programDir() + QStringLiteral("/SarvenholtDB.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray saved = f.readAll();
+    const auto lines = station::splitLines(std::string(saved.constData(), static_cast<size_t>(saved.size())));
+    ASSERT_GE(lines.size(), 106u);
+    EXPECT_EQ(lines[95], "6");
+    EXPECT_EQ(lines[96], "69");
+    EXPECT_EQ(lines[105], "3000");
+
+    // The next opening shows them again.
     mainWindow->onRxChainClicked();
-    EXPECT_EQ(receiveChainWindow->dishEfficiencyEdit->text(), QStringLiteral("55"));
-    EXPECT_EQ(receiveChainWindow->bandwidthEdit->text(), QStringLiteral("2500"));
+    EXPECT_EQ(receiveChainWindow->dishEfficiencyEdit->text(), QStringLiteral("69"));
+    EXPECT_EQ(receiveChainWindow->bandwidthEdit->text(), QStringLiteral("3000"));
+    EXPECT_EQ(receiveChainWindow->dishDiameterEdit->text(), QStringLiteral("6"));
 }
 
 TEST_F(RxChainWindows, BadInputsAreReportedAndStoreNothing) {

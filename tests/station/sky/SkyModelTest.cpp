@@ -1,5 +1,6 @@
 // The sky model: the record's own steps and worked values, then positions
-// against PyEphem (data/make_sky_reference.py).
+// against PyEphem (data/make_sky_reference.py) and against an independent
+// transcription of its own steps (data/make_sky_exact.py).
 #include "station/sky/Astral.h"
 #include "station/sky/SkyPositions.h"
 #include "station/sky/SkyTime.h"
@@ -285,4 +286,72 @@ TEST(SkyModel, AgreesWithPyEphem) {
     std::printf("worst: Sun %.4f deg, Moon %.4f deg, Moon distance %.1f km, sidereal %.2f s, "
                 "Moon RA/Dec %.4f deg, Sun RA/Dec %.4f deg\n",
                 worstSun, worstMoon, worstKm, worstLst, worstMoonRaDec, worstSunRaDec);
+}
+
+// Against an independent transcription of the model's own steps
+// (data/make_sky_exact.py): the same double-precision arithmetic, so only
+// rounding may differ and a single wrong term shows. Angles and hours
+// absolute, the Moon's distance relative to itself.
+TEST(SkyModel, GivesItsOwnStepsExactly) {
+    constexpr double Tolerance = 1e-9;
+    std::ifstream in(SKY_DATA_DIR "/sky_exact.txt");
+    ASSERT_TRUE(in) << "sky_exact.txt";
+    std::string line;
+    int rows = 0;
+    double worst = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream row(line);
+        std::string stamp;
+        double lat, lon;
+        row >> stamp >> lat >> lon;
+        double v[19];
+        for (double& x : v) row >> x;
+        ASSERT_TRUE(row) << line;
+        QDateTime utc = QDateTime::fromString(QString::fromStdString(stamp), Qt::ISODate);
+        utc.setTimeZone(QTimeZone::utc());
+        ASSERT_TRUE(utc.isValid()) << stamp;
+        const Site site{lat, lon};
+        const SunPosition sun = sunPosition(utc, site);
+        const MoonPosition moon = moonPosition(utc, site);
+        const AzEl cygnus = fixedSourceAzEl(utc, site, 19.991, 40.73);
+        const AzEl sagittarius = fixedSourceAzEl(utc, site, 17.768, -28.85);
+        struct Check {
+            const char* name;
+            double got, want;
+            bool relative = false;
+        };
+        const Check checks[] = {
+            {"sidereal time", moon.siderealHours, v[0]},
+            {"Sun RA", sun.raDeg, v[1]},
+            {"Sun Dec", sun.decDeg, v[2]},
+            {"Sun hour angle", sun.hourAngleDeg, v[3]},
+            {"Sun sidereal time", sun.siderealHours, v[4]},
+            {"Sun az", sun.azDeg, v[5]},
+            {"Sun el", sun.elDeg, v[6]},
+            {"Moon RA", moon.raDeg, v[7]},
+            {"Moon Dec", moon.decDeg, v[8]},
+            {"Moon topocentric RA", moon.topoRaDeg, v[9]},
+            {"Moon topocentric Dec", moon.topoDecDeg, v[10]},
+            {"Moon hour angle", moon.hourAngleDeg, v[11]},
+            {"Moon distance", moon.distanceKm, v[12], true},
+            {"Moon az", moon.azDeg, v[13]},
+            {"Moon el", moon.elDeg, v[14]},
+            {"Cygnus A az", cygnus.azDeg, v[15]},
+            {"Cygnus A el", cygnus.elDeg, v[16]},
+            {"Sagittarius A az", sagittarius.azDeg, v[17]},
+            {"Sagittarius A el", sagittarius.elDeg, v[18]},
+        };
+        for (const Check& c : checks) {
+            const double diff = std::fabs(c.got - c.want) / (c.relative ? c.want : 1);
+            EXPECT_LE(diff, Tolerance) << c.name << " at " << stamp << " " << lat << " " << lon;
+            worst = std::max(worst, diff);
+        }
+        // The Moon's sidereal time is the one every tracker takes, for the
+        // nudged longitude.
+        EXPECT_EQ(moon.siderealHours, localSiderealTimeHours(utc, nudgedCoordinateDeg(lon))) << stamp;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 30);
+    std::printf("worst difference: %.2g\n", worst);
 }

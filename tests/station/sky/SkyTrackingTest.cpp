@@ -37,6 +37,31 @@ TEST(Jogs, StepWithinRangeElseResendTheCurrentValue) {
     EXPECT_FALSE(jogCommand(JogAxis::Azimuth, "", +1).has_value());
 }
 
+TEST(Jogs, EachDirectionChecksOnlyItsOwnLimit) {
+    // Rotators with an overlap range read back beyond the other limit.
+    struct Case {
+        JogAxis axis;
+        const char* readBack;
+        int step;
+        const char* command;
+    };
+    const Case cases[] = {
+        {JogAxis::Azimuth, "400", -1, "<PST><AZIMUTH>399</AZIMUTH></PST>"},
+        {JogAxis::Azimuth, "-5", +1, "<PST><AZIMUTH>-4</AZIMUTH></PST>"},
+        {JogAxis::Azimuth, "-5", -1, "<PST><AZIMUTH>-5</AZIMUTH></PST>"},
+        {JogAxis::Azimuth, "400", +1, "<PST><AZIMUTH>400</AZIMUTH></PST>"},
+        {JogAxis::Elevation, "-3", +1, "<PST><ELEVATION>-2</ELEVATION></PST>"},
+        {JogAxis::Elevation, "95", -1, "<PST><ELEVATION>94</ELEVATION></PST>"},
+        {JogAxis::Elevation, "95", +1, "<PST><ELEVATION>95</ELEVATION></PST>"},
+        {JogAxis::Elevation, "-3", -1, "<PST><ELEVATION>-3</ELEVATION></PST>"},
+        {JogAxis::Elevation, "0", -1, "<PST><ELEVATION>0</ELEVATION></PST>"},
+        {JogAxis::Azimuth, "360", +1, "<PST><AZIMUTH>360</AZIMUTH></PST>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(jogCommand(c.axis, c.readBack, c.step).value_or("").toStdString(), c.command)
+            << c.readBack << " " << c.step;
+}
+
 TEST(Presets, ApplyStoresInSinglePrecisionAndEnablesOnlyWithPstRotator) {
     station::RotatorPreset p;
     applyRotatorPreset(p, "South", "120.3", "400", false);
