@@ -106,15 +106,16 @@ TEST(SurfaceView, ThinAndEmptyGrids) {
 }
 
 TEST(SurfaceView, MapsTooBigForTheViewAreMergedInBlocks) {
-    // Points per view: one per 4 pixels.
-    EXPECT_EQ(surfacePointBudget(QSizeF(815, 747)), 815 * 747 / 4);
+    // Points per view: one per 6 pixels.
+    EXPECT_EQ(surfacePointBudget(QSizeF(815, 747)), 815 * 747 / 6);
+    EXPECT_GE(surfacePointBudget(QSizeF(570, 522)), 360 * 91);
+    EXPECT_GE(surfacePointBudget(QSizeF(105, 105)), 41 * 41);
     struct Case {
         int columns, rows;
         long long budget;
         MergeFactors factors;
     } cases[] = {
-        {91, 360, 152201, {1, 1}},       // the station's largest map fits the big view
-        {41, 41, 2756, {1, 1}},          // the interpolated scan fits the small thumbnail
+        {91, 360, 40000, {1, 1}},        // fits already
         {1000, 1000, 152201, {3, 3}},    // 334 x 334 = 111,556 points
         {2000, 2000, 152201, {5, 6}},    // 400 x 334 = 133,600 points
         {1, 2000000, 152201, {1, 14}},   // a thin map: 142,858 points

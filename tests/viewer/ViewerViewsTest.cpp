@@ -515,8 +515,8 @@ TEST(SurfacePicture, AHugeMapIsDrawnFromMergedBlocksWithItsPeakInPlace) {
     chart.setGrid(g);
     const QSize size(400, 400);
     const MapGrid& drawn = chart.drawnGrid(size);
-    EXPECT_LE(static_cast<long long>(drawn.columns()) * drawn.rows(), 400 * 400 / 4);
-    EXPECT_GT(drawn.columns(), 100);
+    EXPECT_LE(static_cast<long long>(drawn.columns()) * drawn.rows(), 400 * 400 / 6);
+    EXPECT_GT(drawn.columns(), 80);
     // The station's largest map is drawn whole in the big view and the reduced one.
     MapGrid station(91, 360);
     chart.setGrid(station);

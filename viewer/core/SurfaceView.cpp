@@ -131,7 +131,7 @@ std::vector<SurfaceQuad> projectSurface(const MapGrid& grid, ValueRange zRange, 
 
 long long surfacePointBudget(QSizeF viewport) {
     const double pixels = std::max(0.0, viewport.width()) * std::max(0.0, viewport.height());
-    return std::max<long long>(4, static_cast<long long>(pixels / 4.0));
+    return std::max<long long>(4, static_cast<long long>(pixels / 6.0));
 }
 
 MergeFactors mergeFactors(int columns, int rows, long long budget) {

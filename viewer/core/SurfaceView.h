@@ -68,7 +68,9 @@ std::vector<SurfaceQuad> projectSurface(const MapGrid& grid, ValueRange zRange, 
 
 // Drawing cost follows the view, not the map: a grid with more points than
 // a view of `viewport` pixels has room for is drawn from blocks of
-// neighbouring points merged into one. At most one point per 4 pixels.
+// neighbouring points merged into one. At most one point per 6 pixels:
+// the station's largest map (360 x 91) is drawn whole in the big view at
+// both size levels, the 41 x 41 scan grid in the thumbnail too.
 long long surfacePointBudget(QSizeF viewport);
 
 // How many grid points along each axis make one merged point.
