@@ -1,10 +1,12 @@
 #include "SurfaceChart.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace terrazoom {
@@ -51,12 +53,22 @@ SurfaceChart::SurfaceChart(QWidget* parent) : QFrame(parent) {
 
 void SurfaceChart::setGrid(const MapGrid& grid) {
     grid_ = grid;
+    drawnValid_ = false;
+    drawn_ = MapGrid();
     refresh();
 }
 
-void SurfaceChart::clearGrid() {
-    grid_ = MapGrid(grid_.columns(), grid_.rows());
-    refresh();
+void SurfaceChart::clearGrid() { setGrid(MapGrid(grid_.columns(), grid_.rows())); }
+
+const MapGrid& SurfaceChart::drawnGrid(QSize size) const {
+    const MergeFactors factors = mergeFactors(grid_.columns(), grid_.rows(), surfacePointBudget(QSizeF(size)));
+    if (factors == MergeFactors{}) return grid_;
+    if (!drawnValid_ || !(factors == drawnFactors_)) {
+        drawn_ = mergeGrid(grid_, factors);
+        drawnFactors_ = factors;
+        drawnValid_ = true;
+    }
+    return drawn_;
 }
 
 void SurfaceChart::reset() {
@@ -127,7 +139,7 @@ void SurfaceChart::render(QPainter& painter, QSize size) const {
     }
 
     // The surface, far to near.
-    const std::vector<SurfaceQuad> quads = projectSurface(grid_, Z.range, View, viewport);
+    const std::vector<SurfaceQuad> quads = projectSurface(drawnGrid(size), Z.range, View, viewport);
     const QPen meshPen(MeshColour, 0);
     for (const SurfaceQuad& q : quads) {
         const QColor fill = toQColor(surfaceColour(q.value, Colours));
@@ -143,22 +155,122 @@ void SurfaceChart::render(QPainter& painter, QSize size) const {
             if (toward[e.faceA] || toward[e.faceB]) painter.drawLine(corner(e.a), corner(e.b));
     }
 
-    // Coordinate labels at both ends of each axis and the captions at the middle,
-    // along the box's lower edges.
+    // Coordinate labels with their tick marks, and the captions.
     painter.setBrush(Qt::NoBrush);
-    auto axisLabels = [&](const SurfaceAxis& axis, std::array<double, 3> from, std::array<double, 3> to) {
-        if (!axis.labelsVisible) return;
+    painter.setFont(font());
+    for (const AxisLabel& label : axisLabels(size)) {
+        const SurfaceAxis& axis = label.axis == 0 ? X : label.axis == 1 ? Y : Z;
+        if (!label.caption) {
+            painter.setPen(QPen(CubeFrameColour, 1));
+            painter.drawLine(label.tick, label.tickEnd);
+        }
+        // On a white plate: a label may stand over the box or the surface.
+        painter.fillRect(label.rect, Qt::white);
         painter.setPen(axis.labelColour);
-        const QPointF a = projection.toScreen(from[0], from[1], from[2]);
-        const QPointF b = projection.toScreen(to[0], to[1], to[2]);
-        painter.drawText(a + QPointF(4, 12), number(axis.range.low, axis.decimals));
-        painter.drawText(b + QPointF(4, 12), number(axis.range.high, axis.decimals));
-        if (!axis.caption.trimmed().isEmpty()) painter.drawText((a + b) / 2 + QPointF(4, 26), axis.caption.trimmed());
-    };
-    axisLabels(X, {-1, -1, -1}, {1, -1, -1});
-    axisLabels(Y, {1, -1, -1}, {1, 1, -1});
-    axisLabels(Z, {-1, -1, -1}, {-1, -1, 1});
+        painter.drawText(label.rect, Qt::AlignCenter, label.text);
+    }
     if (OnDataRendered) OnDataRendered();
+}
+
+std::vector<SurfaceChart::AxisLabel> SurfaceChart::axisLabels(QSize size) const {
+    const SurfaceProjection projection(View, QSizeF(size));
+    const QFontMetricsF metrics(font());
+    const QPointF centre = projection.toScreen(0, 0, 0);
+    const QRectF bounds = QRectF(QPointF(0, 0), QSizeF(size)).marginsRemoved(QMarginsF(LabelMargins));
+    constexpr double TickLength = 4, Gap = 3, MinimumEdge = 20;
+    auto extent = [](const QSizeF& box, const QPointF& d) {
+        return std::fabs(d.x()) * box.width() + std::fabs(d.y()) * box.height();
+    };
+    // A box of `size` that starts `from` a point and lies on the side `out` points to.
+    auto placed = [](const QPointF& from, const QPointF& out, const QSizeF& box) {
+        const QPointF boxCentre(from.x() + out.x() * box.width() / 2, from.y() + out.y() * box.height() / 2);
+        return QRectF(boxCentre - QPointF(box.width() / 2, box.height() / 2), box);
+    };
+    struct AxisLayout {
+        std::vector<AxisLabel> ends, inner;
+        std::optional<AxisLabel> caption;
+        int inBounds() const {
+            return static_cast<int>(ends.size() + inner.size());
+        }
+    };
+    auto layAxis = [&](int k, const SurfaceAxis& axis, std::pair<int, int> edge, bool inward) {
+        AxisLayout layout;
+        const auto& ca = boxCorners()[static_cast<size_t>(edge.first)];
+        const auto& cb = boxCorners()[static_cast<size_t>(edge.second)];
+        const QPointF pa = projection.toScreen(ca[0], ca[1], ca[2]);
+        const QPointF pb = projection.toScreen(cb[0], cb[1], cb[2]);
+        const QPointF along = pb - pa;
+        const double length = std::hypot(along.x(), along.y());
+        if (length < MinimumEdge) return layout;
+        // Outward: across the edge, away from the box's centre.
+        QPointF out(-along.y() / length, along.x() / length);
+        const QPointF mid = (pa + pb) / 2.0;
+        if ((QPointF::dotProduct(out, mid - centre) < 0) != inward) out = -out;
+        // As many values as fit along the edge, judged by the widest end label.
+        const ValueRange range = axis.range;
+        const QString widest =
+            number(std::fabs(range.low) > std::fabs(range.high) ? range.low : range.high, axis.decimals + 1);
+        const QSizeF typical(metrics.horizontalAdvance(widest) + 2, metrics.height());
+        const int maxCount =
+            std::clamp(static_cast<int>(length / (extent(typical, along / length) + 2 * Gap)) + 1, 2, 11);
+        const std::vector<double> ticks = axisTicks(range, maxCount);
+        const int decimals = tickDecimals(ticks, axis.decimals);
+        const double span = range.high - range.low;
+        double across = 0;
+        for (size_t t = 0; t < ticks.size(); ++t) {
+            const double u = span != 0 ? -1.0 + 2.0 * (ticks[t] - range.low) / span : 0.0;
+            auto corner = ca;
+            corner[static_cast<size_t>(k)] = u;
+            AxisLabel label;
+            label.axis = k;
+            label.value = ticks[t];
+            label.text = number(ticks[t], decimals);
+            label.tick = projection.toScreen(corner[0], corner[1], corner[2]);
+            label.tickEnd = label.tick + out * TickLength;
+            const QSizeF box(metrics.horizontalAdvance(label.text) + 2, metrics.height());
+            across = std::max(across, extent(box, out));
+            label.rect = placed(label.tickEnd + out * Gap, out, box);
+            if (!bounds.contains(label.rect)) continue;
+            (t == 0 || t + 1 == ticks.size() ? layout.ends : layout.inner).push_back(label);
+        }
+        const QString caption = axis.caption.trimmed();
+        if (!caption.isEmpty()) {
+            AxisLabel label;
+            label.axis = k;
+            label.caption = true;
+            label.text = caption;
+            const QSizeF box(metrics.horizontalAdvance(caption) + 2, metrics.height());
+            label.rect = placed(mid + out * (TickLength + 2 * Gap + across), out, box);
+            layout.caption = label;
+        }
+        return layout;
+    };
+
+    std::vector<AxisLabel> captions, ends, inner;
+    const SurfaceAxis* axes[3] = {&X, &Y, &Z};
+    for (int k = 0; k < 3; ++k) {
+        if (!axes[k]->labelsVisible) continue;
+        AxisLayout layout = layAxis(k, *axes[k], labelledEdge(projection, k, false), false);
+        // The upright axis goes to the right-hand side when its values have
+        // no room on the left, and inside the box when they have none outside.
+        if (k == 2)
+            for (const auto& [otherSide, inward] : {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}}) {
+                AxisLayout other = layAxis(k, *axes[k], labelledEdge(projection, k, otherSide), inward);
+                if (other.inBounds() > layout.inBounds()) layout = std::move(other);
+            }
+        if (layout.caption) captions.push_back(*layout.caption);
+        ends.insert(ends.end(), layout.ends.begin(), layout.ends.end());
+        inner.insert(inner.end(), layout.inner.begin(), layout.inner.end());
+    }
+    // Captions first, then the ends of each axis, then the values between;
+    // a label that would cover one kept before it is left out.
+    std::vector<AxisLabel> all;
+    for (auto* group : {&captions, &ends, &inner}) all.insert(all.end(), group->begin(), group->end());
+    std::vector<QRectF> rects;
+    for (const AxisLabel& l : all) rects.push_back(l.rect);
+    std::vector<AxisLabel> labels;
+    for (size_t i : keepWithoutOverlap(rects, bounds)) labels.push_back(all[i]);
+    return labels;
 }
 
 void SurfaceChart::paintEvent(QPaintEvent* event) {

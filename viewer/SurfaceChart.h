@@ -9,10 +9,13 @@
 #include <QColor>
 #include <QFrame>
 #include <QImage>
+#include <QMargins>
+#include <QRectF>
 #include <QString>
 
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace terrazoom {
 
@@ -40,6 +43,9 @@ public:
     FrameMode Frame = FrameMode::CubeFaces;
     QColor CubeFrameColour{64, 64, 64}, HiddenLineColour{176, 176, 176};
     QColor LowFacesColour{192, 192, 192}, HighFacesColour{238, 239, 254};
+    // Strips along the chart's sides that other controls cover: no
+    // coordinate label is put there.
+    QMargins LabelMargins;
     // Runs after each rendering.
     std::function<void()> OnDataRendered;
 
@@ -58,6 +64,23 @@ public:
     void setPaintingSuppressed(bool suppressed);
     void refresh();
 
+    // The grid as drawn at `size`: the grid itself, or its points merged in
+    // blocks when it has more than the view has room for.
+    const MapGrid& drawnGrid(QSize size) const;
+
+    // A coordinate label or axis caption and where it is drawn.
+    struct AxisLabel {
+        int axis = 0; // 0 X, 1 Y, 2 Z
+        bool caption = false;
+        double value = 0;
+        QString text;
+        QRectF rect;
+        QPointF tick, tickEnd; // the tick mark on the box's edge (none for a caption)
+    };
+    // The labels drawn at `size`: round values along one edge of the box per
+    // axis, as many as have room, none over another.
+    std::vector<AxisLabel> axisLabels(QSize size) const;
+
     // Paints the chart as it would appear at `size`.
     QImage renderImage(QSize size) const;
     void render(QPainter& painter, QSize size) const;
@@ -69,6 +92,10 @@ protected:
 
 private:
     MapGrid grid_;
+    // The merged grid of the last size drawn, and the blocks it was made with.
+    mutable MapGrid drawn_;
+    mutable MergeFactors drawnFactors_;
+    mutable bool drawnValid_ = false;
     bool suppressed_ = false;
     QPoint dragFrom_;
 };

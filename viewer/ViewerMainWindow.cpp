@@ -131,6 +131,8 @@ ViewerMainWindow::ViewerMainWindow() : platform::TForm(QStringLiteral("ViewerMai
     fileList = new platform::TFileListBox(this);
     fileList->setGeometry(6, 185, 278, 132);
     fileList->setMask(QStringLiteral("*.nsm "));
+    // A file chosen with the keys is loaded as a clicked one is.
+    fileList->setClickOnKeySelection(true);
     fileNameEdit = edit(QString(), 6, 323, 278, 24);
 
     headerList = new QTreeWidget(this);
@@ -157,6 +159,8 @@ ViewerMainWindow::ViewerMainWindow() : platform::TForm(QStringLiteral("ViewerMai
     styleTextBox(viewNameEdit, Qt::white, boxFont(designFont, QString(), false), Qt::AlignRight | Qt::AlignVCenter);
     rawSurface = surfaceChart(this, BigViewRect(0), true);
     interpolatedSurface = surfaceChart(this, ThumbnailRect(0), false);
+    bigView_ = rawSurface;
+    rawSurface->LabelMargins = QMargins(0, 34, 0, 28);
     messageEdit = edit(QString(), 297, 729, 632, 24);
     styleTextBox(messageEdit, Qt::white, boxFont(designFont, QString(), true), Qt::AlignLeft | Qt::AlignVCenter);
     viewControlsPanel = panel(8, 759, 1100, 121);
@@ -228,7 +232,12 @@ ViewerMainWindow::ViewerMainWindow() : platform::TForm(QStringLiteral("ViewerMai
     const std::optional<QString> start = readStartFolder(current);
     StartFolder = start.value_or(QString());
     folderList->setFileList(fileList);
-    folderList->setDirectory(folderToList(current, start));
+    try {
+        folderList->setDirectory(folderToList(current, start));
+    } catch (const platform::EInOutError&) {
+        // A folder that went away or cannot be entered after all.
+        folderList->setDirectory(current);
+    }
 
     ScrBarAngleX->setPosition(66);
     ScrBarAngleZ->setPosition(133);
@@ -348,6 +357,8 @@ void ViewerMainWindow::showLoadedMap() {
     // stood at its preset and ran no handler.
     applyColourScale(rawSurface);
     if (scan) applyColourScale(interpolatedSurface);
+    // An open contour window shows the map just read.
+    if (contourWindow && contourWindow->isVisible()) showMapInContourWindow();
 }
 
 void ViewerMainWindow::onSaveRawDataClicked() {
@@ -387,6 +398,7 @@ void ViewerMainWindow::onEnlargeClicked() {
     applySizeLevel(0);
     LayoutLevel = 0;
     sizeHeaderColumns();
+    placeSurfaces(bigView_, bigView_ == rawSurface ? interpolatedSurface : rawSurface);
 }
 
 void ViewerMainWindow::onShrinkClicked() {
@@ -394,6 +406,7 @@ void ViewerMainWindow::onShrinkClicked() {
     applySizeLevel(1);
     LayoutLevel = -1;
     sizeHeaderColumns();
+    placeSurfaces(bigView_, bigView_ == rawSurface ? interpolatedSurface : rawSurface);
 }
 
 // The header table's columns scale with the window.
@@ -433,10 +446,24 @@ void ViewerMainWindow::applyColourScale(SurfaceChart* chart) {
     chart->refresh();
 }
 
+// The places are recorded as designed too, so a size level keeps the views
+// where the last view switch put them. The title box, the view label and the
+// message line stay over both surfaces.
 void ViewerMainWindow::placeSurfaces(SurfaceChart* big, SurfaceChart* thumbnail) {
+    bigView_ = big;
+    recordDesignGeometry(big, BigViewRect(0));
+    recordDesignGeometry(thumbnail, ThumbnailRect(0));
     big->setGeometry(BigViewRect(LayoutLevel));
     thumbnail->setGeometry(ThumbnailRect(LayoutLevel));
+    // The title box and view label cover the big view's top, the message
+    // line its bottom: no coordinate label goes there.
+    const double f = LayoutLevel == 0 ? 1.0 : 0.7;
+    big->LabelMargins = QMargins(0, static_cast<int>(std::lround(34 * f)), 0, static_cast<int>(std::lround(28 * f)));
+    thumbnail->LabelMargins = QMargins();
     thumbnail->raise();
+    titleEdit->raise();
+    viewNameEdit->raise();
+    messageEdit->raise();
 }
 
 void ViewerMainWindow::setViewLabel(const QString& text) {
@@ -667,10 +694,14 @@ void ViewerMainWindow::onAutoScaleClicked() {
     uncheck(contourPlotOption);
 }
 
-void ViewerMainWindow::onContourClicked() {
-    if (!contourWindow) return;
+void ViewerMainWindow::showMapInContourWindow() {
     contourWindow->setMap(Map.raw, Map.z);
     contourWindow->contourChart->setRange(-10, Map.AzimuthCount + 10, -10, Map.ElevationCount + 10);
+}
+
+void ViewerMainWindow::onContourClicked() {
+    if (!contourWindow) return;
+    showMapInContourWindow();
     contourWindow->contourChart->MouseAction = ContourMouseAction::Pan;
     chooseItem(contourWindow->mouseActionChoice, 0);
     contourWindow->isoHighSlider->setPosition(180);

@@ -131,11 +131,14 @@ private:
     void layMapOnSurfaces();
     void applyColourScale(SurfaceChart* chart);
     void placeSurfaces(SurfaceChart* big, SurfaceChart* thumbnail);
+    void showMapInContourWindow();
     void setViewLabel(const QString& text);
     void showScanMessage();
     void applyHorizonPresets();
     void sizeHeaderColumns();
     void refreshFileList();
+    // The surface in the big view.
+    SurfaceChart* bigView_ = nullptr;
 };
 
 extern ViewerMainWindow* viewerMainWindow;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 
 namespace platform {
 
@@ -83,6 +84,16 @@ TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem*) {
         if (OnClick) guarded(OnClick);
     });
+}
+
+void TFileListBox::keyPressEvent(QKeyEvent* event) {
+    const QString before = FileName();
+    QListWidget::keyPressEvent(event);
+    if (!clickOnKeys_) return;
+    const QString after = FileName();
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (after.isEmpty() || (after == before && !enter)) return;
+    if (OnClick) guarded(OnClick);
 }
 
 void TFileListBox::setDirectory(const QString& path) {

@@ -61,6 +61,14 @@ public:
     std::function<void()> OnChange; // selection changed
     std::function<void()> OnClick;  // the user clicked an entry
 
+    // When set, choosing an entry with the keys (arrows, Home, End, Page
+    // keys, a typed name, or Enter on the chosen entry) runs OnClick too,
+    // so what the list's owner shows follows the chosen name.
+    void setClickOnKeySelection(bool on) { clickOnKeys_ = on; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     friend class TDirectoryListBox;
     void showDirectory(const QString& path);
@@ -69,6 +77,7 @@ private:
     QString mask_ = QStringLiteral("*.*");
     TEdit* fileEdit_ = nullptr;
     TDirectoryListBox* dirList_ = nullptr;
+    bool clickOnKeys_ = false;
 };
 
 } // namespace platform

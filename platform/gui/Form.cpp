@@ -59,10 +59,21 @@ void TForm::recordDesign() {
 }
 
 void TForm::setDesignGeometry(QWidget* control, const QRect& rect) {
-    control->setProperty(DesignGeometry, rect);
+    recordDesignGeometry(control, rect);
     double f = std::pow(stepFactor_, sizeLevel_);
     control->setGeometry(scaled(rect.x(), f), scaled(rect.y(), f), scaled(rect.width(), f),
                          scaled(rect.height(), f));
+}
+
+// The font is recorded with the geometry (at the level it stands at now): a
+// control recorded here is skipped when the first level records the rest.
+void TForm::recordDesignGeometry(QWidget* control, const QRect& rect) {
+    if (!control->property(DesignFontPx).isValid()) {
+        int px = control->font().pixelSize();
+        if (px <= 0) px = static_cast<int>(std::lround(control->font().pointSizeF() * 96.0 / 72.0));
+        control->setProperty(DesignFontPx, px);
+    }
+    control->setProperty(DesignGeometry, rect);
 }
 
 QRect TForm::designGeometry(QWidget* control) const {

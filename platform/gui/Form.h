@@ -58,6 +58,11 @@ public:
     // Records a control's geometry as designed (for controls that handlers
     // move or resize at level 0).
     void setDesignGeometry(QWidget* control, const QRect& rect);
+    // Records `rect` as the control's designed geometry without moving it: for
+    // a control that a handler places itself at every level, so the next size
+    // level starts from where the handler put it, not from where it stood
+    // when the first level was applied.
+    void recordDesignGeometry(QWidget* control, const QRect& rect);
     QRect designGeometry(QWidget* control) const;
 
     // Centred on the primary screen.

@@ -26,6 +26,29 @@ TEST(FormScaling, LevelsScaleFromTheDesignWithoutDrift) {
     EXPECT_EQ(b->geometry(), QRect(133, 53, 107, 37));
 }
 
+TEST(FormScaling, AControlPlacedByCodeKeepsItsFontAcrossLevels) {
+    TForm form(QStringLiteral("TFormTest"), nullptr);
+    form.setDesignClientSize(400, 200);
+    QPushButton* placed = form.button(QStringLiteral("x"), 0, 0, 10, 10);
+    QPushButton* recorded = form.button(QStringLiteral("y"), 0, 0, 10, 10);
+    QFont font = placed->font();
+    font.setPixelSize(12);
+    placed->setFont(font);
+    recorded->setFont(font);
+    // Placed before the first level, and recorded where a handler put it.
+    form.setDesignGeometry(placed, QRect(100, 40, 80, 28));
+    recorded->setGeometry(20, 20, 40, 40);
+    form.recordDesignGeometry(recorded, QRect(200, 80, 120, 40));
+    form.applySizeLevel(1);
+    EXPECT_EQ(placed->geometry(), QRect(75, 30, 60, 21));
+    EXPECT_EQ(placed->font().pixelSize(), 9);
+    EXPECT_EQ(recorded->geometry(), QRect(150, 60, 90, 30));
+    EXPECT_EQ(recorded->font().pixelSize(), 9);
+    form.applySizeLevel(0);
+    EXPECT_EQ(recorded->geometry(), QRect(200, 80, 120, 40));
+    EXPECT_EQ(placed->font().pixelSize(), 12);
+}
+
 TEST(FormScaling, CloseRunsHandlersAlsoWhenHidden) {
     struct Probe : TForm {
         Probe() : TForm(QStringLiteral("TProbe"), nullptr) {}

@@ -9,6 +9,9 @@
 
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace terrazoom;
 
 namespace {
@@ -68,4 +71,39 @@ TEST(InitFile, ReadStartFolderReadsInitTxtOfTheFolder) {
     EXPECT_EQ(readStartFolder(current.path()), std::nullopt);
     writeInit(current.path(), nineLines("/srv/maps"));
     EXPECT_EQ(readStartFolder(current.path()), QString("/srv/maps"));
+}
+
+TEST(InitFile, OnlyARegularFileIsReadAndOnlyItsBeginning) {
+    QTemporaryDir current;
+    const QString init = QDir(current.path()).filePath("init.txt");
+    // A FIFO with no writer: the read must not wait for one.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(init).constData(), 0600), 0);
+    EXPECT_EQ(readStartFolder(current.path()), std::nullopt);
+    ASSERT_TRUE(QFile::remove(init));
+    // A device without end.
+    ASSERT_TRUE(QFile::link("/dev/zero", init));
+    EXPECT_EQ(readStartFolder(current.path()), std::nullopt);
+    ASSERT_TRUE(QFile::remove(init));
+    ASSERT_TRUE(QDir(current.path()).mkdir("init.txt"));
+    EXPECT_EQ(readStartFolder(current.path()), std::nullopt);
+    ASSERT_TRUE(QDir(current.path()).rmdir("init.txt"));
+    // A huge regular file: only its beginning is read, where line 9 stands.
+    writeInit(current.path(), nineLines("/srv/maps") + std::string(2 * MaxInitFileBytes, 'x'));
+    EXPECT_EQ(readStartFolder(current.path()), QString("/srv/maps"));
+    EXPECT_EQ(readInitFile(init.toStdString())->size(), static_cast<size_t>(MaxInitFileBytes));
+    // A link to a regular file is read.
+    const QString target = QDir(current.path()).filePath("real.txt");
+    ASSERT_TRUE(QFile::rename(init, target));
+    ASSERT_TRUE(QFile::link(target, init));
+    EXPECT_EQ(readStartFolder(current.path()), QString("/srv/maps"));
+}
+
+TEST(InitFile, AFolderThatCannotBeListedCountsAsMissing) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root lists every folder";
+    QTemporaryDir current;
+    ASSERT_TRUE(QDir(current.path()).mkdir("closed"));
+    const QString closed = QDir(current.path()).filePath("closed");
+    ASSERT_TRUE(QFile::setPermissions(closed, QFileDevice::WriteOwner));
+    EXPECT_EQ(folderToList(current.path(), closed), current.path());
+    ASSERT_TRUE(QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
 }

@@ -104,3 +104,86 @@ TEST(SurfaceView, ThinAndEmptyGrids) {
     for (const SurfaceQuad& q : projectSurface(flatGrid(3, 3, 2), {2, 2}, v, QSizeF(100, 100)))
         for (const QPointF& c : q.corners) EXPECT_TRUE(std::isfinite(c.x()) && std::isfinite(c.y()));
 }
+
+TEST(SurfaceView, MapsTooBigForTheViewAreMergedInBlocks) {
+    // Points per view: one per 6 pixels.
+    EXPECT_EQ(surfacePointBudget(QSizeF(815, 747)), 815 * 747 / 6);
+    EXPECT_GE(surfacePointBudget(QSizeF(570, 522)), 360 * 91);
+    EXPECT_GE(surfacePointBudget(QSizeF(105, 105)), 41 * 41);
+    struct Case {
+        int columns, rows;
+        long long budget;
+        MergeFactors factors;
+    } cases[] = {
+        {91, 360, 40000, {1, 1}},        // fits already
+        {1000, 1000, 152201, {3, 3}},    // 334 x 334 = 111,556 points
+        {2000, 2000, 152201, {5, 6}},    // 400 x 334 = 133,600 points
+        {1, 2000000, 152201, {1, 14}},   // a thin map: 142,858 points
+        {2000000, 1, 152201, {14, 1}},
+        {3, 1000000, 1000, {1, 3004}},   // the three columns stay: 3 x 333 points
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+        const MergeFactors f = mergeFactors(c.columns, c.rows, c.budget);
+        EXPECT_EQ(f.columns, c.factors.columns);
+        EXPECT_EQ(f.rows, c.factors.rows);
+        const long long merged = static_cast<long long>((c.columns + f.columns - 1) / f.columns) *
+                                 ((c.rows + f.rows - 1) / f.rows);
+        EXPECT_LE(merged, c.budget);
+    }
+}
+
+TEST(SurfaceView, AMergedPointHoldsTheHighestValueOfItsBlock) {
+    // 7 x 5 points in blocks of 3 x 2: 3 x 3 merged points, the last ones smaller.
+    MapGrid g(7, 5);
+    for (int c = 1; c <= 7; ++c)
+        for (int r = 1; r <= 5; ++r) g.set(c, r, -(c * 10 + r));
+    g.set(5, 3, 99); // a peak in block (2, 2)
+    const MapGrid m = mergeGrid(g, {3, 2});
+    ASSERT_EQ(m.columns(), 3);
+    ASSERT_EQ(m.rows(), 3);
+    EXPECT_EQ(m(1, 1), -11);
+    EXPECT_EQ(m(2, 2), 99);
+    EXPECT_EQ(m(3, 3), -75); // the block of column 7, row 5 alone
+    EXPECT_EQ(m(3, 1), -71);
+    EXPECT_EQ(m(1, 3), -15);
+    // Blocks of 1 give the grid itself.
+    const MapGrid same = mergeGrid(g, {1, 1});
+    EXPECT_EQ(same.columns(), 7);
+    EXPECT_EQ(same(5, 3), 99);
+}
+
+TEST(SurfaceView, AxisTicksAreRoundValuesInsideTheRange) {
+    struct Case {
+        ValueRange range;
+        int maxCount;
+        std::vector<double> ticks;
+    } cases[] = {
+        {{0, 359}, 6, {0, 100, 200, 300}},
+        {{0, 359}, 10, {0, 50, 100, 150, 200, 250, 300, 350}},
+        {{170, 190}, 5, {170, 175, 180, 185, 190}},
+        {{-36.2, -23.9}, 4, {-35, -30, -25}},
+        {{-36.2, -23.9}, 8, {-36, -34, -32, -30, -28, -26, -24}},
+        {{10.3, 10.7}, 2, {10.4, 10.6}},
+        {{10.31, 10.39}, 2, {10.31, 10.39}}, // too short for two round values
+        {{-1, 1}, 3, {-1, 0, 1}},
+        {{5, 5}, 4, {5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.range.low) + " to " + std::to_string(c.range.high));
+        const std::vector<double> ticks = axisTicks(c.range, c.maxCount);
+        ASSERT_EQ(ticks.size(), c.ticks.size());
+        for (size_t i = 0; i < ticks.size(); ++i) EXPECT_NEAR(ticks[i], c.ticks[i], 1e-9);
+    }
+    EXPECT_EQ(tickDecimals({0, 100, 200}, 0), 0);
+    EXPECT_EQ(tickDecimals({10.4, 10.6}, 0), 1);
+    EXPECT_EQ(tickDecimals({-36, -34}, 1), 1);
+    EXPECT_EQ(tickDecimals({0.25, 0.3}, 0), 2);
+}
+
+TEST(SurfaceView, LabelsThatWouldOverlapAreLeftOut) {
+    const std::vector<QRectF> rects{{0, 0, 20, 10}, {15, 5, 20, 10}, {40, 0, 20, 10}, {90, 0, 20, 10}, {21, 0, 10, 10}};
+    const std::vector<size_t> kept = keepWithoutOverlap(rects, QRectF(0, 0, 100, 100));
+    // The second covers the first; the fourth sticks out of the bounds.
+    EXPECT_EQ(kept, (std::vector<size_t>{0, 2, 4}));
+}

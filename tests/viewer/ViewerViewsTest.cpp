@@ -14,15 +14,18 @@
 #include "viewer/ViewerMainWindow.h"
 #include "viewer/ViewerWindows.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace terrazoom;
@@ -383,4 +386,197 @@ TEST(ContourPicture, ColourSurfaceColoursByValue) {
     const QPointF low = chart.toPixel(QPointF(5, 3), size), high = chart.toPixel(QPointF(16, 3), size);
     EXPECT_EQ(picture.pixel(low.toPoint()), qRgb(32, 0, 64));
     EXPECT_EQ(picture.pixel(high.toPoint()), qRgb(64, 0, 0));
+}
+
+// Faults of use: views at both size levels, the title box, keys in the file
+// list, the contour window after another load.
+
+namespace {
+
+// True when the widget (or one of its children) is what shows at its centre.
+bool onTop(QWidget* w) {
+    QWidget* top = viewerMainWindow->childAt(w->geometry().center());
+    return top == w || w->isAncestorOf(top);
+}
+
+} // namespace
+
+TEST_F(ViewerViews, TheActiveViewIsBigAtBothSizeLevelsAfterAnySequence) {
+    // "+", "-", T the raw/interpolated toggle, C "ContourPlot", R "Reset",
+    // L loading another scan.
+    const char* sequences[] = {"-T+", "T-T+", "-+T-", "C-R+", "-C+T", "TC-L+", "-T+-R+", "C-+T-C", "-L+C"};
+    for (const char* sequence : sequences) {
+        SCOPED_TRACE(sequence);
+        loadScan();
+        for (const char* op = sequence; *op; ++op) {
+            SCOPED_TRACE(std::string("after ") + std::string(sequence, op + 1));
+            switch (*op) {
+            case '+': viewerMainWindow->onEnlargeClicked(); break;
+            case '-': viewerMainWindow->onShrinkClicked(); break;
+            case 'T': viewerMainWindow->onRawInterpolatedClicked(); break;
+            case 'C':
+                viewerMainWindow->contourPlotOption->setChecked(true);
+                viewerMainWindow->onContourPlotClicked();
+                break;
+            case 'R': viewerMainWindow->onResetClicked(); break;
+            case 'L': loadScan("other.nsm", 10, 50); break;
+            }
+            const int level = viewerMainWindow->LayoutLevel;
+            SurfaceChart* active = viewerMainWindow->activeSurface();
+            SurfaceChart* other = active == viewerMainWindow->rawSurface ? viewerMainWindow->interpolatedSurface
+                                                                         : viewerMainWindow->rawSurface;
+            EXPECT_TRUE(active->isVisible());
+            EXPECT_EQ(active->geometry(), ViewerMainWindow::BigViewRect(level));
+            if (other->isVisible()) {
+                EXPECT_EQ(other->geometry(), ViewerMainWindow::ThumbnailRect(level));
+                EXPECT_TRUE(onTop(other));
+            }
+            EXPECT_TRUE(onTop(viewerMainWindow->titleEdit));
+        }
+        viewerMainWindow->onEnlargeClicked();
+    }
+}
+
+TEST_F(ViewerViews, TheTitleBoxStaysOnTopAfterContourPlotAndReset) {
+    loadScan();
+    viewerMainWindow->contourPlotOption->setChecked(true);
+    viewerMainWindow->onContourPlotClicked();
+    viewerMainWindow->onResetClicked();
+    EXPECT_TRUE(onTop(viewerMainWindow->titleEdit));
+    viewerMainWindow->onContourPlotClicked();
+    loadHorizon(37, 10);
+    EXPECT_TRUE(onTop(viewerMainWindow->titleEdit));
+    EXPECT_TRUE(onTop(viewerMainWindow->messageEdit));
+}
+
+TEST_F(ViewerViews, ChoosingAFileWithTheKeysLoadsIt) {
+    loadScan("a.nsm", 20, 36);
+    loadScan("b.nsm", 40, 72);
+    loadScan("c.nsm", 60, 99);
+    auto press = [](int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(viewerMainWindow->fileList, &event);
+    };
+    struct Step {
+        int key;
+        const char* file;
+        double highest;
+    } steps[] = {{Qt::Key_Up, "b.nsm", 72}, {Qt::Key_Home, "a.nsm", 36}, {Qt::Key_Down, "b.nsm", 72},
+                 {Qt::Key_End, "c.nsm", 99}, {Qt::Key_Return, "c.nsm", 99}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.file);
+        press(s.key);
+        EXPECT_EQ(viewerMainWindow->fileNameEdit->text(), s.file);
+        EXPECT_EQ(viewerMainWindow->LoadedFileName, s.file);
+        EXPECT_FLOAT_EQ(viewerMainWindow->Map.readingMaximum, s.highest);
+    }
+    // Enter reads the chosen file again: changed on disk, it shows anew.
+    {
+        QFile f(pathOf("c.nsm"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        std::vector<std::string> readings(25, "5");
+        readings[3] = "7";
+        f.write(QByteArray::fromStdString(joinLines(scanLines(readings))));
+    }
+    press(Qt::Key_Down); // at the end already: nothing is chosen anew, nothing read
+    EXPECT_FLOAT_EQ(viewerMainWindow->Map.readingMaximum, 99);
+    press(Qt::Key_Enter);
+    EXPECT_FLOAT_EQ(viewerMainWindow->Map.readingMaximum, 7);
+    EXPECT_TRUE(dialogs->entries.empty());
+}
+
+TEST_F(ViewerViews, AnOpenContourWindowFollowsTheLoadedMap) {
+    loadHorizon(37, 10);
+    viewerMainWindow->onContourClicked();
+    ASSERT_TRUE(contourWindow->isVisible());
+    loadHorizon(5, 3);
+    EXPECT_EQ(contourWindow->contourChart->range(), QRectF(QPointF(-10, -10), QPointF(15, 13)));
+    // Azimuth index 2 of elevation row 1, then index 5 of row 3 (rows 1 and 3
+    // run upwards in azimuth).
+    EXPECT_EQ(contourWindow->estimateLevelAt(2.5, 1.5), 2);
+    EXPECT_EQ(contourWindow->estimateLevelAt(5.5, 3.5), 15);
+    EXPECT_EQ(contourWindow->estimateLevelAt(6.5, 1.5), 0);
+    // A closed contour window waits for "Contour".
+    contourWindow->onCloseClicked();
+    loadHorizon(37, 10);
+    EXPECT_EQ(contourWindow->contourChart->range(), QRectF(QPointF(-10, -10), QPointF(15, 13)));
+    viewerMainWindow->onContourClicked();
+    EXPECT_EQ(contourWindow->contourChart->range(), QRectF(QPointF(-10, -10), QPointF(47, 20)));
+}
+
+TEST(SurfacePicture, AHugeMapIsDrawnFromMergedBlocksWithItsPeakInPlace) {
+    // 4 M points, one of them high: at azimuth column 500 and row 1500.
+    MapGrid g(2000, 2000);
+    g.set(500, 1500, 10);
+    SurfaceChart chart(nullptr);
+    plainChart(chart, {0, 10}, {0, 2});
+    chart.View.angleXDeg = 180;
+    chart.View.angleZDeg = 0;
+    chart.setGrid(g);
+    const QSize size(400, 400);
+    const MapGrid& drawn = chart.drawnGrid(size);
+    EXPECT_LE(static_cast<long long>(drawn.columns()) * drawn.rows(), 400 * 400 / 6);
+    EXPECT_GT(drawn.columns(), 80);
+    // The station's largest map is drawn whole in the big view and the reduced one.
+    MapGrid station(91, 360);
+    chart.setGrid(station);
+    EXPECT_EQ(&chart.drawnGrid(QSize(815, 747)), &chart.grid());
+    EXPECT_EQ(&chart.drawnGrid(QSize(570, 522)), &chart.grid());
+    chart.setGrid(g);
+    const QImage picture = chart.renderImage(size);
+    const double unit = 400 / (2 * std::sqrt(3.0));
+    const double x = -1 + 2.0 * 499 / 1999, y = -1 + 2.0 * 1499 / 1999;
+    const QPoint peak(static_cast<int>(std::lround(200 + x * unit)), static_cast<int>(std::lround(200 - y * unit)));
+    int red = 0;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) red += reddish(picture.pixel(peak + QPoint(dx, dy)));
+    EXPECT_GE(red, 1);
+    EXPECT_TRUE(bluish(picture.pixel(peak + QPoint(12, 12))));
+    EXPECT_TRUE(bluish(picture.pixel(200, 200)));
+}
+
+TEST(SurfacePicture, AxisLabelsNeverOverlapAndEachAxisReadsItsValues) {
+    SurfaceChart chart(nullptr);
+    chart.X = {{0, 90}, "Elevation (deg.)", 0, 50, true, Qt::black};
+    chart.Y = {{0, 359}, "Azimuth (deg.)", 0, 50, true, Qt::black};
+    chart.Z = {{-36.2, -23.9}, "            Noise ( dB )", 1, 10, true, Qt::red};
+    struct View {
+        double angleX, angleZ, scaleX, scaleY, magnification;
+        bool viewerView; // a view the viewer opens with
+    } views[] = {{30, 300, 1.8, 1.2, 0.9, true}, {66, 133, 1, 1, 1, true}, {66, 135, 1, 1, 1, true},
+                 {180, 90, 1, 1, 1, false},     {66, 0, 1, 1, 1, false},   {66, 45, 1, 1, 1, false},
+                 {66, 210, 1, 1, 1, false},     {100, 270, 1, 1, 1, false}, {20, 330, 2, 0.5, 0.6, false}};
+    for (const QSize size : {QSize(815, 747), QSize(570, 522)}) {
+        for (const View& v : views) {
+            SCOPED_TRACE(std::to_string(v.angleX) + " / " + std::to_string(v.angleZ) + " at " +
+                         std::to_string(size.width()));
+            chart.View.angleXDeg = v.angleX;
+            chart.View.angleZDeg = v.angleZ;
+            chart.View.scaleX = v.scaleX;
+            chart.View.scaleY = v.scaleY;
+            chart.View.magnification = v.magnification;
+            const auto labels = chart.axisLabels(size);
+            for (size_t i = 0; i < labels.size(); ++i) {
+                EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(size)).contains(labels[i].rect)) << labels[i].text.toStdString();
+                for (size_t k = i + 1; k < labels.size(); ++k)
+                    EXPECT_FALSE(labels[i].rect.intersects(labels[k].rect))
+                        << labels[i].text.toStdString() << " over " << labels[k].text.toStdString();
+            }
+            for (int axis = 0; axis < 3; ++axis) {
+                std::vector<SurfaceChart::AxisLabel> values;
+                for (const auto& l : labels)
+                    if (l.axis == axis && !l.caption) values.push_back(l);
+                if (v.viewerView) EXPECT_GE(values.size(), 3u) << "axis " << axis;
+                // Ticks stand along the edge in proportion to their values.
+                for (size_t i = 2; i < values.size(); ++i) {
+                    const QPointF a = values[i - 1].tick - values[0].tick, b = values[i].tick - values[0].tick;
+                    const double ratio = (values[i].value - values[0].value) / (values[i - 1].value - values[0].value);
+                    EXPECT_NEAR(b.x(), a.x() * ratio, 0.01);
+                    EXPECT_NEAR(b.y(), a.y() * ratio, 0.01);
+                }
+                for (const auto& l : values)
+                    EXPECT_EQ(l.text, QString::number(l.value, 'f', axis == 2 ? 1 : 0));
+            }
+        }
+    }
 }

@@ -1,9 +1,14 @@
 #include "InitFile.h"
 
-#include "platform/core/FileIO.h"
-
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace terrazoom {
 
@@ -21,8 +26,31 @@ std::optional<QString> startFolderOf(std::string_view initBytes) {
     return QString::fromLocal8Bit(folder.data(), static_cast<qsizetype>(folder.size()));
 }
 
+std::optional<std::string> readInitFile(const std::string& path) {
+    // Opened without waiting, so a FIFO or a device cannot hold the start-up;
+    // only a regular file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    std::optional<std::string> bytes;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        std::string data(static_cast<size_t>(MaxInitFileBytes), '\0');
+        size_t got = 0;
+        while (got < data.size()) {
+            const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        data.resize(got);
+        bytes = std::move(data);
+    }
+    ::close(fd);
+    return bytes;
+}
+
 std::optional<QString> readStartFolder(const QString& folder) {
-    const auto bytes = platform::readFileBytes(QDir(folder).filePath(QStringLiteral("init.txt")).toStdString());
+    const auto bytes = readInitFile(QDir(folder).filePath(QStringLiteral("init.txt")).toStdString());
     if (!bytes) return std::nullopt;
     return startFolderOf(*bytes);
 }
@@ -30,7 +58,11 @@ std::optional<QString> readStartFolder(const QString& folder) {
 QString folderToList(const QString& currentFolder, const std::optional<QString>& startFolder) {
     if (!startFolder) return currentFolder;
     const QString folder = QDir::cleanPath(QDir(currentFolder).absoluteFilePath(*startFolder));
-    return QFileInfo(folder).isDir() ? folder : currentFolder;
+    const QFileInfo info(folder);
+    // A folder the viewer cannot enter and list counts as a missing one.
+    const bool listable = info.isDir() && info.isReadable() && info.isExecutable() &&
+                          ::access(QFile::encodeName(folder).constData(), R_OK | X_OK) == 0;
+    return listable ? folder : currentFolder;
 }
 
 } // namespace terrazoom

@@ -11,7 +11,7 @@ namespace terrazoom {
 
 MapGrid::MapGrid(int columns, int rows)
     : columns_(std::max(columns, 0)), rows_(std::max(rows, 0)),
-      cells_(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), 0.0) {}
+      cells_(std::make_shared<std::vector<double>>(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), 0.0)) {}
 
 std::vector<double> resampleAbscissae() {
     std::vector<double> t;

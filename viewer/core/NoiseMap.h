@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,9 @@
 namespace terrazoom {
 
 // A grid of values, column index first, both 1-based, sized when made. A read
-// outside the grid gives 0 and a write outside it is ignored.
+// outside the grid gives 0 and a write outside it is ignored. Copies share
+// their values until one of them is written, so the surfaces and the contour
+// window hold a huge map once.
 class MapGrid {
 public:
     MapGrid() = default;
@@ -24,13 +27,15 @@ public:
 
     int columns() const { return columns_; }
     int rows() const { return rows_; }
-    bool empty() const { return cells_.empty(); }
+    bool empty() const { return !cells_ || cells_->empty(); }
 
     double operator()(int column, int row) const {
-        return inside(column, row) ? cells_[index(column, row)] : 0.0;
+        return inside(column, row) ? (*cells_)[index(column, row)] : 0.0;
     }
     void set(int column, int row, double value) {
-        if (inside(column, row)) cells_[index(column, row)] = value;
+        if (!inside(column, row)) return;
+        if (cells_.use_count() > 1) cells_ = std::make_shared<std::vector<double>>(*cells_);
+        (*cells_)[index(column, row)] = value;
     }
 
 private:
@@ -39,7 +44,7 @@ private:
         return static_cast<size_t>(column - 1) * static_cast<size_t>(rows_) + static_cast<size_t>(row - 1);
     }
     int columns_ = 0, rows_ = 0;
-    std::vector<double> cells_;
+    std::shared_ptr<std::vector<double>> cells_;
 };
 
 constexpr int InterpolatedSide = 41;

@@ -129,6 +129,101 @@ std::vector<SurfaceQuad> projectSurface(const MapGrid& grid, ValueRange zRange, 
     return quads;
 }
 
+long long surfacePointBudget(QSizeF viewport) {
+    const double pixels = std::max(0.0, viewport.width()) * std::max(0.0, viewport.height());
+    return std::max<long long>(4, static_cast<long long>(pixels / 6.0));
+}
+
+MergeFactors mergeFactors(int columns, int rows, long long budget) {
+    budget = std::max<long long>(budget, 4);
+    const long long c = std::max(columns, 1), r = std::max(rows, 1);
+    if (c * r <= budget) return {};
+    auto merged = [](long long n, long long f) { return (n + f - 1) / f; };
+    // Both axes span the box, so a block's side on screen goes with its share
+    // of its axis: the blocks with the smaller larger share win (an axis left
+    // whole costs nothing), then the blocks that keep more points.
+    auto share = [](long long f, long long n) { return f == 1 ? 0.0 : static_cast<double>(f) / static_cast<double>(n); };
+    long long bestColumns = c, bestRows = r;
+    double bestShare = 2;
+    for (long long fc = 1; fc <= c && share(fc, c) <= bestShare; ++fc) {
+        const long long room = budget / merged(c, fc); // merged rows that still fit
+        if (room < 1) continue;
+        const long long fr = merged(r, room);
+        const double larger = std::max(share(fc, c), share(fr, r));
+        if (larger < bestShare || (larger == bestShare && fc * fr < bestColumns * bestRows)) {
+            bestColumns = fc;
+            bestRows = fr;
+            bestShare = larger;
+        }
+    }
+    return {static_cast<int>(bestColumns), static_cast<int>(bestRows)};
+}
+
+MapGrid mergeGrid(const MapGrid& grid, MergeFactors factors) {
+    const int fc = std::max(factors.columns, 1), fr = std::max(factors.rows, 1);
+    if (fc == 1 && fr == 1) return grid;
+    const int columns = (grid.columns() + fc - 1) / fc, rows = (grid.rows() + fr - 1) / fr;
+    MapGrid out(columns, rows);
+    for (int i = 1; i <= columns; ++i) {
+        const int c0 = (i - 1) * fc + 1, c1 = std::min(i * fc, grid.columns());
+        for (int j = 1; j <= rows; ++j) {
+            const int r0 = (j - 1) * fr + 1, r1 = std::min(j * fr, grid.rows());
+            double highest = grid(c0, r0);
+            for (int c = c0; c <= c1; ++c)
+                for (int r = r0; r <= r1; ++r) highest = std::max(highest, grid(c, r));
+            out.set(i, j, highest);
+        }
+    }
+    return out;
+}
+
+std::vector<double> axisTicks(ValueRange range, int maxCount) {
+    const double low = std::min(range.low, range.high), high = std::max(range.low, range.high);
+    if (!std::isfinite(low) || !std::isfinite(high)) return {};
+    if (!(high > low)) return {low};
+    maxCount = std::max(maxCount, 2);
+    const double span = high - low;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(span / maxCount)));
+    for (int decade = 0; decade < 4; ++decade)
+        for (double m : {1.0, 2.0, 5.0}) {
+            const double step = m * magnitude * std::pow(10.0, decade);
+            const double first = std::ceil(low / step - 1e-9), last = std::floor(high / step + 1e-9);
+            if (last - first + 1 > maxCount) continue;
+            if (last - first + 1 < 2) return {low, high};
+            std::vector<double> ticks;
+            for (double k = first; k <= last; ++k) {
+                const double v = k * step;
+                ticks.push_back(std::fabs(v) < step * 1e-9 ? 0.0 : v);
+            }
+            return ticks;
+        }
+    return {low, high};
+}
+
+int tickDecimals(const std::vector<double>& ticks, int decimals) {
+    decimals = std::max(decimals, 0);
+    if (ticks.size() < 2) return decimals;
+    const double step = std::fabs(ticks[1] - ticks[0]);
+    if (!(step > 0)) return decimals;
+    const int needed = static_cast<int>(-std::floor(std::log10(step) + 1e-9));
+    return std::clamp(needed, decimals, 6);
+}
+
+std::vector<size_t> keepWithoutOverlap(const std::vector<QRectF>& rects, const QRectF& bounds) {
+    std::vector<size_t> kept;
+    for (size_t i = 0; i < rects.size(); ++i) {
+        if (!bounds.contains(rects[i])) continue;
+        bool free = true;
+        for (size_t k : kept)
+            if (rects[k].intersects(rects[i])) {
+                free = false;
+                break;
+            }
+        if (free) kept.push_back(i);
+    }
+    return kept;
+}
+
 Rgb surfaceColour(double value, const SurfaceColours& colours) {
     const double span = colours.scale.high - colours.scale.low;
     double t = span != 0 ? (value - colours.scale.low) / span : (value < colours.scale.low ? 0.0 : 1.0);
@@ -177,6 +272,35 @@ bool faceTowardEye(const SurfaceProjection& projection, const SurfaceView&, int 
         z += boxCorners()[k][2] / 4.0;
     }
     return projection.toView(x, y, z).depth > 1e-9;
+}
+
+} // namespace terrazoom
+
+namespace terrazoom {
+
+std::pair<int, int> labelledEdge(const SurfaceProjection& projection, int axis, bool otherSide) {
+    const int bit = 1 << axis;
+    std::pair<int, int> best{-1, -1};
+    double bestKey = 0, bestDepth = 0;
+    for (int a = 0; a < 8; ++a) {
+        if (a & bit) continue;
+        const int b = a | bit;
+        const auto& ca = boxCorners()[static_cast<size_t>(a)];
+        const auto& cb = boxCorners()[static_cast<size_t>(b)];
+        const ViewPoint va = projection.toView(ca[0], ca[1], ca[2]);
+        const ViewPoint vb = projection.toView(cb[0], cb[1], cb[2]);
+        const QPointF mid = (projection.toScreen(va) + projection.toScreen(vb)) / 2.0;
+        const double depth = (va.depth + vb.depth) / 2.0;
+        // X and Y: lowest on screen (largest y); Z: leftmost (smallest x) or
+        // rightmost. The nearer edge wins a tie (within half a pixel).
+        const double key = axis == 2 ? (otherSide ? mid.x() : -mid.x()) : mid.y();
+        if (best.first < 0 || key > bestKey + 0.5 || (key > bestKey - 0.5 && depth > bestDepth)) {
+            best = {a, b};
+            bestKey = key;
+            bestDepth = depth;
+        }
+    }
+    return best;
 }
 
 } // namespace terrazoom

@@ -7,9 +7,11 @@
 #include "viewer/core/NoiseMap.h"
 
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace terrazoom {
@@ -64,6 +66,28 @@ struct SurfaceQuad {
 std::vector<SurfaceQuad> projectSurface(const MapGrid& grid, ValueRange zRange, const SurfaceView& view,
                                         QSizeF viewport);
 
+// Drawing cost follows the view, not the map: a grid with more points than
+// a view of `viewport` pixels has room for is drawn from blocks of
+// neighbouring points merged into one. At most one point per 6 pixels:
+// the station's largest map (360 x 91) is drawn whole in the big view at
+// both size levels, the 41 x 41 scan grid in the thumbnail too.
+long long surfacePointBudget(QSizeF viewport);
+
+// How many grid points along each axis make one merged point.
+struct MergeFactors {
+    int columns = 1, rows = 1;
+    bool operator==(const MergeFactors&) const = default;
+};
+// The blocks that bring a grid of `columns` by `rows` points down to at most
+// `budget` points with the smallest blocks on screen (both axes span the
+// box, so a block's side goes with its share of its axis; an axis of few
+// points stays whole); 1 by 1 when the grid fits already.
+MergeFactors mergeFactors(int columns, int rows, long long budget);
+// Each block of the grid merged into one point holding the block's highest
+// value, so a peak keeps its height and its place to within one block. The
+// last block of a column or row may be smaller.
+MapGrid mergeGrid(const MapGrid& grid, MergeFactors factors);
+
 enum class ColourCoding { TwoColours, ThreeColours };
 
 struct SurfaceColours {
@@ -81,6 +105,18 @@ Rgb surfaceColour(double value, const SurfaceColours& colours);
 // (a map whose readings lie close together) are put in order.
 ValueRange colourScaleRange(double readingMinimum, double readingMaximum, int position);
 
+// Axis values to label: round steps of 1, 2 or 5 times a power of ten,
+// inside the range, at most `maxCount` of them (at least the two ends of a
+// range too short for two round values). Empty for an empty range.
+std::vector<double> axisTicks(ValueRange range, int maxCount);
+// Decimal places that tell the ticks apart: at least `decimals`, and enough
+// for the step between them.
+int tickDecimals(const std::vector<double>& ticks, int decimals);
+
+// Of the rectangles, in order of importance, those that overlap none kept
+// before them and lie inside `bounds` (their indexes, in order).
+std::vector<size_t> keepWithoutOverlap(const std::vector<QRectF>& rects, const QRectF& bounds);
+
 // The eight corners of the box and its six faces, for the frame.
 struct BoxFace {
     std::array<int, 4> corners; // indexes into boxCorners()
@@ -88,6 +124,11 @@ struct BoxFace {
 };
 const std::array<std::array<double, 3>, 8>& boxCorners();
 const std::array<BoxFace, 6>& boxFaces();
+// The box edge along which an axis is labelled (corner indexes into
+// boxCorners(), from the axis's low end to its high end): for X and Y the
+// lowest edge on screen, for Z the leftmost upright edge, or the rightmost
+// one when `otherSide` is set.
+std::pair<int, int> labelledEdge(const SurfaceProjection& projection, int axis, bool otherSide = false);
 // True when a face turns toward the eye.
 bool faceTowardEye(const SurfaceProjection& projection, const SurfaceView& view, int face);
 
