@@ -155,9 +155,10 @@ TEST_F(SettingsFileRecords, AppendsARecordAndKeepsEveryOtherByte) {
     EXPECT_EQ(read(), before + HilltopLines);
 
     // A last line without its line end gets one, and nothing else changes.
-    write(SettingsHead + "Pole                -90.0000   -180.0000");
+    const std::string unended = SettingsHead + SouthPoleLines.substr(0, SouthPoleLines.size() - 2);
+    write(unended);
     EXPECT_EQ(appendLocationRecord(path(), hilltop()), "");
-    EXPECT_EQ(read(), SettingsHead + "Pole                -90.0000   -180.0000\r\n" + HilltopLines);
+    EXPECT_EQ(read(), unended + "\r\n" + HilltopLines);
 }
 
 TEST_F(SettingsFileRecords, AppendsUpToNineteenRecordsAndRefusesTheTwentieth) {
