@@ -16,7 +16,6 @@
 #include <set>
 #include <system_error>
 #include <utility>
-#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -122,7 +121,6 @@ void removeStaleTemporaries(const std::string& target) {
     const std::string fileName = std::filesystem::path(target).filename().string();
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
-    std::vector<std::string> stale;
     while (const dirent* entry = ::readdir(dir)) {
         if (!isTemporaryNameOf(entry->d_name, fileName)) continue;
         const std::string name = (std::filesystem::path(folder) / entry->d_name).string();
@@ -255,10 +253,13 @@ std::string StagedFile::stage(const std::string& path, std::string_view bytes) {
                 continue;
             }
             // Another writer's clean-up may have taken the name away before
-            // the lock was ours; then take a new one.
+            // the lock was ours; then take a new one. Where the file system
+            // has no flock, no clean-up takes anything, and the file goes on
+            // without a lock.
+            (void)::flock(fd, LOCK_EX);
             struct stat mine {}, named {};
-            if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &mine) != 0 || ::lstat(temporary.c_str(), &named) != 0 ||
-                mine.st_dev != named.st_dev || mine.st_ino != named.st_ino) {
+            if (::fstat(fd, &mine) != 0 || ::lstat(temporary.c_str(), &named) != 0 || mine.st_dev != named.st_dev ||
+                mine.st_ino != named.st_ino) {
                 ::close(fd);
                 fd = -1;
                 unmarkLive(temporary);
