@@ -312,8 +312,8 @@ void ViewerMainWindow::onFileListClicked() {
         platform::dialogs().message(mapErrorMessage());
         return;
     }
-    // A file that cannot be opened reads as an empty first line.
-    MapLoad load = loadNoiseMap(read.bytes);
+    // A file that cannot be read is refused as one whose first line is empty.
+    MapLoad load = loadMapFile(read);
     read.bytes = std::string();
     // A file that is refused leaves the map on screen as it was.
     if (load.status == platform::NoiseMapStatus::KindNotANumber) {

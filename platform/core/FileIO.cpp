@@ -8,19 +8,32 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <random>
+#include <set>
 #include <system_error>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 // QSaveFile is not used here: with Qt 6.4 its buffered write can fail
 // without commit() noticing, and the empty file is then renamed over the old
 // one. Every step below is a checked system call instead.
+//
+// A process killed while it writes must leave nothing behind. Where the file
+// system offers unnamed files (O_TMPFILE), the new content has no name until
+// it is complete and synced: it is linked under a hidden name and renamed over
+// the old file at once. Elsewhere it is written under the hidden name. Either
+// way the writer holds an flock on its temporary file until the rename, so a
+// hidden file of ours that nobody holds is a dead writer's leftover, and the
+// next write of the same file removes it.
 
 namespace platform {
 
@@ -54,6 +67,99 @@ std::string temporaryNameFor(const std::string& path, unsigned attempt) {
                              ".tmp";
     return (std::filesystem::path(folderOf(path)) / name).string();
 }
+
+std::atomic<bool> unnamedTemporariesAllowed{true};
+
+// Hidden temporary files of this process that are in use. The flock already
+// keeps other writers off them; this keeps our own threads off them where
+// the file system's flock is a per-process lock (NFS).
+std::mutex liveTemporariesMutex;
+std::set<std::string> liveTemporaries;
+
+void markLive(const std::string& name) {
+    std::lock_guard lock(liveTemporariesMutex);
+    liveTemporaries.insert(name);
+}
+
+void unmarkLive(const std::string& name) {
+    std::lock_guard lock(liveTemporariesMutex);
+    liveTemporaries.erase(name);
+}
+
+bool isLive(const std::string& name) {
+    std::lock_guard lock(liveTemporariesMutex);
+    return liveTemporaries.count(name) != 0;
+}
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// True for a name temporaryNameFor() gives for the file `fileName`:
+// "." fileName "." digits "-" digits "-" digits ".tmp".
+bool isTemporaryNameOf(std::string_view name, std::string_view fileName) {
+    const std::string head = "." + std::string(fileName) + ".";
+    constexpr std::string_view tail = ".tmp";
+    if (name.size() <= head.size() + tail.size() || name.substr(0, head.size()) != head ||
+        name.substr(name.size() - tail.size()) != tail)
+        return false;
+    std::string_view middle = name.substr(head.size(), name.size() - head.size() - tail.size());
+    for (int part = 0; part < 3; ++part) {
+        const size_t dash = middle.find('-');
+        if ((part < 2) != (dash != std::string_view::npos)) return false;
+        if (!allDigits(middle.substr(0, dash))) return false;
+        middle = part < 2 ? middle.substr(dash + 1) : std::string_view();
+    }
+    return true;
+}
+
+// Removes the hidden temporary files of `target` that no writer holds: what a
+// writer killed mid-write left behind. A file someone holds, or one we cannot
+// open or lock, stays.
+void removeStaleTemporaries(const std::string& target) {
+    const std::string folder = folderOf(target);
+    const std::string fileName = std::filesystem::path(target).filename().string();
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTemporaryNameOf(entry->d_name, fileName)) continue;
+        const std::string name = (std::filesystem::path(folder) / entry->d_name).string();
+        if (isLive(name)) continue;
+        const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // Still the file we locked: a writer that creates a new name
+            // checks the same after taking its lock.
+            struct stat now {};
+            if (::lstat(name.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+                ::unlink(name.c_str());
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Opens an unnamed file in `folder` that can be linked later; -1 where the
+// file system or the kernel has none (errno then says why not).
+int openUnnamed(const std::string& folder) {
+    if (!unnamedTemporariesAllowed.load()) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    // It is linked through /proc (linkat with AT_EMPTY_PATH needs a
+    // privilege); without /proc it could never be given a name.
+    if (::access(("/proc/self/fd/" + std::to_string(fd)).c_str(), F_OK) != 0) {
+        ::close(fd);
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return fd;
+}
+
+bool unnamedUnsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
 std::string writeAll(int fd, std::string_view bytes) {
     const char* p = bytes.data();
@@ -93,7 +199,7 @@ std::optional<std::string> readFileBytes(const std::string& path) {
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
     : path_(std::move(other.path_)), target_(std::move(other.target_)),
-      temporary_(std::exchange(other.temporary_, {})) {}
+      temporary_(std::exchange(other.temporary_, {})), fd_(std::exchange(other.fd_, -1)) {}
 
 StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
     if (this != &other) {
@@ -101,6 +207,7 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
         path_ = std::move(other.path_);
         target_ = std::move(other.target_);
         temporary_ = std::exchange(other.temporary_, {});
+        fd_ = std::exchange(other.fd_, -1);
     }
     return *this;
 }
@@ -108,8 +215,14 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
 StagedFile::~StagedFile() { discard(); }
 
 void StagedFile::discard() {
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        unmarkLive(temporary_);
+    }
     temporary_.clear();
+    // Closing also drops the lock, and an unnamed file with it.
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
 std::string StagedFile::stage(const std::string& path, std::string_view bytes) {
@@ -121,40 +234,93 @@ std::string StagedFile::stage(const std::string& path, std::string_view bytes) {
     struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) return reasonOf(EISDIR);
 
-    int fd = -1;
-    std::string temporary;
-    for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = temporaryNameFor(target, attempt);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return reasonOf(errno);
+    removeStaleTemporaries(target);
+
+    int fd = openUnnamed(folderOf(target));
+    if (fd >= 0) {
+        (void)::flock(fd, LOCK_EX);
+    } else {
+        if (!unnamedUnsupported(errno)) return reasonOf(errno);
+        std::string temporary;
+        for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            temporary = temporaryNameFor(target, attempt);
+            markLive(temporary);
+            fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                const int error = errno;
+                unmarkLive(temporary);
+                if (error != EEXIST) return reasonOf(error);
+                continue;
+            }
+            // Another writer's clean-up may have taken the name away before
+            // the lock was ours; then take a new one. Where the file system
+            // has no flock, no clean-up takes anything, and the file goes on
+            // without a lock.
+            (void)::flock(fd, LOCK_EX);
+            struct stat mine {}, named {};
+            if (::fstat(fd, &mine) != 0 || ::lstat(temporary.c_str(), &named) != 0 || mine.st_dev != named.st_dev ||
+                mine.st_ino != named.st_ino) {
+                ::close(fd);
+                fd = -1;
+                unmarkLive(temporary);
+            }
+        }
+        if (fd < 0) return reasonOf(EEXIST);
+        temporary_ = temporary;
     }
-    if (fd < 0) return reasonOf(EEXIST);
+    fd_ = fd;
 
     // The new file keeps the permissions of the one it replaces.
     if (::stat(target.c_str(), &existing) == 0) (void)::fchmod(fd, existing.st_mode & 07777);
 
     std::string failure = writeAll(fd, bytes);
     if (failure.empty() && ::fsync(fd) != 0) failure = reasonOf(errno);
-    if (::close(fd) != 0 && failure.empty() && errno != EINTR) failure = reasonOf(errno);
     if (!failure.empty()) {
-        ::unlink(temporary.c_str());
+        discard();
         return failure;
     }
-    temporary_ = temporary;
     target_ = target;
     return {};
 }
 
 std::string StagedFile::commit() {
-    if (temporary_.empty()) return "Nothing was staged";
+    if (fd_ < 0) return "Nothing was staged";
     const std::string target = target_;
+    std::string failure;
+    if (temporary_.empty()) {
+        // The unnamed file gets its hidden name only now, locked and complete.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        for (unsigned attempt = 0; attempt < 100 && temporary_.empty(); ++attempt) {
+            const std::string temporary = temporaryNameFor(target, attempt);
+            markLive(temporary);
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                temporary_ = temporary;
+                break;
+            }
+            const int error = errno;
+            unmarkLive(temporary);
+            if (error != EEXIST) {
+                failure = reasonOf(error);
+                break;
+            }
+        }
+        if (temporary_.empty()) {
+            if (failure.empty()) failure = reasonOf(EEXIST);
+            discard();
+            return failure;
+        }
+    }
     if (::rename(temporary_.c_str(), target.c_str()) != 0) {
-        const std::string failure = reasonOf(errno);
+        failure = reasonOf(errno);
         discard();
         return failure;
     }
+    unmarkLive(temporary_);
     temporary_.clear();
-    const std::string failure = syncFolder(folderOf(target));
+    // A failed close after the synced write and the rename loses nothing.
+    ::close(fd_);
+    fd_ = -1;
+    failure = syncFolder(folderOf(target));
     return failure.empty() ? failure : "The file was replaced, but its folder could not be synced to disk: " + failure;
 }
 
@@ -164,6 +330,12 @@ std::string writeFileAtomically(const std::string& path, std::string_view bytes)
     if (failure.empty()) failure = file.commit();
     return failure;
 }
+
+void ignoreFileSizeLimitSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+namespace detail {
+void allowUnnamedTemporaries(bool allowed) { unnamedTemporariesAllowed = allowed; }
+} // namespace detail
 
 std::string cannotCreateText(const std::string& path, const std::string& reason) {
     return "Cannot create file \"" + path + "\". " + reason;

@@ -3,7 +3,10 @@
 // file beside it: every write, the sync to disk and the close are checked
 // before that file is renamed over the old one, so a failed write (a full
 // disk, a size limit, an I/O error) never replaces or empties the old file;
-// the failure comes back as a text for the user.
+// the failure comes back as a text for the user. A writer killed mid-write
+// leaves no file behind where the file system has unnamed files (O_TMPFILE);
+// elsewhere its hidden temporary file is removed by the next write of the
+// same file.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,9 +50,20 @@ public:
 private:
     void discard();
     std::string path_;
-    std::string target_; // path_ with a symbolic link followed
-    std::string temporary_;
+    std::string target_;    // path_ with a symbolic link followed
+    std::string temporary_; // the hidden name, while the file has one
+    int fd_ = -1;           // the staged file, locked until it is renamed
 };
+
+// A write past the process's file-size limit (RLIMIT_FSIZE) then fails with
+// EFBIG ("File too large") and is reported like a full disk, instead of the
+// signal SIGXFSZ ending the program. Both programs call it first thing.
+void ignoreFileSizeLimitSignal();
+
+namespace detail {
+// Tests take the named-temporary path of file systems without O_TMPFILE.
+void allowUnnamedTemporaries(bool allowed);
+} // namespace detail
 
 // 'Cannot create file "<path>". <reason>', the class library's wording.
 std::string cannotCreateText(const std::string& path, const std::string& reason);

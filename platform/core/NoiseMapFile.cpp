@@ -67,10 +67,19 @@ struct Refusal {
     std::string why;
 };
 
+// A line as a message quotes it: at most as much as the original could read
+// (49 characters), and readable in a message box: every byte that is no
+// printable Latin-1 character (control characters, the NULs of UTF-16 text,
+// the CRs of a file with CR-only line ends) shows as "?", so the quote stays
+// on one line.
 std::string quoted(std::string_view line) {
-    // The message quotes at most as much of a line as the original could read.
     constexpr size_t MaxQuoted = 49;
-    return "'" + std::string(line.substr(0, MaxQuoted)) + "'";
+    std::string text(line.substr(0, MaxQuoted));
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || (byte >= 0x7F && byte < 0xA0)) c = '?';
+    }
+    return "'" + text + "'";
 }
 
 std::string_view need(LineReader& lines) {

@@ -117,7 +117,8 @@ enum class NoiseMapStatus {
 struct NoiseMapParse {
     NoiseMapStatus status = NoiseMapStatus::Ok;
     // KindNotANumber: the class library's conversion message for line 1.
-    // Malformed: which line and why.
+    // Malformed: which line and why. A quoted line is cut to 49 characters,
+    // with "?" for each byte that is no printable character: one line always.
     std::string error;
     NoiseMapFile map; // empty unless Ok
 };

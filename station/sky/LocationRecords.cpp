@@ -1,5 +1,6 @@
 #include "LocationRecords.h"
 
+#include "platform/core/Errors.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/NumberFormat.h"
 #include "station/core/SettingsFile.h"
@@ -56,6 +57,17 @@ int recordCount(const std::vector<std::string>& section) {
 
 const char* const FullListMessage =
     "The list of locations is full: it holds 19 locations, the most the station keeps.\nNo location was added.";
+
+std::string damagedSectionMessage(const std::string& why) {
+    return "The list of locations is damaged: " + why + ".\nNo location was added.";
+}
+
+// The refusal of an append to this section, or empty.
+std::string sectionAppendRefusal(const std::vector<std::string>& section) {
+    if (std::string damage = locationSectionDamage(section); !damage.empty()) return damagedSectionMessage(damage);
+    if (recordCount(section) >= MaxLocationRecords) return FullListMessage;
+    return {};
+}
 
 } // namespace
 
@@ -145,6 +157,22 @@ LocationRecord decodeLocationRecord(const std::vector<std::string>& section, siz
     return r;
 }
 
+std::string locationSectionDamage(const std::vector<std::string>& section) {
+    const size_t records = static_cast<size_t>(recordCount(section));
+    for (size_t index = 0; index < records; ++index) {
+        const std::string which = "location " + std::to_string(index + 1);
+        const size_t lines = std::min(section.size() - index * LocationRecordLines, size_t{LocationRecordLines});
+        if (lines < LocationRecordLines)
+            return which + " has " + std::to_string(lines) + " of its " + std::to_string(LocationRecordLines) + " lines";
+        try {
+            decodeLocationRecord(section, index);
+        } catch (const platform::EConvertError& error) {
+            return which + " cannot be read: " + error.what();
+        }
+    }
+    return {};
+}
+
 std::string positionRefusal(double latitudeDeg, double longitudeDeg) {
     if (!(latitudeDeg <= 90)) return "Must be <= 90";
     if (!(latitudeDeg >= -90)) return "Must be >= -90";
@@ -166,8 +194,8 @@ int locationRecordCount(const std::string& path) {
 
 std::string locationAppendRefusal(const std::string& path, std::string_view name) {
     if (std::string why = locationNameRefusal(name); !why.empty()) return why;
-    if (locationRecordCount(path) >= MaxLocationRecords) return FullListMessage;
-    return {};
+    const auto section = sectionOfFile(path);
+    return section ? sectionAppendRefusal(*section) : std::string();
 }
 
 std::string appendLocationRecord(const std::string& path, const LocationRecord& record) {
@@ -176,7 +204,7 @@ std::string appendLocationRecord(const std::string& path, const LocationRecord& 
     if (!bytes) return "The settings file cannot be read.";
     const auto section = sectionOf(splitLines(*bytes));
     if (!section) return "The settings file has no list of locations.";
-    if (recordCount(*section) >= MaxLocationRecords) return FullListMessage;
+    if (std::string why = sectionAppendRefusal(*section); !why.empty()) return why;
     // Every byte already there stays; a last line without its line end gets one.
     std::string text = std::move(*bytes);
     if (!text.empty() && text.back() != '\n') text += "\r\n";

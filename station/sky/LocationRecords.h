@@ -55,6 +55,11 @@ std::vector<std::string> locationListOf(const std::vector<std::string>& sectionL
 // library's message. The name is columns 1-16 with its blanks.
 LocationRecord decodeLocationRecord(const std::vector<std::string>& sectionLines, size_t index);
 
+// Why the section cannot be read whole by the record rules, or empty: a
+// record cut short (the section's lines are no whole number of records), or
+// a record whose numbers do not convert, as loading it would report.
+std::string locationSectionDamage(const std::vector<std::string>& sectionLines);
+
 // Why a loaded or entered position cannot be the station's, or empty: the
 // window's range messages ("Must be <= 90", ...).
 std::string positionRefusal(double latitudeDeg, double longitudeDeg);
@@ -69,12 +74,14 @@ std::optional<std::vector<std::string>> readLocationList(const std::string& path
 int locationRecordCount(const std::string& path);
 
 // Why a record with this name cannot be appended now, or empty: the name's
-// refusal, or a list that already holds 19 records.
+// refusal, a damaged section (a record behind it would be misread), or a
+// list that already holds 19 records.
 std::string locationAppendRefusal(const std::string& path, std::string_view name);
 
 // Appends one record to the file through the atomic writer. Returns empty on
 // success, else the reason; nothing is written when the name is refused, the
-// list is full, or the file is missing or has no locations section.
+// section is damaged, the list is full, or the file is missing or has no
+// locations section.
 std::string appendLocationRecord(const std::string& path, const LocationRecord& record);
 
 // Record `index` of the file; nullopt when the file cannot be read, has no

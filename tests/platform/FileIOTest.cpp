@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 using testsupport::FileSizeLimit;
@@ -123,6 +126,57 @@ TEST_F(FileWriter, StagedFilesReplaceTheOldOnesOnlyOnCommit) {
     EXPECT_EQ(first.commit(), "");
     EXPECT_EQ(get(a), "new caption");
     EXPECT_EQ(names(), (QStringList{"Plot.capt", "Plot.noise"}));
+}
+
+// A writer killed mid-write leaves its hidden temporary file where the file
+// system has no unnamed files. The next write of the same file removes such
+// leftovers, but never a temporary file that a live writer holds, nor any
+// other file.
+TEST_F(FileWriter, TheNextWriteRemovesTheTemporariesOfDeadWriters) {
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporaries" : "named temporaries");
+        detail::allowUnnamedTemporaries(unnamed);
+        const QStringList leftovers{".SarvenholtDB.txt.4242-0-123456.tmp", ".SarvenholtDB.txt.1-22-333.tmp"};
+        const QStringList others{".SarvenholtDB.txt.notes", ".SarvenholtDB.txt.1-2.tmp", ".SarvenholtDB.txt.1-2-x.tmp",
+                                 "SarvenholtDB.txt.1-2-3.tmp", ".Other.txt.1-2-3.tmp", ".SarvenholtDB.txt.1-2-3.tmp.keep"};
+        const QString held = ".SarvenholtDB.txt.77-0-1.tmp";
+        for (const QString& name : leftovers + others + QStringList{held}) put(path(name.toLatin1().constData()), "partial");
+        // A live writer holds its file locked.
+        const int fd = ::open(path(held.toLatin1().constData()).c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+        EXPECT_EQ(writeFileAtomically(path("SarvenholtDB.txt"), OldBytes), "");
+        ::close(fd);
+        QStringList expected = others + QStringList{held, "SarvenholtDB.txt"};
+        expected.sort();
+        EXPECT_EQ(names(), expected);
+        EXPECT_EQ(get(path("SarvenholtDB.txt")), OldBytes);
+        for (const QString& name : names())
+            if (name != "SarvenholtDB.txt") ASSERT_TRUE(QFile::remove(QDir(dir.path()).filePath(name)));
+    }
+    detail::allowUnnamedTemporaries(true);
+}
+
+// Where the file system has unnamed files, a staged file has no name until it
+// is committed: a writer that dies before leaves nothing.
+TEST_F(FileWriter, AStagedFileHasNoNameBeforeItsCommit) {
+    const int probe = ::open(dir.path().toLocal8Bit().constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (probe < 0) GTEST_SKIP() << "the file system has no unnamed files (O_TMPFILE)";
+    ::close(probe);
+    const std::string p = path("Plot.noise");
+    put(p, OldBytes);
+    ASSERT_EQ(::chmod(p.c_str(), 0640), 0);
+    StagedFile file;
+    ASSERT_EQ(file.stage(p, NewBytes), "");
+    EXPECT_EQ(names(), QStringList{"Plot.noise"});
+    EXPECT_EQ(get(p), OldBytes);
+    EXPECT_EQ(file.commit(), "");
+    EXPECT_EQ(names(), QStringList{"Plot.noise"});
+    EXPECT_EQ(get(p), NewBytes);
+    struct stat st {};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST_F(FileWriter, KeepsPermissionsAndFollowsALink) {

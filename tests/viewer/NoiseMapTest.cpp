@@ -234,14 +234,23 @@ TEST(NoiseMap, FirstLineThatIsNoNumberGivesTheConversionMessage) {
     const struct {
         std::string bytes, message;
     } cases[] = {
-        {"", "'' is not a valid floating point value"},
+        {"", "'' is not a valid floating point value\nthe file is empty"},
         {"abc\r\n0\r\n", "'abc' is not a valid floating point value"},
         {std::string(5000, '9') + "x\r\n", "'" + std::string(49, '9') + "' is not a valid floating point value"},
+        // "0.0" CR LF "25" CR LF in UTF-16 with its byte order mark: every
+        // byte that is no printable character shows as "?".
+        {std::string("\xFF\xFE" "0\0.\0" "0\0\r\0\n\0" "2\0" "5\0\r\0\n\0", 20),
+         "'\xFF\xFE" "0?.?0??" "?' is not a valid floating point value"},
+        // CR-only line ends make the whole file line 1: one line in the message.
+        {"0.0\r0.0\r0.0\r5.3\r1\r-61.23\r-60.5\r-59.75\r-58\r-57.25\r-56.5\r",
+         "'0.0?0.0?0.0?5.3?1?-61.23?-60.5?-59.75?-58?-57.25?' is not a valid floating point value"},
+        {std::string("\x7F\x80\x9F\xA0\xE9\t\x1B[2J", 10), "'???\xA0\xE9??[2J' is not a valid floating point value"},
     };
     for (const auto& c : cases) {
         const MapLoad load = loadNoiseMap(c.bytes);
         EXPECT_EQ(load.status, platform::NoiseMapStatus::KindNotANumber);
-        EXPECT_EQ(load.error.toStdString(), c.message);
+        // The message is 8-bit text, one character a byte.
+        EXPECT_EQ(load.error, QString::fromLatin1(c.message.data(), static_cast<qsizetype>(c.message.size())));
     }
 }
 

@@ -97,6 +97,30 @@ TEST(ViewerFiles, OnlyAPlainFileOfTheListedFolderCanBeDeleted) {
     EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("Sun.nsm")));
 }
 
+// A file that cannot be read is refused with the conversion message of its
+// empty first line and the reason on a line of its own.
+TEST(ViewerFiles, AMapFileThatCannotBeReadSaysWhy) {
+    QTemporaryDir dir;
+    const struct {
+        QString path, message;
+    } cases[] = {
+        {QDir(dir.path()).filePath("gone.nsm"),
+         "'' is not a valid floating point value\nthe file cannot be read: No such file or directory"},
+        {dir.path(), "'' is not a valid floating point value\nthe file cannot be read: Is a directory"},
+        {"/dev/null", "'' is not a valid floating point value\nthe file cannot be read: Not a regular file"},
+    };
+    for (const auto& c : cases) {
+        const MapLoad load = loadMapFile(readMapFile(c.path));
+        EXPECT_EQ(load.status, platform::NoiseMapStatus::KindNotANumber) << c.path.toStdString();
+        EXPECT_EQ(load.error, c.message) << c.path.toStdString();
+        EXPECT_TRUE(load.map.raw.empty());
+    }
+    // A file that is there and empty says so.
+    const QString empty = QDir(dir.path()).filePath("empty.nsm");
+    touch(empty, 0);
+    EXPECT_EQ(loadMapFile(readMapFile(empty)).error, "'' is not a valid floating point value\nthe file is empty");
+}
+
 TEST(ViewerFiles, MapFilesAreReadOnlyWhenRegularAndNotTooLarge) {
     QTemporaryDir dir;
     const QString good = QDir(dir.path()).filePath("good.nsm");
@@ -111,6 +135,7 @@ TEST(ViewerFiles, MapFilesAreReadOnlyWhenRegularAndNotTooLarge) {
     read = readMapFile(dir.path()); // a folder
     EXPECT_TRUE(read.bytes.empty());
     EXPECT_FALSE(read.tooLarge);
+    EXPECT_EQ(read.failure, "Is a directory");
 
     const QString huge = QDir(dir.path()).filePath("huge.nsm");
     touch(huge, MaxMapFileBytes + 1); // sparse

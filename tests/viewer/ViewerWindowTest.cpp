@@ -215,6 +215,39 @@ TEST_F(ViewerWindow, AFirstLineThatIsNoNumberShowsTheConversionErrorAndTheMapSta
     EXPECT_EQ(viewerMainWindow->Map.AzimuthCount, 4);
 }
 
+// Refusals one can read: no raw control characters in the box, and the
+// reason where the file is empty or cannot be read.
+TEST_F(ViewerWindow, RefusalsOfFilesThatAreNoTextSayWhyInOneReadableLine) {
+    writeFile(pathOf("good.nsm"), mapFixture("horizon_golden.nsm"));
+    writeFile(pathOf("empty.nsm"), "");
+    writeFile(pathOf("utf16.nsm"), std::string("\xFF\xFE" "0\0.\0" "0\0\r\0\n\0", 12));
+    writeFile(pathOf("gone.nsm"), "0.0\r\n");
+    start();
+    clickFile("good.nsm");
+    const struct {
+        const char* file;
+        QString text;
+    } cases[] = {
+        {"empty.nsm", "'' is not a valid floating point value\nthe file is empty"},
+        {"utf16.nsm", QString::fromLatin1("'\xFF\xFE" "0?.?0??" "?' is not a valid floating point value")},
+        {"gone.nsm", "'' is not a valid floating point value\nthe file cannot be read: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        dialogs->entries.clear();
+        viewerMainWindow->fileList->Update();
+        const auto found = viewerMainWindow->fileList->findItems(c.file, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << c.file;
+        viewerMainWindow->fileList->setCurrentItem(found.front());
+        // A file that goes between the listing and the click.
+        if (QString(c.file) == "gone.nsm") ASSERT_TRUE(QFile::remove(pathOf(c.file)));
+        viewerMainWindow->onFileListClicked();
+        ASSERT_EQ(dialogs->entries.size(), 1u) << c.file;
+        EXPECT_EQ(dialogs->entries[0].kind, platform::RecordingDialogs::Kind::Exception) << c.file;
+        EXPECT_EQ(dialogs->entries[0].text, c.text) << c.file;
+        EXPECT_EQ(viewerMainWindow->titleEdit->text(), "NOISE HORIZON Plot on-the-fly ") << c.file;
+    }
+}
+
 TEST_F(ViewerWindow, DeleteFileAsksByNameAndDeletesOnlyOnYes) {
     writeFile(pathOf("Sun.nsm"), "0.0\r\n");
     writeFile(pathOf("Moon.nsm"), "0.0\r\n");

@@ -201,7 +201,8 @@ MapLoad loadNoiseMap(std::string_view bytes) {
     load.status = parse.status;
     load.detail = parse.error;
     if (parse.status == platform::NoiseMapStatus::KindNotANumber) {
-        load.error = QString::fromLatin1(parse.error.data(), static_cast<qsizetype>(parse.error.size()));
+        load.error = latin1(parse.error);
+        if (bytes.empty()) load.error += QStringLiteral("\nthe file is empty");
         return load;
     }
     if (parse.status != platform::NoiseMapStatus::Ok) {

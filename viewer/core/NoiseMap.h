@@ -117,7 +117,8 @@ QString mapErrorMessage();
 
 struct MapLoad {
     platform::NoiseMapStatus status = platform::NoiseMapStatus::Ok;
-    // For the user: KindNotANumber the class library's conversion message,
+    // For the user: KindNotANumber the class library's conversion message
+    // (with the line "the file is empty" after it for an empty file),
     // Malformed mapErrorMessage(). `detail` says what was wrong.
     QString error;
     std::string detail;

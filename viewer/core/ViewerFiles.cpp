@@ -7,26 +7,59 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <system_error>
+
 namespace terrazoom {
+
+namespace {
+
+std::string reasonOf(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+} // namespace
 
 MapFileRead readMapFile(const QString& path) {
     MapFileRead read;
     const QFileInfo info(path);
-    if (!info.isFile()) return read;
+    if (!info.exists()) {
+        read.failure = reasonOf(ENOENT);
+        return read;
+    }
+    if (!info.isFile()) {
+        read.failure = info.isDir() ? reasonOf(EISDIR) : std::string("Not a regular file");
+        return read;
+    }
     if (info.size() > MaxMapFileBytes) {
         read.tooLarge = true;
         return read;
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return read;
+    if (!file.open(QIODevice::ReadOnly)) {
+        read.failure = file.errorString().toStdString();
+        return read;
+    }
     // Read one byte more than allowed, so a file that grew since is caught too.
     const QByteArray data = file.read(MaxMapFileBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        read.failure = file.errorString().toStdString();
+        return read;
+    }
     if (data.size() > MaxMapFileBytes) {
         read.tooLarge = true;
         return read;
     }
     read.bytes.assign(data.constData(), static_cast<size_t>(data.size()));
     return read;
+}
+
+MapLoad loadMapFile(const MapFileRead& read) {
+    if (read.failure.empty()) return loadNoiseMap(read.bytes);
+    MapLoad load;
+    load.status = platform::NoiseMapStatus::KindNotANumber;
+    load.error = QString::fromStdString(platform::parseNoiseMapFile({}).error) +
+                 QStringLiteral("\nthe file cannot be read: ") + QString::fromStdString(read.failure).simplified();
+    load.detail = "the file cannot be read: " + read.failure;
+    return load;
 }
 
 std::string encodeViewerCsv(const LoadedMap& map) {

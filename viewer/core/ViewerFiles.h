@@ -17,10 +17,16 @@ constexpr qint64 MaxMapFileBytes = 64ll * 1024 * 1024;
 struct MapFileRead {
     std::string bytes; // empty when not readable (the first line is then empty)
     bool tooLarge = false;
+    std::string failure; // why it could not be read ("Permission denied"), or empty
 };
 // The bytes of a noise map file. Only a regular file (or a link to one) is
 // read, and only when it holds at most MaxMapFileBytes.
 MapFileRead readMapFile(const QString& path);
+
+// A read file loaded as a noise map (loadNoiseMap). One that could not be read
+// is refused with the conversion message of its empty first line and the
+// line "the file cannot be read: <reason>" after it.
+MapLoad loadMapFile(const MapFileRead& read);
 
 // The export of a loaded map, one grid row a line, CR LF after every line,
 // numbers as a C++ stream writes them by default (6 significant digits).

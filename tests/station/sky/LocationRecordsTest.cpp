@@ -155,9 +155,10 @@ TEST_F(SettingsFileRecords, AppendsARecordAndKeepsEveryOtherByte) {
     EXPECT_EQ(read(), before + HilltopLines);
 
     // A last line without its line end gets one, and nothing else changes.
-    write(SettingsHead + "Pole                -90.0000   -180.0000");
+    const std::string unended = SettingsHead + SouthPoleLines.substr(0, SouthPoleLines.size() - 2);
+    write(unended);
     EXPECT_EQ(appendLocationRecord(path(), hilltop()), "");
-    EXPECT_EQ(read(), SettingsHead + "Pole                -90.0000   -180.0000\r\n" + HilltopLines);
+    EXPECT_EQ(read(), unended + "\r\n" + HilltopLines);
 }
 
 TEST_F(SettingsFileRecords, AppendsUpToNineteenRecordsAndRefusesTheTwentieth) {
@@ -198,6 +199,35 @@ TEST_F(SettingsFileRecords, RefusedAppendsWriteNothing) {
     QFile::remove(QString::fromStdString(path()));
     EXPECT_NE(appendLocationRecord(path(), hilltop()), "");
     EXPECT_EQ(read(), "<missing>");
+}
+
+// A record behind a damaged one would be misread (its lines shifted into
+// the damaged record): the section is read whole first, and a damage is
+// reported with nothing written.
+TEST_F(SettingsFileRecords, ADamagedSectionIsReportedAndNothingIsAppended) {
+    const struct {
+        const char* what;
+        std::string section, message;
+    } cases[] = {
+        {"the last record cut short by hand", records(5) + "Cut                  40.0021    -74.9958\r\n40\r\n0\r\n8\r\n",
+         "The list of locations is damaged: location 6 has 4 of its 10 lines.\nNo location was added."},
+        {"a record without its locator", HilltopLines + "Short                40.0021    -74.9958\r\n40\r\n0\r\n8\r\nN\r\n74\r\n59\r\n45\r\nW\r\n",
+         "The list of locations is damaged: location 2 has 9 of its 10 lines.\nNo location was added."},
+        {"a word where a number belongs", HilltopLines + "Word                 40.0021    -74.9958\r\n40\r\nforty\r\n8\r\nN\r\n74\r\n59\r\n45\r\nW\r\nX\r\n" + SouthPoleLines,
+         "The list of locations is damaged: location 2 cannot be read: 'forty' is not a valid floating point value.\nNo location was added."},
+        {"a name too long for its columns", "Seventeen-letters     40.0021    -74.9958\r\n40\r\n0\r\n8\r\nN\r\n74\r\n59\r\n45\r\nW\r\nX\r\n",
+         "The list of locations is damaged: location 1 cannot be read: 's     40.002' is not a valid floating point value.\nNo location was added."},
+    };
+    for (const auto& c : cases) {
+        const std::string before = SettingsHead + c.section;
+        write(before);
+        EXPECT_EQ(locationAppendRefusal(path(), "Hilltop"), c.message) << c.what;
+        EXPECT_EQ(appendLocationRecord(path(), hilltop()), c.message) << c.what;
+        EXPECT_EQ(read(), before) << c.what;
+    }
+    // Whole records of any kind the rules accept are no damage.
+    write(SettingsHead + records(3) + ExactLines);
+    EXPECT_EQ(locationAppendRefusal(path(), "Hilltop"), "");
 }
 
 TEST_F(SettingsFileRecords, LoadsARecordWithItsNameColumnsAndSignedPosition) {

@@ -274,6 +274,27 @@ TEST_F(LocationWindowTest, TheTwentiethRecordIsRefused) {
     EXPECT_EQ(locationWindow->locationList->count(), 20);
 }
 
+TEST_F(LocationWindowTest, SaveDataOnADamagedListReportsItAndWritesNothing) {
+    // Five whole records and the first four lines of a sixth, cut by hand.
+    std::string damaged;
+    for (int i = 0; i < 5; ++i) damaged += Hilltop;
+    damaged += Pole.substr(0, Pole.find("S\r\n"));
+    appendBytes(damaged);
+    mainWindow->LocationName = "Home";
+    const std::string before = read();
+    open();
+    const QStringList listBefore = listed();
+    enterDecimal("10", "10");
+    locationWindow->locationNameEdit->setText("Valley");
+    locationWindow->onSaveDataClicked();
+    ASSERT_EQ(dialogs->texts().size(), 1u);
+    EXPECT_TRUE(dialogs->texts().front().contains("location 6 has 4 of its 10 lines")) << dialogs->texts().front().toStdString();
+    EXPECT_EQ(read(), before);
+    EXPECT_EQ(listed(), listBefore);
+    EXPECT_FALSE(listed().contains("30"));
+    EXPECT_EQ(mainWindow->LocationName, "Home");
+}
+
 TEST_F(LocationWindowTest, ChoosingARecordMakesItTheStationLocation) {
     appendBytes(Hilltop + Pole + Hilltop);
     open();
