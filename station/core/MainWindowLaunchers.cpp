@@ -22,6 +22,7 @@
 #include "station/measurement/MeterWindow.h"
 #include "station/measurement/PlotWindow.h"
 #include "station/measurement/BandExplorerWindow.h"
+#include "station/sky/RotatorLink.h"
 #include "station/sky/RotatorProtocol.h"
 #include "station/sky/SkyExplorerWindow.h"
 #include "station/sky/ReceiveChainWindow.h"
@@ -101,12 +102,14 @@ void MainWindow::RefreshFileLists() {
 }
 
 void MainWindow::ScanWindowClosed() {
-    skyExplorerButton->setEnabled(true);
+    skyExplorerButton->setEnabled(station::RotatorLink::Holder() == nullptr);
     ShowFrequencyEntryMode();
 }
 
 void MainWindow::HorizonWindowClosed() {
-    for (QPushButton* b : {noisePlotButton, skyExplorerButton, enterLocationButton, bandExplorerButton, noiseHorizonButton}) b->setEnabled(true);
+    for (QPushButton* b : {noisePlotButton, enterLocationButton, bandExplorerButton, noiseHorizonButton}) b->setEnabled(true);
+    // A 3D scan window still open keeps the sky explorer's launcher off.
+    skyExplorerButton->setEnabled(station::RotatorLink::Holder() == nullptr);
 }
 
 void MainWindow::onRevisionHistoryClicked() { revisionHistoryWindow->show(); }
@@ -191,7 +194,18 @@ void MainWindow::onHelpClicked() {
     if (!problem.isEmpty()) platform::dialogs().message(problem);
 }
 
+// The sky explorer, the 3D scan and the noise horizon each need the rotator
+// link, and only one can hold it: a launcher refuses before it stops or
+// opens anything while another window's link holds it.
+bool MainWindow::RefuseWhileRotatorHeld(const station::RotatorLink& link) {
+    const QString refusal = link.RefusalWhileHeld();
+    if (refusal.isEmpty()) return false;
+    platform::dialogs().message(refusal);
+    return true;
+}
+
 void MainWindow::onSkyExplorerClicked() {
+    if (RefuseWhileRotatorHeld(*skyExplorerWindow->Rotator)) return;
     SkyExplorerOpen = 1;
     for (QPushButton* b : {noiseHorizonButton, skyExplorerButton, enterLocationButton}) b->setEnabled(false);
     try {
@@ -211,6 +225,7 @@ void MainWindow::onSkyExplorerClicked() {
 }
 
 void MainWindow::onNoiseHorizonClicked() {
+    if (RefuseWhileRotatorHeld(*noiseHorizonWindow->Rotator)) return;
     platform::dialogs().message(
         QStringLiteral("Please be sure to read the information on this function \nreported on the visual manual."));
     noiseHorizonWindow->ShowRotatorPresence(skyExplorerWindow->PstRotatorActive != 0);

@@ -492,7 +492,7 @@ private:
         checkScanComplete();
     }
 
-    void rowElevationStep(bool atMaximum) {
+    void rowElevationStep(bool atMaximum, int rowsSwept) {
         const QString where = atMaximum ? QStringLiteral("AZ STOP") : QStringLiteral("AZ START");
         log(atMaximum ? QStringLiteral("EL step at AZ stop") : QStringLiteral("EL step at AZ start"));
         progressTick_ = host_.nowMs();
@@ -501,6 +501,15 @@ private:
         targetEl_ += s_.stepDeg;
         host_.showElevationTarget(targetEl_);
         sleep(100);
+        // The reading of the row's last grid azimuth may have begun just
+        // before the row's end: the elevation stays until it is in, so that
+        // it is made at the row's elevation. A reading really missed is the
+        // sampling check's.
+        const long long until = host_.nowMs() + RowReadingsWaitMs;
+        while (host_.readingsTaken() < rowsSwept * map_.azimuthCount() && host_.nowMs() < until) {
+            stopCheck(QString());
+            sleep(10);
+        }
         host_.send(command(Axis::Elevation));
         log(QStringLiteral("EL TARGET AT ") + where + QStringLiteral("  ") + pos(readBack(Axis::Elevation)) +
             QStringLiteral(" -> ") + oneDecimal(targetEl_));
@@ -509,18 +518,41 @@ private:
             // The first line of a run only notes the position; later ones
             // follow each change of a tenth.
             if (!p) return;
-            if (elFirst_) {
-                elFirst_ = false;
-                lastElPos_ = *p;
-                return;
-            }
-            if (!changedAtTenth(*p, lastElPos_)) return;
-            lastElPos_ = *p;
-            log(QStringLiteral("EL MOVEMENT AT ") + where + QStringLiteral("  ") + pos(p) + QStringLiteral(" -> ") +
-                oneDecimal(targetEl_) + QStringLiteral("  delta=") + twoDecimals(std::fabs(*p - targetEl_)));
+            elevationMovementLine(QStringLiteral("EL MOVEMENT AT ") + where, *p);
         }, true);
         log(QStringLiteral("EL REACHED TARGET AT ") + where + QStringLiteral("  pos=") + pos(readBack(Axis::Elevation)) +
             QStringLiteral("  target=") + oneDecimal(targetEl_));
+        if (!atMaximum) return;
+        // At the row's far end the step is checked twice more: a retry that
+        // sends the command again, then a settle; each wait passes at once
+        // when the elevation already stands within the accuracy.
+        stopCheck(QStringLiteral("Stop after EL settle 1"));
+        waitArrival(Axis::Elevation, [&](std::optional<double> p, const MovementWatch&) {
+            log(QStringLiteral("EL step retry at AZ stop"));
+            progressTick_ = host_.nowMs();
+            if (p) elevationMovementLine(QStringLiteral("EL MOVEMENT RETRY AZ STOP"), *p);
+        }, true);
+        log(QStringLiteral("EL RETRY REACHED TARGET AT AZ STOP  pos=") + pos(readBack(Axis::Elevation)) +
+            QStringLiteral("  target=") + oneDecimal(targetEl_));
+        waitArrival(Axis::Elevation, [&](std::optional<double> p, const MovementWatch&) {
+            if (p) elevationMovementLine(QStringLiteral("EL FINAL SETTLE AZ STOP"), *p);
+        }, false);
+        log(QStringLiteral("EL FINAL TARGET AT AZ STOP  pos=") + pos(readBack(Axis::Elevation)) +
+            QStringLiteral("  target=") + oneDecimal(targetEl_));
+    }
+
+    // An elevation movement line: the first position of a run is only noted,
+    // later ones are logged at each change of a tenth of a degree.
+    void elevationMovementLine(const QString& head, double p) {
+        if (elFirst_) {
+            elFirst_ = false;
+            lastElPos_ = p;
+            return;
+        }
+        if (!changedAtTenth(p, lastElPos_)) return;
+        lastElPos_ = p;
+        log(head + QStringLiteral("  ") + pos(p) + QStringLiteral(" -> ") + oneDecimal(targetEl_) +
+            QStringLiteral("  delta=") + twoDecimals(std::fabs(p - targetEl_)));
     }
 
     void rowMotion() {
@@ -542,7 +574,7 @@ private:
             sweepRow(forwardRow);
             stopCheck(forwardRow ? QStringLiteral("Stop after AZ up") : QStringLiteral("Stop after AZ down"));
             if (r + 1 == rows) break;
-            rowElevationStep(forwardRow);
+            rowElevationStep(forwardRow, r + 1);
             sleep(10);
             checkSamplingCount(r + 1);
             log(QStringLiteral("EL damping"));

@@ -88,6 +88,9 @@ constexpr long long WatchdogMs = 5000;
 constexpr int ArrivalLookMs = 50;
 // How long the last row's end waits for the reader's last readings.
 constexpr long long LastRowSettleMs = 2000;
+// How long an elevation step waits for a reading of the row's end still
+// under way before the elevation moves.
+constexpr long long RowReadingsWaitMs = 1000;
 
 extern const QString SamplingErrorText;
 
