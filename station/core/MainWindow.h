@@ -168,6 +168,8 @@ public:
     // True after showing why `link` cannot switch on: another rotator
     // window's link holds the answer port.
     bool RefuseWhileRotatorHeld(const station::RotatorLink& link);
+    // True while the window whose link holds the rotator's answer port is open.
+    bool RotatorWindowOpen() const;
     void onRxChainClicked();         // Analyze RX chain performancies
     void onCheckUpdatesClicked();    // Check for updates
     void onEnterLocationClicked();   // Enter location

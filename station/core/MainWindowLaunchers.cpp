@@ -102,14 +102,14 @@ void MainWindow::RefreshFileLists() {
 }
 
 void MainWindow::ScanWindowClosed() {
-    skyExplorerButton->setEnabled(station::RotatorLink::Holder() == nullptr);
+    skyExplorerButton->setEnabled(!RotatorWindowOpen());
     ShowFrequencyEntryMode();
 }
 
 void MainWindow::HorizonWindowClosed() {
     for (QPushButton* b : {noisePlotButton, enterLocationButton, bandExplorerButton, noiseHorizonButton}) b->setEnabled(true);
     // A 3D scan window still open keeps the sky explorer's launcher off.
-    skyExplorerButton->setEnabled(station::RotatorLink::Holder() == nullptr);
+    skyExplorerButton->setEnabled(!RotatorWindowOpen());
 }
 
 void MainWindow::onRevisionHistoryClicked() { revisionHistoryWindow->show(); }
@@ -198,10 +198,25 @@ void MainWindow::onHelpClicked() {
 // link, and only one can hold it: a launcher refuses before it stops or
 // opens anything while another window's link holds it.
 bool MainWindow::RefuseWhileRotatorHeld(const station::RotatorLink& link) {
+    // A link left on without its window open holds no window's work: the
+    // launcher goes on, and a port really in use fails at the bind.
+    if (!RotatorWindowOpen()) return false;
     const QString refusal = link.RefusalWhileHeld();
     if (refusal.isEmpty()) return false;
     platform::dialogs().message(refusal);
     return true;
+}
+
+bool MainWindow::RotatorWindowOpen() const {
+    const station::RotatorLink* holder = station::RotatorLink::Holder();
+    if (holder == nullptr) return false;
+    const std::pair<const station::RotatorLink*, const QWidget*> windows[] = {
+        {skyExplorerWindow->Rotator.get(), skyExplorerWindow},
+        {scanWindow->Rotator.get(), scanWindow},
+        {noiseHorizonWindow->Rotator.get(), noiseHorizonWindow}};
+    for (const auto& [link, window] : windows)
+        if (link == holder) return window->isVisible();
+    return false;
 }
 
 void MainWindow::onSkyExplorerClicked() {

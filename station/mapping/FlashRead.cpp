@@ -36,7 +36,10 @@ public:
     bool stopRequested() override { return s_.StopFlashRead.load() == 1 || r_.detached_.load(); }
 
     std::optional<flash::FlashReading> takeReading(int blocks) override {
-        const FreshBlockWait wait{[this] { return static_cast<long long>(nowMs()); }, [this] { sleepMs(1); },
+        // The receiver keeps real time whatever clock the reader runs on, so
+        // its bound is counted in real milliseconds.
+        const FreshBlockWait wait{[] { return static_cast<long long>(platform::MillisecondClock()); },
+                                  [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); },
                                   [this] { return stopRequested(); }, r_.inputs_.freshBlockWaitMs};
         // The block under way now may have begun before the rotator came to
         // the grid azimuth; the one after it began later.

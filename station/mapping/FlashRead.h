@@ -44,8 +44,8 @@ struct FlashReadInputs {
     // The clock and the sleeps; empty: the monotonic clock and real sleeps.
     std::function<uint64_t()> clockMs = {};
     std::function<void(int)> sleep = {};
-    // How long a reading waits for a capture block completed after the
-    // rotator came to its grid azimuth (the reader's clock).
+    // How long a reading waits for capture blocks begun after the rotator
+    // came to its grid azimuth (real milliseconds: the receiver's pace).
     int freshBlockWaitMs = 3000;
 };
 

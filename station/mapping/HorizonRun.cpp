@@ -457,7 +457,7 @@ private:
         }
     }
 
-    void sweepRow(bool forwardRow) {
+    void sweepRow(bool forwardRow, int rowsSwept) {
         log(forwardRow ? QStringLiteral("AZ loop up") : QStringLiteral("AZ loop down"));
         progressTick_ = host_.nowMs();
         checkScanComplete();
@@ -486,13 +486,22 @@ private:
         log(forwardRow ? QStringLiteral("AZ reached Az_stop") : QStringLiteral("AZ reached Az_start"));
         progressTick_ = host_.nowMs();
         sleep(ArrivalLookMs);
+        // The rotator stands at the row's last grid azimuth: capture stays
+        // allowed until the row's readings are in (bounded), so a reader that
+        // a busy machine held back still takes that reading here, on this
+        // row; one really missed is the sampling check's.
+        const long long until = host_.nowMs() + RowReadingsWaitMs;
+        while (host_.readingsTaken() < rowsSwept * map_.azimuthCount() && host_.nowMs() < until) {
+            stopCheck(QString());
+            sleep(10);
+        }
         host_.setMapping(false);
         forward_ = !forwardRow;
         host_.setDirection(forward_);
         checkScanComplete();
     }
 
-    void rowElevationStep(bool atMaximum, int rowsSwept) {
+    void rowElevationStep(bool atMaximum) {
         const QString where = atMaximum ? QStringLiteral("AZ STOP") : QStringLiteral("AZ START");
         log(atMaximum ? QStringLiteral("EL step at AZ stop") : QStringLiteral("EL step at AZ start"));
         progressTick_ = host_.nowMs();
@@ -501,15 +510,6 @@ private:
         targetEl_ += s_.stepDeg;
         host_.showElevationTarget(targetEl_);
         sleep(100);
-        // The reading of the row's last grid azimuth may have begun just
-        // before the row's end: the elevation stays until it is in, so that
-        // it is made at the row's elevation. A reading really missed is the
-        // sampling check's.
-        const long long until = host_.nowMs() + RowReadingsWaitMs;
-        while (host_.readingsTaken() < rowsSwept * map_.azimuthCount() && host_.nowMs() < until) {
-            stopCheck(QString());
-            sleep(10);
-        }
         host_.send(command(Axis::Elevation));
         log(QStringLiteral("EL TARGET AT ") + where + QStringLiteral("  ") + pos(readBack(Axis::Elevation)) +
             QStringLiteral(" -> ") + oneDecimal(targetEl_));
@@ -571,10 +571,10 @@ private:
             checkScanComplete();
             host_.setDirection(forwardRow);
             host_.setMapping(true);
-            sweepRow(forwardRow);
+            sweepRow(forwardRow, r + 1);
             stopCheck(forwardRow ? QStringLiteral("Stop after AZ up") : QStringLiteral("Stop after AZ down"));
             if (r + 1 == rows) break;
-            rowElevationStep(forwardRow, r + 1);
+            rowElevationStep(forwardRow);
             sleep(10);
             checkSamplingCount(r + 1);
             log(QStringLiteral("EL damping"));

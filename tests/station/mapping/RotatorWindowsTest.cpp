@@ -138,7 +138,7 @@ TEST_F(RotatorWindows, ScanAbortedInAnyPhaseEndsIdle) {
         scanWindow->onAbortClicked();
         ASSERT_TRUE(QTest::qWaitFor([] { return !scanWindow->Scanning(); }, 30000));
         QTest::qWait(300);
-        EXPECT_EQ(scanWindow->statusLabel->text(), QStringLiteral("Idle"));
+        EXPECT_EQ(scanWindow->statusLabel->text().toStdString(), "Idle");
         EXPECT_TRUE(scanWindow->goButton->isEnabled());
     }
     scanWindow->onCloseClicked();
