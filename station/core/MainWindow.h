@@ -18,6 +18,7 @@ class QFrame;
 
 namespace station {
 struct StationSettings;
+class RotatorLink;
 }
 namespace station::sky {
 struct Site;
@@ -164,6 +165,11 @@ public:
     void onBandExplorerClicked();    // Band explorer
     void onSkyExplorerClicked();     // Sky explorer
     void onNoiseHorizonClicked();    // Noise Horizon
+    // True after showing why `link` cannot switch on: another rotator
+    // window's link holds the answer port.
+    bool RefuseWhileRotatorHeld(const station::RotatorLink& link);
+    // True while the window whose link holds the rotator's answer port is open.
+    bool RotatorWindowOpen() const;
     void onRxChainClicked();         // Analyze RX chain performancies
     void onCheckUpdatesClicked();    // Check for updates
     void onEnterLocationClicked();   // Enter location

@@ -22,6 +22,7 @@
 #include "station/measurement/MeterWindow.h"
 #include "station/measurement/PlotWindow.h"
 #include "station/measurement/BandExplorerWindow.h"
+#include "station/sky/RotatorLink.h"
 #include "station/sky/RotatorProtocol.h"
 #include "station/sky/SkyExplorerWindow.h"
 #include "station/sky/ReceiveChainWindow.h"
@@ -101,12 +102,14 @@ void MainWindow::RefreshFileLists() {
 }
 
 void MainWindow::ScanWindowClosed() {
-    skyExplorerButton->setEnabled(true);
+    skyExplorerButton->setEnabled(!RotatorWindowOpen());
     ShowFrequencyEntryMode();
 }
 
 void MainWindow::HorizonWindowClosed() {
-    for (QPushButton* b : {noisePlotButton, skyExplorerButton, enterLocationButton, bandExplorerButton, noiseHorizonButton}) b->setEnabled(true);
+    for (QPushButton* b : {noisePlotButton, enterLocationButton, bandExplorerButton, noiseHorizonButton}) b->setEnabled(true);
+    // A 3D scan window still open keeps the sky explorer's launcher off.
+    skyExplorerButton->setEnabled(!RotatorWindowOpen());
 }
 
 void MainWindow::onRevisionHistoryClicked() { revisionHistoryWindow->show(); }
@@ -191,7 +194,33 @@ void MainWindow::onHelpClicked() {
     if (!problem.isEmpty()) platform::dialogs().message(problem);
 }
 
+// The sky explorer, the 3D scan and the noise horizon each need the rotator
+// link, and only one can hold it: a launcher refuses before it stops or
+// opens anything while another window's link holds it.
+bool MainWindow::RefuseWhileRotatorHeld(const station::RotatorLink& link) {
+    // A link left on without its window open holds no window's work: the
+    // launcher goes on, and a port really in use fails at the bind.
+    if (!RotatorWindowOpen()) return false;
+    const QString refusal = link.RefusalWhileHeld();
+    if (refusal.isEmpty()) return false;
+    platform::dialogs().message(refusal);
+    return true;
+}
+
+bool MainWindow::RotatorWindowOpen() const {
+    const station::RotatorLink* holder = station::RotatorLink::Holder();
+    if (holder == nullptr) return false;
+    const std::pair<const station::RotatorLink*, const QWidget*> windows[] = {
+        {skyExplorerWindow->Rotator.get(), skyExplorerWindow},
+        {scanWindow->Rotator.get(), scanWindow},
+        {noiseHorizonWindow->Rotator.get(), noiseHorizonWindow}};
+    for (const auto& [link, window] : windows)
+        if (link == holder) return window->isVisible();
+    return false;
+}
+
 void MainWindow::onSkyExplorerClicked() {
+    if (RefuseWhileRotatorHeld(*skyExplorerWindow->Rotator)) return;
     SkyExplorerOpen = 1;
     for (QPushButton* b : {noiseHorizonButton, skyExplorerButton, enterLocationButton}) b->setEnabled(false);
     try {
@@ -211,6 +240,7 @@ void MainWindow::onSkyExplorerClicked() {
 }
 
 void MainWindow::onNoiseHorizonClicked() {
+    if (RefuseWhileRotatorHeld(*noiseHorizonWindow->Rotator)) return;
     platform::dialogs().message(
         QStringLiteral("Please be sure to read the information on this function \nreported on the visual manual."));
     noiseHorizonWindow->ShowRotatorPresence(skyExplorerWindow->PstRotatorActive != 0);

@@ -35,12 +35,23 @@ public:
     float accuracyDeg() override { return s_.HorizonAccuracy.load(); }
     bool stopRequested() override { return s_.StopFlashRead.load() == 1 || r_.detached_.load(); }
 
-    flash::FlashReading takeReading(int blocks) override {
+    std::optional<flash::FlashReading> takeReading(int blocks) override {
+        // The receiver keeps real time whatever clock the reader runs on, so
+        // its bound is counted in real milliseconds.
+        const FreshBlockWait wait{[] { return static_cast<long long>(platform::MillisecondClock()); },
+                                  [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); },
+                                  [this] { return stopRequested(); }, r_.inputs_.freshBlockWaitMs};
+        // The block under way now may have begun before the rotator came to
+        // the grid azimuth; the one after it began later.
+        if (!waitForBlockAfter(s_, s_.CaptureBlockCount.load() + 1, wait)) return std::nullopt;
         const CaptureAverage a = averageCaptureBlocks(s_, blocks, copy_);
-        return {a.levelDb, a.lastBlockDb, a.blockCount};
+        return flash::FlashReading{a.levelDb, a.lastBlockDb};
     }
     void storeReading(const flash::FlashReading& reading) override {
         if (r_.view_.store) r_.ui_.Call([store = r_.view_.store, reading] { store(reading); });
+    }
+    void noSamples() override {
+        if (r_.view_.noSamples) r_.ui_.Call([noSamples = r_.view_.noSamples] { noSamples(); });
     }
     void publishTarget(const flash::FlashTarget& t) override {
         s_.FlashTargetIndex = t.index;

@@ -44,6 +44,9 @@ struct FlashReadInputs {
     // The clock and the sleeps; empty: the monotonic clock and real sleeps.
     std::function<uint64_t()> clockMs = {};
     std::function<void(int)> sleep = {};
+    // How long a reading waits for capture blocks begun after the rotator
+    // came to its grid azimuth (real milliseconds: the receiver's pace).
+    int freshBlockWaitMs = 3000;
 };
 
 // The window's side, each run on the UI thread.
@@ -54,6 +57,8 @@ struct FlashReadView {
     std::function<void(const flash::FlashTarget&)> showTarget;
     // One full line ("hh:mm:ss  -> text") appended to the mapping logger.
     std::function<void(const QString&)> logLine;
+    // No capture block came for a reading: the map ends with a message.
+    std::function<void()> noSamples = {};
 };
 
 class TFlashRead {

@@ -43,9 +43,9 @@ bool FlashReader::pass() {
         const auto rowLength = static_cast<int32_t>(grid_.size());
 
         int32_t i = index_;
-        if (static_cast<float>(window) >= target_.distanceDeg && host_.forward() && i >= 1 && lastUpIndex_ != i) {
+        if (static_cast<float>(window) >= target_.distanceDeg && i >= 1 && lastUpIndex_ != i &&
+            allowed(Direction::Up) && capture(i, Direction::Up)) {
             lastUpIndex_ = i;
-            capture(i, Direction::Up);
             index_ = i + 1;
         }
         updateTarget();
@@ -53,9 +53,9 @@ bool FlashReader::pass() {
 
         updateTarget();
         i = index_;
-        if (static_cast<float>(window) >= target_.distanceDeg && !host_.forward() && i >= 1 && lastDownIndex_ != i) {
+        if (static_cast<float>(window) >= target_.distanceDeg && i >= 1 && lastDownIndex_ != i &&
+            allowed(Direction::Down) && capture(i, Direction::Down)) {
             lastDownIndex_ = i;
-            capture(i, Direction::Down);
             index_ = i - 1;
         }
         updateTarget();
@@ -82,9 +82,28 @@ void FlashReader::updateTarget() {
     host_.publishTarget(target_);
 }
 
-void FlashReader::capture(int32_t index, Direction direction) {
-    host_.storeReading(host_.takeReading(ReadingBlocks));
+// Asked again right before each capture, the direction first: the worker
+// lowers HorizonMapping before it turns at a row's end, so a new direction
+// seen with capture still allowed belongs to a row that has begun. A row that
+// ended after the pass began thus gives no reading at the old elevation.
+bool FlashReader::allowed(Direction direction) {
+    const bool forward = host_.forward();
+    if (forward != (direction == Direction::Up)) return false;
+    return host_.mapping();
+}
+
+// A reading whose capture overlaps the row's end was taken on that row, at
+// its last grid azimuth, before the elevation moves: it is stored as the
+// row's reading. Without fresh samples nothing is stored or counted.
+bool FlashReader::capture(int32_t index, Direction direction) {
+    const std::optional<FlashReading> reading = host_.takeReading(ReadingBlocks);
+    if (!reading) {
+        if (!host_.stopRequested()) host_.noSamples();
+        return false;
+    }
+    host_.storeReading(*reading);
     logEvent(index, direction);
+    return true;
 }
 
 void FlashReader::logEvent(int32_t index, Direction direction) {

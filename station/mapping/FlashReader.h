@@ -50,12 +50,10 @@ constexpr uint64_t MaxTimeoutMs = 60000;
 constexpr int OkLineEvery = 10;      // captures in order per "OK" line
 
 // One flash reading: the mean of the block means and the last block's mean,
-// both dB, with the capture block count when it was taken (unchanged from
-// one reading to the next: the receiver delivered nothing new).
+// both dB.
 struct FlashReading {
     float levelDb = 0;
     float lastBlockDb = 0;
-    uint64_t captureBlockCount = 0;
 };
 
 // The next grid azimuth and how far the rotator stands from it.
@@ -81,10 +79,15 @@ public:
     virtual float accuracyDeg() = 0;       // HorizonAccuracy
     virtual bool stopRequested() = 0;      // StopFlashRead
 
-    // The mean of `blocks` capture blocks.
-    virtual FlashReading takeReading(int blocks) = 0;
+    // The mean of `blocks` capture blocks, the first of them completed after
+    // the call began, so the reading is of where the rotator stands now and
+    // never the previous reading's samples again. Empty when no block came
+    // within a bound or the stop request came first.
+    virtual std::optional<FlashReading> takeReading(int blocks) = 0;
     // The sink: advances CurrentSample and stores the reading as its row.
     virtual void storeReading(const FlashReading& reading) = 0;
+    // The receiver delivered nothing for a reading: the map ends.
+    virtual void noSamples() = 0;
     // FlashTargetIndex, FlashTargetAzimuth, FlashDistance and their display.
     virtual void publishTarget(const FlashTarget& /*target*/) {}
     // One line for the mapping logger, without its time.
@@ -118,7 +121,9 @@ public:
 
 private:
     void updateTarget();
-    void capture(int32_t index, Direction direction);
+    // Whether a reading may be taken in `direction` now.
+    bool allowed(Direction direction);
+    bool capture(int32_t index, Direction direction);
     void logEvent(int32_t index, Direction direction);
     void checkTimeout();
     void write(const QString& text) { host_.log(text); }

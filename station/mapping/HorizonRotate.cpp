@@ -2,6 +2,7 @@
 
 #include "station/core/StationState.h"
 #include "station/mapping/RotorRotate.h"
+#include "station/measurement/CaptureAverage.h"
 #include "station/measurement/NoiseReading.h"
 #include "station/sky/RotatorLink.h"
 
@@ -54,12 +55,9 @@ public:
     // A reading needs at least one block read since the last one; a receiver
     // that delivers none within the bound ends the map.
     std::optional<NoiseLevel> readNoiseLevel() override {
-        const long long until = nowMs() + in_.freshBlockWaitMs;
-        while (in_.state.CaptureBlockCount.load() == lastBlock_) {
-            if (nowMs() >= until) return std::nullopt;
-            if (stopRequested()) break;
-            sleepRunMs(10);
-        }
+        const FreshBlockWait wait{[this] { return nowMs(); }, [this] { sleepRunMs(10); },
+                                  [this] { return stopRequested(); }, in_.freshBlockWaitMs};
+        if (!waitForBlockAfter(in_.state, lastBlock_, wait) && !stopRequested()) return std::nullopt;
         lastBlock_ = in_.state.CaptureBlockCount.load();
         return readCaptureLevel(in_.state);
     }

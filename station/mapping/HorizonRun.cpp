@@ -457,7 +457,7 @@ private:
         }
     }
 
-    void sweepRow(bool forwardRow) {
+    void sweepRow(bool forwardRow, int rowsSwept) {
         log(forwardRow ? QStringLiteral("AZ loop up") : QStringLiteral("AZ loop down"));
         progressTick_ = host_.nowMs();
         checkScanComplete();
@@ -486,6 +486,15 @@ private:
         log(forwardRow ? QStringLiteral("AZ reached Az_stop") : QStringLiteral("AZ reached Az_start"));
         progressTick_ = host_.nowMs();
         sleep(ArrivalLookMs);
+        // The rotator stands at the row's last grid azimuth: capture stays
+        // allowed until the row's readings are in (bounded), so a reader that
+        // a busy machine held back still takes that reading here, on this
+        // row; one really missed is the sampling check's.
+        const long long until = host_.nowMs() + RowReadingsWaitMs;
+        while (host_.readingsTaken() < rowsSwept * map_.azimuthCount() && host_.nowMs() < until) {
+            stopCheck(QString());
+            sleep(10);
+        }
         host_.setMapping(false);
         forward_ = !forwardRow;
         host_.setDirection(forward_);
@@ -509,18 +518,41 @@ private:
             // The first line of a run only notes the position; later ones
             // follow each change of a tenth.
             if (!p) return;
-            if (elFirst_) {
-                elFirst_ = false;
-                lastElPos_ = *p;
-                return;
-            }
-            if (!changedAtTenth(*p, lastElPos_)) return;
-            lastElPos_ = *p;
-            log(QStringLiteral("EL MOVEMENT AT ") + where + QStringLiteral("  ") + pos(p) + QStringLiteral(" -> ") +
-                oneDecimal(targetEl_) + QStringLiteral("  delta=") + twoDecimals(std::fabs(*p - targetEl_)));
+            elevationMovementLine(QStringLiteral("EL MOVEMENT AT ") + where, *p);
         }, true);
         log(QStringLiteral("EL REACHED TARGET AT ") + where + QStringLiteral("  pos=") + pos(readBack(Axis::Elevation)) +
             QStringLiteral("  target=") + oneDecimal(targetEl_));
+        if (!atMaximum) return;
+        // At the row's far end the step is checked twice more: a retry that
+        // sends the command again, then a settle; each wait passes at once
+        // when the elevation already stands within the accuracy.
+        stopCheck(QStringLiteral("Stop after EL settle 1"));
+        waitArrival(Axis::Elevation, [&](std::optional<double> p, const MovementWatch&) {
+            log(QStringLiteral("EL step retry at AZ stop"));
+            progressTick_ = host_.nowMs();
+            if (p) elevationMovementLine(QStringLiteral("EL MOVEMENT RETRY AZ STOP"), *p);
+        }, true);
+        log(QStringLiteral("EL RETRY REACHED TARGET AT AZ STOP  pos=") + pos(readBack(Axis::Elevation)) +
+            QStringLiteral("  target=") + oneDecimal(targetEl_));
+        waitArrival(Axis::Elevation, [&](std::optional<double> p, const MovementWatch&) {
+            if (p) elevationMovementLine(QStringLiteral("EL FINAL SETTLE AZ STOP"), *p);
+        }, false);
+        log(QStringLiteral("EL FINAL TARGET AT AZ STOP  pos=") + pos(readBack(Axis::Elevation)) +
+            QStringLiteral("  target=") + oneDecimal(targetEl_));
+    }
+
+    // An elevation movement line: the first position of a run is only noted,
+    // later ones are logged at each change of a tenth of a degree.
+    void elevationMovementLine(const QString& head, double p) {
+        if (elFirst_) {
+            elFirst_ = false;
+            lastElPos_ = p;
+            return;
+        }
+        if (!changedAtTenth(p, lastElPos_)) return;
+        lastElPos_ = p;
+        log(head + QStringLiteral("  ") + pos(p) + QStringLiteral(" -> ") + oneDecimal(targetEl_) +
+            QStringLiteral("  delta=") + twoDecimals(std::fabs(p - targetEl_)));
     }
 
     void rowMotion() {
@@ -539,7 +571,7 @@ private:
             checkScanComplete();
             host_.setDirection(forwardRow);
             host_.setMapping(true);
-            sweepRow(forwardRow);
+            sweepRow(forwardRow, r + 1);
             stopCheck(forwardRow ? QStringLiteral("Stop after AZ up") : QStringLiteral("Stop after AZ down"));
             if (r + 1 == rows) break;
             rowElevationStep(forwardRow);

@@ -88,6 +88,8 @@ constexpr long long WatchdogMs = 5000;
 constexpr int ArrivalLookMs = 50;
 // How long the last row's end waits for the reader's last readings.
 constexpr long long LastRowSettleMs = 2000;
+// How long a row's end keeps capture allowed for the row's last readings.
+constexpr long long RowReadingsWaitMs = 1000;
 
 extern const QString SamplingErrorText;
 

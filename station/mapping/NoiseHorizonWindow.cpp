@@ -61,7 +61,7 @@ NoiseHorizonWindow::NoiseHorizonWindow(QWidget* owner) : platform::TForm(QString
     noiseHorizonWindow = this;
     setCaption(QStringLiteral("Noise Horizon MAP"));
     setDesignClientSize(789, 569);
-    Rotator = std::make_unique<station::RotatorLink>(platform::guardedPost(RotatorMailbox));
+    Rotator = std::make_unique<station::RotatorLink>(platform::guardedPost(RotatorMailbox), QStringLiteral("noise horizon window"));
     Rotator->OnAnswerNow = [this](const station::rotator::Answer& a) {
         ReadBacks.set(a.kind == station::rotator::Answer::Kind::Elevation, a.value);
     };
@@ -360,7 +360,7 @@ void NoiseHorizonWindow::onInitializeScalesClicked() {
     elevationMeter->setValue(numberOf(elevationReadBackEdit->text()));
 }
 
-void NoiseHorizonWindow::onPstRotatorSettingsClicked() { pstRotatorHelpWindow->show(); }
+void NoiseHorizonWindow::onPstRotatorSettingsClicked() { pstRotatorHelpWindow->ShowInFront(); }
 
 void NoiseHorizonWindow::onActivateClickerClicked() { goClickerWindow->show(); }
 
@@ -529,23 +529,22 @@ void NoiseHorizonWindow::startReader() {
     }
     station::FlashReadView v{[this](const station::flash::FlashReading& r) { StoreFlashReading(r); },
                              [this](const station::flash::FlashTarget& t) { ShowFlashTarget(t); },
-                             [](const QString& line) { mappingLoggerWindow->AddLine(line); }};
-    lastFlashBlocks_ = mainWindow->CaptureBlockCount.load(); // blocks of earlier runs are no fresh samples
+                             [](const QString& line) { mappingLoggerWindow->AddLine(line); },
+                             [this] { FlashReadingWithoutSamples(); }};
     reader_ = std::make_unique<station::TFlashRead>(std::move(in), std::move(v), platform::guardedPost(RotatorMailbox));
     reader_->Start();
 }
 
+// The reader waited in vain for a capture block: the receiver delivers
+// nothing, and the map stops rather than record old samples again.
+void NoiseHorizonWindow::FlashReadingWithoutSamples() {
+    if (stopPressed_) return;
+    onStopClicked();
+    platform::dialogs().message(QStringLiteral("Sarvenholt Error:\nNo samples arrive from the receiver.\nThe "
+                                               "map was stopped; the readings taken so far can be saved."));
+}
+
 void NoiseHorizonWindow::StoreFlashReading(const station::flash::FlashReading& r) {
-    // The same capture blocks as the reading before: the receiver delivers
-    // nothing, and the map stops instead of recording the same value again.
-    if (r.captureBlockCount == 0 || r.captureBlockCount == lastFlashBlocks_) {
-        if (stopPressed_) return;
-        onStopClicked();
-        platform::dialogs().message(QStringLiteral("Sarvenholt Error:\nNo samples arrive from the receiver.\nThe "
-                                                   "map was stopped; the readings taken so far can be saved."));
-        return;
-    }
-    lastFlashBlocks_ = r.captureBlockCount;
     Map.store(r.levelDb); // a reading past the grid is counted, not stored
     ReadingsTaken = ReadingsTaken + 1;
     HorizonEndTime = platform::localNow();

@@ -161,6 +161,8 @@ public:
     // The on-the-fly reader's reading (UI thread): counted, stored in the
     // map's table while the grid has room, shown.
     void StoreFlashReading(const station::flash::FlashReading& reading);
+    // The reader found no capture block for a reading: the map stops with a message.
+    void FlashReadingWithoutSamples();
     void ShowFlashTarget(const station::flash::FlashTarget& target);
 
 protected:
@@ -189,7 +191,6 @@ private:
     std::unique_ptr<station::horizon::HorizonRotate> worker_;
     std::unique_ptr<station::TFlashRead> reader_;
     std::unique_ptr<station::MyCaptureThread> capture_;
-    uint64_t lastFlashBlocks_ = 0;
     platform::WorkerPark park_;
 };
 

@@ -109,3 +109,9 @@ PstRotatorHelpWindow::PstRotatorHelpWindow(QWidget* owner) : platform::TForm(QSt
 PstRotatorHelpWindow::~PstRotatorHelpWindow() {
     if (pstRotatorHelpWindow == this) pstRotatorHelpWindow = nullptr;
 }
+
+void PstRotatorHelpWindow::ShowInFront() {
+    show();
+    raise();
+    activateWindow();
+}

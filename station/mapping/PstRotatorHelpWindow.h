@@ -11,6 +11,9 @@ public:
     ~PstRotatorHelpWindow() override;
 
     QLabel* setupPicture;
+
+    // Shown, not modally; shown again while open it comes to the front.
+    void ShowInFront();
 };
 
 extern PstRotatorHelpWindow* pstRotatorHelpWindow;

@@ -44,6 +44,8 @@ double readBackNumber(const QString& text) {
 
 // How many polls GO gives an axis to come to rest before it gives up.
 constexpr int MaxSettleTries = 20;
+// The azimuth header's place; 40 px to the left while the correction is on.
+constexpr int AzimuthHeaderLeft = 476;
 
 } // namespace
 
@@ -53,7 +55,7 @@ ScanWindow::ScanWindow(QWidget* owner)
     setCaption(QStringLiteral("3D Scan"));
     setDesignClientSize(840, 403);
 
-    Rotator = std::make_unique<station::RotatorLink>(platform::guardedPost(RotatorMailbox));
+    Rotator = std::make_unique<station::RotatorLink>(platform::guardedPost(RotatorMailbox), QStringLiteral("3D scan window"));
     Rotator->OnAnswerNow = [this](const station::rotator::Answer& a) { onAnswer(a); };
 
     buildControls();
@@ -179,7 +181,7 @@ void ScanWindow::buildControls() {
         AzimuthLabels[static_cast<size_t>(i)] = label(QString(), 400 + i * 46, 322, 44, 16);
         ElevationLabels[static_cast<size_t>(i)] = label(QString(), 352, 154 + i * 34, 44, 16);
     }
-    azimuthHeaderLabel = label(QStringLiteral("Azimuth"), 476, 342);
+    azimuthHeaderLabel = label(QStringLiteral("Azimuth"), AzimuthHeaderLeft, 342);
     label(QStringLiteral("Elevation"), 352, 132);
 
     // Rotator
@@ -297,7 +299,7 @@ void ScanWindow::onUpdateRotorPositionClicked() {
     updateRotorPositionButton->setEnabled(false);
 }
 
-void ScanWindow::onPstRotatorSettingsClicked() { pstRotatorHelpWindow->show(); }
+void ScanWindow::onPstRotatorSettingsClicked() { pstRotatorHelpWindow->ShowInFront(); }
 
 void ScanWindow::onEnlargeClicked() {
     if (mainWindow->ScanWindowSizeSteps > 0) applySizeLevel(--mainWindow->ScanWindowSizeSteps);
@@ -342,16 +344,24 @@ void ScanWindow::onEndActionChanged() {
     if (auto v = platform::choiceValue(scan::endActionChoices(), endActionCombo->ItemIndex())) ScanEndAction = *v;
 }
 
+// Placed, not shifted: "YES" chosen twice leaves the header where it is.
+void ScanWindow::placeAzimuthHeader(int left) {
+    QRect g = designGeometry(azimuthHeaderLabel);
+    g.moveLeft(left);
+    setDesignGeometry(azimuthHeaderLabel, g);
+}
+
 void ScanWindow::onPauseAtCellsChanged() {
     if (pauseAtCellsCombo->ItemIndex() == 1) {
         AzimuthCorrectionOn = 1;
-        setDesignGeometry(azimuthHeaderLabel, designGeometry(azimuthHeaderLabel).translated(-40, 0));
+        placeAzimuthHeader(AzimuthHeaderLeft - 40);
         azimuthHeaderLabel->setText(QStringLiteral("Azimuth ( corrected )"));
         platform::dialogs().message(QStringLiteral("WARNING : watch carefully the total azimuth span as at \n"
                                                    "                      high elevations the rotation may become "
                                                    "too big"));
     } else {
         AzimuthCorrectionOn = 0;
+        placeAzimuthHeader(AzimuthHeaderLeft);
         azimuthHeaderLabel->setText(QStringLiteral("Azimuth"));
     }
 }
@@ -457,6 +467,9 @@ void ScanWindow::onGoClicked() {
         mainWindow->onStopNoisePlotClicked();
         mainWindow->onNoisePlotClicked();
     }
+    // A previous worker still ending is retired while the abort it was
+    // given still stands; only then is the flag cleared for the new scan.
+    endPreviousWorker();
     mainWindow->AbortScan = 0;
     ScanStartStamp = platform::noiseMapStamp(platform::localNow());
     for (platform::TEdit* e : {scanStartTimeEdit, scanEndTimeEdit, elapsedTimeEdit}) e->clear();
@@ -499,7 +512,6 @@ void ScanWindow::onGoClicked() {
     ScanStartTime = platform::localNow();
     scanStartTimeEdit->setText(ScanStartTime.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
 
-    endPreviousWorker();
     LastSettings = s;
     ScanPointsDone = 1;
     startAzimuthDegEdit->setText(general(s.startAzimuthDeg));
@@ -513,6 +525,9 @@ void ScanWindow::onGoClicked() {
 scan::ScanView ScanWindow::view() {
     scan::ScanView v;
     v.status = [this](const QString& text) {
+        // A phase sent before the worker saw the stop or abort does not
+        // cover the handler's "Idle".
+        if (mainWindow->AbortScan == 1) return;
         if (text == QStringLiteral("Moving Elevation")) {
             idleLamp->setOn(false);
             elevationMovingLamp->setOn(false);
@@ -556,7 +571,11 @@ scan::ScanView ScanWindow::view() {
         statusLabel->repaint();
         Close();
     };
-    v.finished = [this](const scan::ScanResult& r) { showResults(r); };
+    v.finished = [this](const scan::ScanResult& r) {
+        // Whatever phase the worker last showed, it has ended.
+        statusLabel->setText(QStringLiteral("Idle"));
+        showResults(r);
+    };
     return v;
 }
 

@@ -131,6 +131,7 @@ protected:
     void FormClose() override;
 
 private:
+    void placeAzimuthHeader(int left);
     void buildControls();
     void connectHandlers();
     void returnToIdle();

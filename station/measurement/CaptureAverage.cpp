@@ -20,4 +20,14 @@ CaptureAverage averageCaptureBlocks(StationState& state, int blocks, std::vector
     return result;
 }
 
+bool waitForBlockAfter(StationState& state, uint64_t blockCount, const FreshBlockWait& wait) {
+    const long long until = wait.nowMs() + wait.boundMs;
+    while (state.CaptureBlockCount.load() <= blockCount) {
+        if (wait.stop && wait.stop()) return false;
+        if (wait.nowMs() >= until) return false;
+        wait.pause();
+    }
+    return true;
+}
+
 } // namespace station

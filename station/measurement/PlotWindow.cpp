@@ -459,6 +459,7 @@ void PlotWindow::onAnalogMeterClicked() {
 }
 
 void PlotWindow::onViewerClicked() {
+    if (mainWindow->RefuseWhileRotatorHeld(*scanWindow->Rotator)) return;
     scanWindow->Rotator->Switch(true);
     mainWindow->ScanWindowOpened();
     Apply3DPlotRule();

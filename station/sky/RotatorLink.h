@@ -9,6 +9,8 @@
 #include "platform/core/UiCaller.h"
 #include "station/sky/RotatorProtocol.h"
 
+#include <QString>
+
 #include <functional>
 
 namespace station {
@@ -16,8 +18,9 @@ namespace station {
 class RotatorLink {
 public:
     // `post` hands calls to the UI thread (a window passes
-    // platform::guardedPost of its mailbox).
-    explicit RotatorLink(platform::UiCaller::Post post);
+    // platform::guardedPost of its mailbox); `holderName` names the window
+    // in the refusal another window's launcher shows ("the sky explorer").
+    explicit RotatorLink(platform::UiCaller::Post post, QString holderName = {});
     ~RotatorLink(); // switches off before the handler's window goes
     RotatorLink(const RotatorLink&) = delete;
     RotatorLink& operator=(const RotatorLink&) = delete;
@@ -33,6 +36,14 @@ public:
     // (throws platform::Exception when it is in use), off frees it.
     void Switch(bool on);
     bool On() const { return server_.Active(); }
+
+    // Only one link can hold the answer port. The link that holds it now
+    // (UI thread), none when every link is off.
+    static const RotatorLink* Holder();
+    // For a window's launcher, before it stops or opens anything: the
+    // message to show when another window's link holds the port, empty when
+    // this link may switch on.
+    QString RefusalWhileHeld() const;
 
     // Sends work whether or not the link is on, so a close handler can switch
     // off and still send its stop.
@@ -50,6 +61,7 @@ private:
     platform::UdpClient client_;
     platform::UdpServer server_;
     platform::UiCaller ui_;
+    QString holderName_;
 };
 
 } // namespace station

@@ -89,7 +89,7 @@ SkyExplorerWindow::SkyExplorerWindow(QWidget* owner) : platform::TForm(QStringLi
     setCaption(QStringLiteral("SKY Explorer"));
     setDesignClientSize(1097, 708);
 
-    Rotator = std::make_unique<station::RotatorLink>(platform::guardedPost(RotatorMailbox));
+    Rotator = std::make_unique<station::RotatorLink>(platform::guardedPost(RotatorMailbox), QStringLiteral("sky explorer"));
     Rotator->OnAnswer = [this](const rot::Answer& answer) { ShowRotatorAnswer(answer); };
     trackingTimer = new platform::TTimer(this);
     trackingTimer->OnTimer = [this] { platform::guarded([this] { onTrackingTimer(); }); };
@@ -385,9 +385,7 @@ void SkyExplorerWindow::onTargetNamesClicked() {
 }
 
 void SkyExplorerWindow::onPstRotatorSettingsClicked() {
-    pstRotatorHelpWindow->show();
-    pstRotatorHelpWindow->raise();
-    pstRotatorHelpWindow->activateWindow();
+    pstRotatorHelpWindow->ShowInFront();
 }
 
 // ------------------------------------------------------------------ targets

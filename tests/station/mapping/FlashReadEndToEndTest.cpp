@@ -12,6 +12,7 @@
 #include "station/sky/RotatorLink.h"
 #include "station/sky/RotatorProtocol.h"
 
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -27,6 +28,10 @@ protected:
     void startRun(int reportPeriodMs) {
         startPstRotator({0, 0, 10.0, QStringLiteral("periodic"), reportPeriodMs, QStringLiteral("normal")});
         state.CaptureBuffer.fill(0);
+        // The capture thread's blocks, one every 14 ms as at 2.4 MS/s.
+        blockClock.setInterval(14);
+        QObject::connect(&blockClock, &QTimer::timeout, [this] { ++state.CaptureBlockCount; });
+        blockClock.start();
         state.HorizonAccuracy = 1.0f;
         state.RotatorAzimuth = -100; // nothing reported yet
         state.HorizonForward = 1;
@@ -75,6 +80,7 @@ protected:
     station::StationState state;
     std::unique_ptr<station::RotatorLink> link;
     std::unique_ptr<station::TFlashRead> reader;
+    QTimer blockClock;
     std::vector<float> targets, distances;
     std::vector<QString> lines;
 };

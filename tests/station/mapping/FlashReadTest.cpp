@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,25 @@ using namespace std::chrono_literals;
 namespace {
 
 template <typename Pred>
-bool pumpUntil(Pred done) {
-    const auto end = std::chrono::steady_clock::now() + 10s;
+bool pumpUntil(Pred done, std::chrono::milliseconds limit = 10s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
     while (!done() && std::chrono::steady_clock::now() < end) {
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(1ms);
     }
     return done();
 }
+
+// The capture thread's block count going on, one block every 5 ms, on the
+// UI thread's event loop while the test pumps it.
+struct BlockClock {
+    explicit BlockClock(station::StationState& state) {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&state] { ++state.CaptureBlockCount; });
+        timer.start();
+    }
+    QTimer timer;
+};
 
 std::string fileText(std::FILE* f) {
     std::fflush(f);
@@ -82,6 +94,7 @@ TEST(FlashRead, ReadsStoresLogsAndStopsOnItsThread) {
     station::FlashReadView view{[&stored](const station::flash::FlashReading& r) { stored.push_back(r.levelDb); },
                                 [&shown](const station::flash::FlashTarget& t) { shown.push_back(t); },
                                 [&lines](const QString& line) { lines.push_back(line); }};
+    BlockClock blocks(state);
     auto reader = std::make_unique<station::TFlashRead>(
         inputs, view, [&mailbox](std::function<void()> call) { mailbox.post(std::move(call)); });
     reader->Start();
@@ -105,6 +118,68 @@ TEST(FlashRead, ReadsStoresLogsAndStopsOnItsThread) {
     EXPECT_FLOAT_EQ(shown.back().distanceDeg, 9.5f);
     reader.reset();
     std::fclose(console);
+}
+
+// The capture buffer still holds the block of the previous grid azimuth when
+// the rotator reaches the next: the reading waits for a block completed after
+// that moment and is made of it, never of the previous reading's samples; two
+// grid azimuths inside one capture window are two readings of two blocks.
+TEST(FlashRead, ReadingIsMadeOfABlockTakenAfterTheGridAzimuth) {
+    platform::UiMailbox mailbox;
+    station::StationState state;
+    state.CaptureBuffer.fill(0); // 45.1233 dB
+    state.CaptureBlockCount = 5;
+    state.HorizonAccuracy = 1.0f;
+    state.RotatorAzimuth = 0; // grid azimuths 0 and 1 both inside the window
+    state.HorizonForward = 1;
+    state.HorizonMapping = 1;
+    state.StopFlashRead = 0;
+    std::vector<float> stored;
+    int noSamples = 0;
+    station::FlashReadView view{[&stored](const station::flash::FlashReading& r) { stored.push_back(r.levelDb); },
+                                {},
+                                {},
+                                [&noSamples] { ++noSamples; }};
+    auto reader = std::make_unique<station::TFlashRead>(
+        station::FlashReadInputs{state, {0, 1, 2}, {}}, view,
+        [&mailbox](std::function<void()> call) { mailbox.post(std::move(call)); });
+    reader->Start();
+    // Past the start delay with no new block: the reader waits, takes nothing.
+    pumpUntil([&] { return !stored.empty(); }, 1500ms);
+    EXPECT_TRUE(stored.empty());
+    // The block that ends next may have begun before the rotator got there:
+    // still nothing. The one after it holds the new position: pairs
+    // (127, 127), 10 log10(0.5 + 0.001) = -3.0016 dB per pair (-3.0008
+    // summed in single precision, as the horizon golden file has it).
+    const auto block = [&state](uint8_t value) {
+        state.CaptureBufferSemaphore.wait();
+        state.CaptureBuffer.fill(value);
+        ++state.CaptureBlockCount;
+        state.CaptureBufferSemaphore.release();
+    };
+    // Blocks of one value until `count` readings are in.
+    const auto feedUntil = [&](uint8_t value, size_t count) {
+        return pumpUntil([&] {
+            if (stored.size() >= count) return true;
+            block(value);
+            return false;
+        });
+    };
+    block(0);
+    pumpUntil([&] { return !stored.empty(); }, 300ms);
+    EXPECT_TRUE(stored.empty());
+    ASSERT_TRUE(feedUntil(127, 1));
+    // The second grid azimuth is inside the window as well: its reading
+    // waits for blocks of its own rather than repeat this one.
+    block(127);
+    pumpUntil([&] { return stored.size() == 2; }, 300ms);
+    EXPECT_EQ(stored.size(), 1u);
+    ASSERT_TRUE(feedUntil(255, 2)); // pairs (255, 255): 10 log10(2 x 127.5^2 + 0.001) = 45.1233 dB
+    EXPECT_NEAR(stored[0], -3.0008, 0.005);
+    EXPECT_NEAR(stored[1], 45.1233, 0.005);
+    EXPECT_EQ(noSamples, 0);
+    state.StopFlashRead = 1;
+    ASSERT_TRUE(reader->WaitFor(10000));
 }
 
 TEST(FlashRead, StopBeforeMappingStartsTakesNothing) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,15 @@ struct FakeHost : FlashReaderHost {
     float rotator = 0, accuracy = 1.0f;
     bool isMapping = false, isForward = true, stop = false;
     std::vector<std::pair<uint64_t, float>> stored; // time, level
+    std::vector<float> storedElevations;            // the elevation each reading was taken at
+    float elevation = 0;                             // where the worker's rows stand
+    bool samplesArrive = true;                       // the receiver delivers blocks
+    int noSampleReports = 0;
     std::vector<std::string> lines;
     int stops = 0;
     FlashTarget lastTarget;
     std::function<void(FakeHost&)> onSleep; // the world moves
+    std::function<void(FakeHost&)> onStore; // the world moves while the UI thread stores
 
     uint64_t nowMs() override { return now; }
     void sleepMs(int ms) override {
@@ -37,11 +43,19 @@ struct FakeHost : FlashReaderHost {
     float accuracyDeg() override { return accuracy; }
     bool stopRequested() override { return stop; }
     // The level tells where it was taken: the reported azimuth.
-    FlashReading takeReading(int blocks) override {
+    std::optional<FlashReading> takeReading(int blocks) override {
         EXPECT_EQ(blocks, 3);
-        return {rotator, rotator, 0};
+        if (!samplesArrive) return std::nullopt;
+        takenAt = elevation;
+        return FlashReading{rotator, rotator};
     }
-    void storeReading(const FlashReading& r) override { stored.emplace_back(now, r.levelDb); }
+    void storeReading(const FlashReading& r) override {
+        stored.emplace_back(now, r.levelDb);
+        storedElevations.push_back(takenAt);
+        if (onStore) onStore(*this);
+    }
+    void noSamples() override { ++noSampleReports; }
+    float takenAt = 0;
     void publishTarget(const FlashTarget& t) override { lastTarget = t; }
     void log(const QString& text) override { lines.push_back(text.toStdString()); }
     void sendStop() override { ++stops; }
@@ -190,6 +204,65 @@ TEST(FlashReader, ForwardRowThenBackwardRowInSerpentineOrder) {
     EXPECT_EQ(h.levels(), (std::vector<float>{0, 5, 10, 15, 20, 20, 15, 10, 5, 0}));
     EXPECT_EQ(h.lines, (std::vector<std::string>{"FIRST READING  index=1  UP",
                                                  "DIRECTION CHANGE  last_index=5  new_index=5  DOWN"}));
+}
+
+// The worker ends the row (capture lowered, then the turn) after the pass has
+// seen capture allowed and before its backward check: the rotator still
+// stands at the old elevation, and no reading of it may open the next row.
+TEST(FlashReader, RowEndBetweenTheChecksGivesNoReadingToTheNextRow) {
+    FakeHost h;
+    h.isMapping = true;
+    FlashReader r(h, grid(0, 20, 10)); // A = 3
+    r.start();
+    r.pass(); // index 0 -> 1
+    for (float az : {0.f, 10.f}) {
+        h.rotator = az;
+        r.pass();
+    }
+    // The last grid azimuth of the row: the row ends while its reading is stored.
+    h.rotator = 20;
+    h.onStore = [](FakeHost& w) {
+        w.onStore = nullptr;
+        w.isMapping = false;
+        w.isForward = false;
+    };
+    r.pass();
+    for (int i = 0; i < 3; ++i) r.pass();
+    ASSERT_EQ(h.stored.size(), 3u);
+    // The elevation step, then the backward row.
+    h.elevation = 10;
+    h.isMapping = true;
+    for (float az : {20.f, 10.f, 0.f}) {
+        h.rotator = az;
+        r.pass();
+        r.pass();
+    }
+    EXPECT_EQ(h.levels(), (std::vector<float>{0, 10, 20, 20, 10, 0}));
+    EXPECT_EQ(h.storedElevations, (std::vector<float>{0, 0, 0, 10, 10, 10}));
+}
+
+// No capture block for a reading: nothing is stored or counted, the index
+// stays, the window hears of it; once blocks come the reading is taken.
+TEST(FlashReader, ReadingWithoutFreshSamplesIsNotStored) {
+    FakeHost h;
+    h.isMapping = true;
+    h.samplesArrive = false;
+    FlashReader r(h, grid(0, 20, 10));
+    r.start();
+    r.pass();
+    r.pass();
+    EXPECT_TRUE(h.stored.empty());
+    EXPECT_EQ(h.noSampleReports, 1);
+    EXPECT_EQ(r.targetIndex(), 1);
+    EXPECT_EQ(r.eventCount(), 0);
+    h.stop = true; // the window stopped the map: a late failure says nothing more
+    r.pass();
+    EXPECT_EQ(h.noSampleReports, 1);
+    h.stop = false;
+    h.samplesArrive = true;
+    r.pass();
+    EXPECT_EQ(h.levels(), std::vector<float>{0});
+    EXPECT_EQ(r.targetIndex(), 2);
 }
 
 TEST(FlashReader, TenCapturesInOrderGiveOneOkLine) {

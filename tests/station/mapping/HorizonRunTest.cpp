@@ -275,6 +275,27 @@ TEST(HorizonRowMotion, SweepsWholeRowsWhileTheReaderTakesEveryPoint) {
     EXPECT_EQ(host.samplingShown.size(), 2u);
 }
 
+// The elevation step at the row's far end reports its three checks (reached,
+// retry, final target); the step at the row's start only the first.
+TEST(HorizonRowMotion, ElevationStepAtTheAzimuthMaximumLogsRetryAndFinalTarget) {
+    const HorizonMap map = onTheFly(0, 30, 0, 20, 10);
+    FakeHorizonHost host;
+    withReader(host, map);
+    ASSERT_EQ(runHorizon(map, host).end, HorizonEnd::Complete);
+    std::vector<std::string> steps;
+    for (const QString& line : host.appended)
+        if (line.contains("TARGET AT AZ")) steps.push_back(line.section(QStringLiteral("  "), 0, 0).toStdString());
+    const std::vector<std::string> expected = {
+        "EL TARGET AT AZ STOP",       "EL REACHED TARGET AT AZ STOP", "EL RETRY REACHED TARGET AT AZ STOP",
+        "EL FINAL TARGET AT AZ STOP", "EL TARGET AT AZ START",        "EL REACHED TARGET AT AZ START",
+    };
+    EXPECT_EQ(steps, expected);
+    // Each names the position read back and the target, within the accuracy.
+    for (const QString& line : host.appended)
+        if (line.contains("REACHED TARGET AT AZ STOP  pos=") || line.contains("FINAL TARGET AT AZ STOP  pos="))
+            EXPECT_TRUE(line.endsWith("  target=10.0")) << line.toStdString();
+}
+
 TEST(HorizonRowMotion, ReportsTooSparseEndInTheSamplingError) {
     const HorizonMap map = onTheFly(0, 30, 0, 20, 10);
     FakeHorizonHost host;

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using testsupport::StationFixture;
 
@@ -450,6 +451,145 @@ TEST_F(HorizonWindow, OnTheFlyMapEndToEndWritesTheExpectedFile) {
     EXPECT_EQ(*written, *golden);
     noiseHorizonWindow->onCloseClicked();
 }
+
+// Two readings inside one capture block are no sign of a silent receiver: the
+// reader makes each of blocks of its own, and the window stores both.
+TEST_F(HorizonWindow, FlashReadingsOfEqualValueAreStoredNotAFalseStop) {
+    open();
+    noiseHorizonWindow->Map = std::get<station::horizon::HorizonMap>(station::horizon::HorizonMap::plan({0, 10, 0, 10, 1}));
+    noiseHorizonWindow->ReadingsTaken = 0;
+    station::flash::FlashReading r;
+    r.levelDb = 20.5f;
+    r.lastBlockDb = 20.5f;
+    noiseHorizonWindow->StoreFlashReading(r);
+    noiseHorizonWindow->StoreFlashReading(r);
+    EXPECT_TRUE(messages().empty()) << messages()[0].toStdString();
+    EXPECT_EQ(noiseHorizonWindow->ReadingsTaken.load(), 2);
+    EXPECT_EQ(noiseHorizonWindow->Map.taken(), 2);
+    EXPECT_EQ(noiseHorizonWindow->currentSampleEdit->text(), "2");
+    noiseHorizonWindow->onCloseClicked();
+}
+
+namespace {
+
+// Samples whose level tells where the rotator reported itself: I = 134 + az
+// to the whole degree, Q = 180 + 3 h, h = twice the elevation rounded up to
+// the half degree (so the elevation of a row already reached reads exactly,
+// and one still rising reads above the level it has passed). Over azimuths
+// -2..12 and elevations -1..11 the levels lie at least 0.0028 dB apart, so a
+// reading names the position it was taken at.
+platform::SyntheticReceiver::SampleSource positionToTheHalfDegreeSamples() {
+    return [](uint8_t* buffer, int length, const platform::SyntheticTuning&) {
+        const double az = noiseHorizonWindow ? noiseHorizonWindow->ReadBacks.value(false).value_or(0) : 0;
+        const double el = noiseHorizonWindow ? noiseHorizonWindow->ReadBacks.value(true).value_or(0) : 0;
+        const auto i = static_cast<uint8_t>(134 + std::clamp(static_cast<int>(std::lround(az)), -2, 12));
+        const auto q = static_cast<uint8_t>(180 + 3 * std::clamp(static_cast<int>(std::ceil(2 * el - 1e-6)), -2, 22));
+        for (int k = 0; k + 1 < length; k += 2) {
+            buffer[k] = i;
+            buffer[k + 1] = q;
+        }
+    };
+}
+
+struct Place {
+    int az;
+    double el;
+};
+
+// The position a reading was taken at: the nearest level of the table above,
+// computed as the noise reading rule says (10 log10(power + 0.001) per pair
+// rounded to single precision, summed in single precision over the 32,768
+// pairs of a block, divided by 32,766; three equal blocks).
+std::optional<Place> placeOf(double db) {
+    struct Entry {
+        Place place;
+        double level;
+    };
+    static const std::vector<Entry> table = [] {
+        std::vector<Entry> out;
+        for (int az = -2; az <= 12; ++az)
+            for (int h = -2; h <= 22; ++h) {
+                const double a = 134 + az - 127.5, q = 180 + 3 * h - 127.5;
+                const auto pair = static_cast<float>(10 * std::log10(static_cast<double>(static_cast<float>(a * a + q * q)) + 0.001));
+                float sum = 0;
+                for (int k = 0; k < 32768; ++k) sum += pair;
+                const float block = sum / 32766.0f;
+                out.push_back({{az, h / 2.0}, ((block + block) + block) / 3.0f});
+            }
+        return out;
+    }();
+    const auto nearest = std::min_element(table.begin(), table.end(), [db](const Entry& x, const Entry& y) {
+        return std::fabs(x.level - db) < std::fabs(y.level - db);
+    });
+    if (std::fabs(nearest->level - db) > 0.0005) return std::nullopt;
+    return nearest->place;
+}
+
+} // namespace
+
+namespace {
+
+// An on-the-fly map over azimuth 0-10 and elevation 0-10 at a step and an
+// accuracy against the simulated PstRotator at 10 deg/s reporting every
+// 20 ms, the worker's time 5 times faster: it completes without a message,
+// and every reading was taken on its own row, at or past the edge of its grid
+// azimuth's capture window in the direction of travel, and not far beyond it.
+class HorizonWindowOnTheFly : public HorizonWindow {
+protected:
+    void mapAt(int stepDeg, int accuracyIndex, int window) {
+        receiver->setSampleSource(positionToTheHalfDegreeSamples());
+        testsupport::SimulatedPstRotator::Options o;
+        o.azDeg = 0;
+        o.elDeg = 0;
+        o.speedDegPerS = 10;
+        o.report = QStringLiteral("periodic");
+        o.periodMs = 20;
+        startPstRotator(o);
+        open();
+        mainWindow->SampleRate = 2400000;
+        limits(0, 1, 0, 1);
+        (stepDeg == 1 ? noiseHorizonWindow->step1Option : noiseHorizonWindow->step2Option)->setChecked(true);
+        noiseHorizonWindow->accuracyCombo->setItemIndex(accuracyIndex);
+        noiseHorizonWindow->onAccuracyChanged();
+        noiseHorizonWindow->dampingCombo->setItemIndex(0);
+        noiseHorizonWindow->onDampingChanged();
+        noiseHorizonWindow->scanModeCombo->setItemIndex(0);
+        noiseHorizonWindow->onScanModeChanged();
+        noiseHorizonWindow->WorkerTimeScale = 5;
+        noiseHorizonWindow->onMapClicked();
+        ASSERT_TRUE(waitForEnd(120000));
+        QTest::qWait(100);
+        const auto& map = noiseHorizonWindow->Map;
+        const int n = map.sampleCount();
+        EXPECT_EQ(n, (10 / stepDeg + 1) * (10 / stepDeg + 1));
+        EXPECT_TRUE(messages().empty()) << messages()[0].toStdString();
+        EXPECT_EQ(noiseHorizonWindow->phaseEdit->text(), "Finished mapping PRESS STOP");
+        EXPECT_EQ(map.taken(), n);
+        for (int k = 1; k <= std::min(map.taken(), n); ++k) {
+            const station::horizon::GridPoint p = map.point(k);
+            const double db = map.readings()[static_cast<size_t>(k - 1)];
+            const std::optional<Place> at = placeOf(db);
+            ASSERT_TRUE(at) << "reading " << k << ": " << db << " dB names no position";
+            const bool forwardRow = ((k - 1) / map.azimuthCount()) % 2 == 0;
+            const int gridAz = static_cast<int>(p.azimuthDeg);
+            // On its own row: within the pointing accuracy of the row's
+            // elevation, never at the row before.
+            EXPECT_LT(std::fabs(at->el - p.elevationDeg), window) << "reading " << k << " at az " << at->az << " el " << at->el;
+            // Past the window's near edge, and no further than the next grid
+            // azimuth's window allows a late block.
+            const int along = forwardRow ? at->az - gridAz : gridAz - at->az;
+            EXPECT_GE(along, -window) << "reading " << k << " at az " << at->az << " for " << gridAz;
+            EXPECT_LE(along, stepDeg + window) << "reading " << k << " at az " << at->az << " for " << gridAz;
+        }
+        noiseHorizonWindow->onCloseClicked();
+    }
+};
+
+} // namespace
+
+TEST_F(HorizonWindowOnTheFly, DefaultStepOneAtAccuracyOneCompletesWithEveryReadingInPlace) { mapAt(1, 3, 1); }
+
+TEST_F(HorizonWindowOnTheFly, StepTwoAtAccuracyTwoCompletesWithEveryReadingInPlace) { mapAt(2, 4, 2); }
 
 TEST_F(HorizonWindow, OnTheFlyReportsTooSeldomEndInTheSamplingError) {
     receiver->setSampleSource(platform::SyntheticReceiver::constantPair(130, 130));
