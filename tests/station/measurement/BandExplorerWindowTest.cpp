@@ -224,7 +224,9 @@ TEST_F(BandExplorerWindowTest, LauncherOpensAndStarts) {
     EXPECT_TRUE(bandExplorerWindow->spectrumChart->SuppressPaint());
     EXPECT_TRUE(bandExplorerWindow->ThreadsRunning());
     ASSERT_TRUE(frameShown());
-    EXPECT_EQ(receiver->openDevices(), 1);
+    // The worker draws its frames whether or not the capture thread has
+    // opened the receiver yet: on a busy machine that comes later.
+    EXPECT_TRUE(pumpUntil([&] { return receiver->openDevices() == 1; }));
     stop();
     EXPECT_EQ(receiver->openDevices(), 0);
 }
