@@ -5,11 +5,16 @@
 
 namespace platform {
 
-WorkerThread::~WorkerThread() { Join(); }
+WorkerThread::~WorkerThread() {
+    if (thread_.joinable() && !finished_ && raiseStop_ && thread_.get_id() != std::this_thread::get_id())
+        raiseStop_();
+    Join();
+}
 
-void WorkerThread::Start(std::function<void()> work) {
+void WorkerThread::Start(std::function<void()> work, std::function<void()> raiseStop) {
     if (thread_.joinable()) return;
     finished_ = false;
+    raiseStop_ = std::move(raiseStop);
     thread_ = std::thread([this, work = std::move(work)] {
         struct Finish {
             WorkerThread& w;

@@ -4,6 +4,12 @@
 // update check, and the scan workers) holds one WorkerThread and gives it
 // its loop; the loop itself checks the worker's stop flags.
 //
+// As std::jthread does, the destructor raises the worker's stop (handed to
+// Start) before it joins, when the loop still runs: an owner that forgot its
+// stop, or a test that left early on a failed assertion, cannot hang on the
+// join. A loop that has ended raises nothing, so a parked worker reaped later
+// never stops a newer worker that shares its flags.
+//
 // The one policy for a thread that does not end in time: its owner hands the
 // whole worker object to a WorkerPark, which keeps it (and whatever its loop
 // uses) alive until the loop ends, and joins it then. The owner goes on and
@@ -21,13 +27,15 @@ namespace platform {
 class WorkerThread {
 public:
     WorkerThread() = default;
-    ~WorkerThread(); // joins: the owner raises the worker's stop first
+    ~WorkerThread(); // raises the stop when the loop still runs, then joins
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
 
-    // Runs `work` on a new thread; does nothing when started already. Throws
+    // Runs `work` on a new thread; does nothing when started already.
+    // `raiseStop` raises the flag that ends `work`; the destructor calls it
+    // (on the destroying thread) when the work still runs. Throws
     // std::system_error when no thread can be made.
-    void Start(std::function<void()> work);
+    void Start(std::function<void()> work, std::function<void()> raiseStop = {});
     bool Started() const { return thread_.joinable(); }
     // True once the work has returned.
     bool Finished() const { return finished_.load(); }
@@ -38,6 +46,7 @@ public:
     void Join();
 
 private:
+    std::function<void()> raiseStop_;
     std::thread thread_;
     std::atomic<bool> finished_{false};
     std::mutex mutex_;

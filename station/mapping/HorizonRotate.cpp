@@ -44,7 +44,9 @@ public:
         }
         return true;
     }
-    bool stopRequested() override { return in_.state.StopHorizon.load() == 1; }
+    // The owner's destructor cancels the calls: the run ends then too, so an
+    // owner that forgot StopHorizon cannot hang on the join.
+    bool stopRequested() override { return in_.state.StopHorizon.load() == 1 || ui_.Stopping(); }
     long long nowMs() override {
         const auto real = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_);
         return static_cast<long long>(real.count() * in_.timeScale);

@@ -60,12 +60,13 @@ struct HorizonInputs {
 class HorizonRotate {
 public:
     HorizonRotate(HorizonMap map, HorizonInputs inputs, HorizonView view, platform::UiCaller::Post post);
-    ~HorizonRotate(); // the owner raises StopHorizon first
+    ~HorizonRotate(); // cancels the calls, which ends the run too, then joins
     HorizonRotate(const HorizonRotate&) = delete;
     HorizonRotate& operator=(const HorizonRotate&) = delete;
 
     void Start();
-    // The window goes away: no call reaches it any more.
+    // The window goes away: no call reaches it any more, and the run ends
+    // whatever StopHorizon says later.
     void Detach() { ui_.Cancel(); }
     bool Finished() const { return thread_.Finished(); }
     bool WaitFor(int timeoutMs) { return thread_.WaitFor(timeoutMs); }

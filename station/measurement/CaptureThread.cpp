@@ -27,7 +27,7 @@ MyCaptureThread::MyCaptureThread(StationState& state, std::shared_ptr<platform::
 MyCaptureThread::~MyCaptureThread() = default;
 
 void MyCaptureThread::Start() {
-    thread_.Start([this] { Execute(); });
+    thread_.Start([this] { Execute(); }, [this] { state_.StopCapture = 1; });
 }
 
 void MyCaptureThread::Execute() {

@@ -35,7 +35,7 @@ public:
 
     MyCaptureThread(StationState& state, std::shared_ptr<platform::ReceiverDriver> driver,
                     FailureHandler onFailure = {});
-    ~MyCaptureThread(); // joins; raises nothing: owners stop it through the flags first
+    ~MyCaptureThread(); // raises StopCapture when still running, then joins
     MyCaptureThread(const MyCaptureThread&) = delete;
     MyCaptureThread& operator=(const MyCaptureThread&) = delete;
 

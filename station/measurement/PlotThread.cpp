@@ -84,6 +84,9 @@ void MyPlotThread::Start() {
     thread_.Start([this] {
         Work();
         --runningThreads;
+    }, [this] {
+        state_.StopPlot = 1;
+        state_.MeasurementWake.raise();
     });
 }
 

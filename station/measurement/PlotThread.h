@@ -92,7 +92,7 @@ public:
     // `holds` belongs to the owner: the hold values outlive a run.
     MyPlotThread(StationState& state, HoldValues& holds, PlotDisplay& display, platform::UiCaller ui,
                  Options options);
-    ~MyPlotThread(); // joins: the owner raises StopPlot or StopRequest first
+    ~MyPlotThread(); // raises StopPlot when still running, then joins
     MyPlotThread(const MyPlotThread&) = delete;
     MyPlotThread& operator=(const MyPlotThread&) = delete;
 

@@ -31,7 +31,7 @@ Thread_FFT::Thread_FFT(StationState& state, const SpectrumSettings& settings, Fr
 Thread_FFT::~Thread_FFT() = default;
 
 void Thread_FFT::Start() {
-    thread_.Start([this] { Execute(); });
+    thread_.Start([this] { Execute(); }, [this] { state_.StopFft = 1; });
 }
 
 void Thread_FFT::Execute() {

@@ -56,8 +56,8 @@ private:
 // a pass; the sink is called on the worker thread with passes 11, 21, 31, ...
 // and the loop goes on when it returns (a sink that waits for the UI thread
 // must give up once StopFft is raised: see SynchronousFrameSink). The owner
-// raises StopFft and then joins it with WaitFor(), Wait() or the destructor;
-// a run whose flag stays down never ends.
+// raises StopFft and then joins it with WaitFor() or Wait(); the destructor
+// raises StopFft itself when the run still goes on.
 class Thread_FFT {
 public:
     using FrameSink = std::function<void(SpectrumFrame)>;

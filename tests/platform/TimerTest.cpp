@@ -44,8 +44,11 @@ TEST(Timer, SameIntervalDoesNotRestart) {
     timer.setInterval(1000); // no restart: the time left keeps running down
     EXPECT_LE(timer.remainingTime(), remainingBefore);
     EXPECT_LT(timer.remainingTime(), 950);
+    QElapsedTimer sinceRestart;
+    sinceRestart.start();
     timer.setInterval(900); // a different interval restarts
-    EXPECT_GT(timer.remainingTime(), 850);
+    const int left = timer.remainingTime();
+    EXPECT_GE(left, 900 - sinceRestart.elapsed() - 1); // however long this thread was held back
 }
 
 TEST(Timer, IntervalFromWorkerThreadIsForwarded) {

@@ -57,6 +57,43 @@ TEST(WorkerThread, BoundedWaitThenFinishedOnceTheLoopEnds) {
     EXPECT_TRUE(w.Finished());
 }
 
+// As std::jthread: destroying a shell whose loop still runs raises the
+// worker's stop before the join, so a forgotten stop cannot hang its owner; a
+// loop that ended raises nothing (a parked worker reaped later must not stop a
+// newer one that shares its flag).
+TEST(WorkerThread, DestructionRaisesTheStopOfARunningLoopOnly) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> raised{0};
+    auto loop = [&stop] {
+        while (!stop) std::this_thread::sleep_for(1ms);
+    };
+    auto raise = [&] {
+        ++raised;
+        stop = true;
+    };
+
+    auto running = std::make_unique<platform::WorkerThread>();
+    running->Start(loop, raise);
+    std::atomic<bool> destroyed{false};
+    std::thread owner([&] {
+        running.reset();
+        destroyed = true;
+    });
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (!destroyed && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+    const bool ended = destroyed.load();
+    stop = true; // without the stop in the destructor: end it here, so the test fails instead of hanging
+    owner.join();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(raised.load(), 1);
+
+    auto done = std::make_unique<platform::WorkerThread>();
+    done->Start(loop, raise); // stop is up: the loop ends at once
+    ASSERT_TRUE(done->WaitFor(10000));
+    done.reset();
+    EXPECT_EQ(raised.load(), 1);
+}
+
 // A worker that outlasts its bound is parked, alive, until its loop ends.
 TEST(WorkerPark, KeepsALateWorkerAliveUntilItEnds) {
     platform::WorkerPark park;
@@ -89,8 +126,10 @@ TEST(UiCaller, WaitingCallRunsOnTheUiThreadAndQueuedCallsKeepTheirOrder) {
         });
         returned = true;
     });
-    ASSERT_TRUE(pumpUntil([&] { return returned.load(); }));
+    const bool served = pumpUntil([&] { return returned.load(); });
+    if (!served) ui.Cancel(); // releases the worker, so the test fails instead of hanging
     worker.join();
+    ASSERT_TRUE(served);
     EXPECT_TRUE(result);
     EXPECT_TRUE(onUi);
     EXPECT_EQ(order, (std::vector<int>{1, 2}));

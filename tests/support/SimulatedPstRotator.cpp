@@ -52,6 +52,10 @@ qsizetype SimulatedPstRotator::readOutput(int waitMs) {
 }
 
 std::vector<QByteArray> SimulatedPstRotator::Received(int quietMs) {
+    // What was sent before this call is logged before the answer to a
+    // control line, however busy the machine; the quiet spell then catches
+    // what the station still sends.
+    Control(QStringLiteral("status"));
     QDeadlineTimer deadline(10000); // a program that never falls quiet
     while (readOutput(quietMs) > 0 && !deadline.hasExpired()) {
     }
@@ -66,7 +70,7 @@ void SimulatedPstRotator::Control(const QString& line) {
     // taken effect once it is read.
     const size_t before = positions_.size();
     QDeadlineTimer deadline(5000);
-    while (positions_.size() == before && !deadline.hasExpired()) readOutput(50);
+    while (positions_.size() == before && !process_->OutputEnded() && !deadline.hasExpired()) readOutput(50);
 }
 
 std::pair<double, double> SimulatedPstRotator::Position() {

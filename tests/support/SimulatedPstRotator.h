@@ -34,8 +34,8 @@ public:
     bool Running() const { return ready_; }
     qint64 Pid() const { return process_ ? process_->Pid() : 0; }
 
-    // Datagrams received since the last call, in order; returns once its
-    // output has been quiet for `quietMs`.
+    // Datagrams received since the last call, in order: all sent before the
+    // call, and what follows until its output has been quiet for `quietMs`.
     std::vector<QByteArray> Received(int quietMs = 150);
     // A line for its standard input: "behaviour silent", "position 10 20", ...
     void Control(const QString& line);

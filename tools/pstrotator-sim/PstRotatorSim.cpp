@@ -131,7 +131,11 @@ public:
                 el.step(maxDelta);
             }
             last = t;
-            if (n > 0 && (fds[0].revents & POLLIN)) receive();
+            // Every datagram queued now is taken before the control input, so
+            // a "status" line answers after all that was sent before it.
+            if (n > 0 && (fds[0].revents & POLLIN))
+                while (receive()) {
+                }
             if (inputOpen && n > 0 && (fds[1].revents & (POLLIN | POLLHUP))) {
                 char buf[512];
                 const ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
@@ -162,12 +166,13 @@ private:
         return 2;
     }
 
-    void receive() {
+    // false when no datagram was waiting.
+    bool receive() {
         char buf[70000];
         sockaddr_in from{};
         socklen_t len = sizeof from;
-        const ssize_t n = recvfrom(sock_, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
-        if (n < 0) return;
+        const ssize_t n = recvfrom(sock_, buf, sizeof buf, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &len);
+        if (n < 0) return false;
         std::printf("RX %s\n", escaped(buf, static_cast<size_t>(n)).c_str());
         std::fflush(stdout);
         const std::string msg(buf, static_cast<size_t>(n));
@@ -189,6 +194,7 @@ private:
             answer('A');
             answer('E');
         }
+        return true;
     }
 
     void answer(char axis) {

@@ -24,9 +24,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -57,7 +59,10 @@ int loopbackSocket(uint16_t port) {
 // other, "AZ:" / "EL:" with the value and a CR.
 class Peer {
 public:
-    double speedDegPerS = 400; // real time; the scan's clock runs 50 times faster
+    // Real time; the scan's clock runs 50 times faster. The default is a
+    // rotator that reaches each target before it answers the next query, so
+    // what the scan reads never depends on how fast this thread runs.
+    double speedDegPerS = std::numeric_limits<double>::infinity();
     std::atomic<float> noise{0};
     std::atomic<uint8_t>* abortAtAzimuthCommand = nullptr;
     int abortAfter = 0;
@@ -83,9 +88,30 @@ public:
     void start() {
         thread_ = std::thread([this] { loop(); });
     }
+    // What it received, up to everything sent before this call: a marker
+    // sent now comes after it, and the log is taken once the marker is in.
     std::vector<std::string> log() {
-        std::lock_guard lock(mutex_);
-        return log_;
+        const std::string marker = "<SYNC>" + std::to_string(++syncs_);
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(boundPort(fd_));
+        ::sendto(fd, marker.data(), marker.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::close(fd);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::vector<std::string> out;
+        for (;;) {
+            {
+                std::lock_guard lock(mutex_);
+                if (std::find(log_.begin(), log_.end(), marker) != log_.end() || std::chrono::steady_clock::now() > end) {
+                    for (const std::string& m : log_)
+                        if (m.rfind("<SYNC>", 0) != 0) out.push_back(m);
+                    return out;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
 private:
@@ -95,7 +121,8 @@ private:
         while (!stop_) {
             const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
             const auto now = std::chrono::steady_clock::now();
-            const double step = speedDegPerS * std::chrono::duration<double>(now - last).count();
+            const double step = std::isinf(speedDegPerS) ? speedDegPerS
+                                                          : speedDegPerS * std::chrono::duration<double>(now - last).count();
             last = now;
             auto toward = [step](double& p, double t) { p = std::fabs(t - p) <= step ? t : p + (t > p ? step : -step); };
             toward(az_, targetAz_);
@@ -138,6 +165,7 @@ private:
     uint16_t answerPort_ = 0;
     double az_ = 180, el_ = 45, targetAz_ = 180, targetEl_ = 45;
     int azimuthCommands_ = 0;
+    int syncs_ = 0;
     std::atomic<bool> stop_{false};
     std::thread thread_;
     std::mutex mutex_;

@@ -396,6 +396,32 @@ TEST_F(PlotThreadTest, StopEndsTheThreadWhileItWaitsForTheUiThread) {
     EXPECT_EQ(display.running, running);
 }
 
+// An owner that forgot the stop: the thread waits for the busy UI thread,
+// and its destruction raises StopPlot, which releases the wait, and joins.
+TEST_F(PlotThreadTest, DestructionWithoutAStopEndsTheThreadWhileItWaitsForTheUiThread) {
+    deliver(0, 0);
+    start();
+    waitForRun();
+    state.NewPointTick = 1;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (posted.load() == served.load() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(posted.load(), served.load());
+    std::atomic<bool> destroyed{false};
+    std::thread owner([&] {
+        thread.reset();
+        destroyed = true;
+    });
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!destroyed && std::chrono::steady_clock::now() < bound) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool ended = destroyed.load();
+    state.StopPlot = 1; // without the fix: end it here, so the test fails instead of hanging
+    owner.join();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(state.StopPlot, 1);
+    EXPECT_EQ(MyPlotThread::Running(), 0);
+}
+
 TEST_F(PlotThreadTest, GaussianBlockThroughTheCaptureThread) {
     std::vector<uint8_t> block(CaptureBufferBytes);
     {
@@ -412,8 +438,11 @@ TEST_F(PlotThreadTest, GaussianBlockThroughTheCaptureThread) {
     const uint64_t before = state.CaptureBlockCount;
     MyCaptureThread capture(state, rx);
     capture.Start();
+    // The test's clock: only the test's ticks move the plot on, however long
+    // the machine keeps this thread from running.
     MyPlotThread::Options options;
     options.blockCountAtStart = before;
+    options.clockMs = [this] { return fakeNow.load(); };
     thread = std::make_unique<MyPlotThread>(state, holds, display, caller(), options);
     thread->Start();
     waitForRun();

@@ -13,6 +13,7 @@
 #include "support/FileSizeLimit.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 
@@ -314,13 +315,16 @@ TEST_F(PlotWindowTest, TimeMarkerAtItsMinuteOnlyBeyondTenPoints) {
     const int before = chart.PaintCount();
     chart.setActiveLayer(1);
     chart.MoveTo(1, 1);
+    QElapsedTimer sincePicture;
+    sincePicture.start();
     plotWindow->DrawPlotTimeMarker();
     EXPECT_EQ(itemsOnLayer(3), 2);
     EXPECT_EQ(chart.PaintCount(), before + 1);
-    // A change right after a picture waits for a later tick.
+    // A change right after a picture waits for a later tick (unless a busy
+    // machine held this thread back for a whole interval).
     chart.MoveTo(2, 2);
     plotWindow->DrawPlotTimeMarker();
-    EXPECT_EQ(chart.PaintCount(), before + 1);
+    if (sincePicture.elapsed() < station::LiveRepaintIntervalMs) EXPECT_EQ(chart.PaintCount(), before + 1);
     std::this_thread::sleep_for(interval);
     plotWindow->DrawPlotTimeMarker();
     EXPECT_EQ(chart.PaintCount(), before + 2);

@@ -216,8 +216,12 @@ TEST(ThreadFft, SyntheticToneLandsInItsBinAndFrequency) {
             }
         });
         worker.Start();
+        const bool ended = worker.WaitFor(60000);
+        state.StopFft = 1; // on every way out, so a failure cannot hang
+        state.StopCapture = 1;
         worker.Wait();
         capture.join();
+        ASSERT_TRUE(ended);
         ASSERT_EQ(frames.size(), 2u);
         EXPECT_EQ(frames[0].Level, frames[1].Level);
 

@@ -32,9 +32,10 @@ public:
             ADD_FAILURE() << "python3 could not be started";
             return;
         }
-        // Its first line is the port it serves on.
+        // Its first line is the port it serves on (Python's start-up takes
+        // seconds on a busy machine).
         QByteArray out;
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(60000);
         while (!out.contains('\n') && !process_.OutputEnded() && !deadline.hasExpired())
             out += process_.TakeOutput(100);
         port_ = out.left(out.indexOf('\n')).trimmed().toInt();

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The whole suite under load, to find tests that hang or depend on the
+# machine's speed: each round runs every test in random order at about three
+# times the cores, beside a CPU load from stress-ng on every core.
+#
+#   bash tools/stress.sh [rounds] [ctest arguments...]   (3 rounds by default)
+#
+# e.g. `bash tools/stress.sh 10`, or `bash tools/stress.sh 5 -R PlotThread`.
+# Builds ./build first. Each test that failed or timed out is reported with
+# its output, and a summary ends the run; the logs stay in build/stress/.
+# Exits 1 when any round had a failure. STRESS_JOBS and STRESS_CPU_WORKERS
+# replace the number of tests at once and of stress-ng's CPU workers.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+rounds="${1:-3}"
+shift || true
+case "$rounds" in '' | *[!0-9]*) echo "usage: tools/stress.sh [rounds] [ctest arguments...]" >&2; exit 2 ;; esac
+
+command -v stress-ng > /dev/null || bash tools/deps.sh
+bash tools/build.sh build > /dev/null
+
+cores="$(nproc)"
+jobs="${STRESS_JOBS:-$((3 * cores))}"
+workers="${STRESS_CPU_WORKERS:-$cores}"
+logs="$root/build/stress"
+rm -rf "$logs"
+mkdir -p "$logs"
+
+# The load runs only while a round does, and goes on every way out: its own
+# bound (--timeout) and the trap below.
+load_pid=""
+stop_load() {
+  if [ -n "$load_pid" ]; then
+    kill "$load_pid" 2> /dev/null || true
+    wait "$load_pid" 2> /dev/null || true
+    load_pid=""
+  fi
+}
+trap stop_load EXIT
+trap 'stop_load; exit 130' INT TERM
+
+failed_rounds=0
+for ((round = 1; round <= rounds; round++)); do
+  dir="$logs/round-$round"
+  mkdir -p "$dir"
+  stress-ng --cpu "$workers" --timeout 3600s --quiet &
+  load_pid=$!
+  echo "== round $round of $rounds: ctest -j $jobs --schedule-random beside stress-ng --cpu $workers"
+  start=$(date +%s)
+  status=0
+  (cd build && ctest --schedule-random -j "$jobs" --output-on-failure \
+      --output-junit "$dir/junit.xml" "$@") > "$dir/ctest.log" 2>&1 || status=$?
+  stop_load
+  echo "   $(grep -E '^[0-9]+% tests passed' "$dir/ctest.log" || echo "ctest ended with status $status") ($(($(date +%s) - start)) s)"
+  # Each failed or timed-out test with its output, from ctest's JUnit file.
+  /usr/bin/python3 - "$dir" << 'EOF'
+import pathlib, sys, xml.etree.ElementTree as ET
+d = pathlib.Path(sys.argv[1])
+try:
+    cases = ET.parse(d / "junit.xml").getroot().iter("testcase")
+except (OSError, ET.ParseError) as e:
+    print(f"   no JUnit file ({e}): see {d / 'ctest.log'}")
+    sys.exit()
+bad = []
+for c in cases:
+    if c.get("status") in ("run", "notrun", "disabled"):
+        continue
+    failure = c.find("failure")
+    why = failure.get("message") if failure is not None and failure.get("message") else c.get("status")
+    out = (c.findtext("system-out") or "").rstrip()
+    bad.append((c.get("name"), why, out))
+(d / "failed.txt").write_text("".join(f"{n}\t{w}\n" for n, w, _ in bad))
+for name, why, out in bad:
+    print(f"   FAILED {name} ({why}); output:")
+    print("\n".join("      | " + line for line in out.splitlines()[-60:]))
+EOF
+  echo "$status" > "$dir/status"
+  if [ "$status" -ne 0 ] || [ -s "$dir/failed.txt" ]; then failed_rounds=$((failed_rounds + 1)); fi
+done
+
+echo "== summary: $rounds rounds, $failed_rounds with failures (logs in $logs)"
+for ((round = 1; round <= rounds; round++)); do
+  f="$logs/round-$round/failed.txt"
+  if [ -s "$f" ]; then
+    echo "round $round: $(cut -f1 "$f" | paste -sd ' ')"
+  elif [ "$(cat "$logs/round-$round/status")" -ne 0 ]; then
+    echo "round $round: ctest ended with status $(cat "$logs/round-$round/status"), see its ctest.log"
+  else
+    echo "round $round: clean"
+  fi
+done
+if [ "$failed_rounds" -gt 0 ]; then
+  echo "tests that failed, with the number of rounds:"
+  cat "$logs"/round-*/failed.txt | cut -f1 | sort | uniq -c | sort -rn
+  exit 1
+fi
