@@ -4,10 +4,10 @@
 // from the chart as it drew and stored every item one by one, before items
 // were kept compact and wide views drawn from per-column envelopes; the same
 // run must still give the same bytes and pixels.
+#include "support/DigestFile.h"
 #include "platform/gui/Chart.h"
 #include "platform/core/ChartDataFile.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -66,14 +66,6 @@ void fillRun(TRChart& chart, int points) {
     }
 }
 
-std::string sha(const QByteArray& bytes) {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
-}
-
-std::string imageSha(const QImage& image) {
-    return sha(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
-}
-
 // The picture as shown (scale 1) or printed (the print path's scaled black-on-white rendering).
 QImage render(TRChart& chart, double scale, bool blackWhite) {
     QImage image(QSize(472, 583) * scale, QImage::Format_RGB32);
@@ -87,24 +79,13 @@ std::map<std::string, std::string> digests(int points) {
     TRChart chart;
     fillRun(chart, points);
     std::map<std::string, std::string> out;
-    out["noise"] = sha(QByteArray::fromStdString(encodeChartData(chart.Data())));
+    out["noise"] = testsupport::sha256Hex(QByteArray::fromStdString(encodeChartData(chart.Data())));
     for (int layer : {1, 2}) chart.SetRange(layer, 0, -5, points, 45);
-    out["whole-screen"] = imageSha(render(chart, 1, false));
-    out["whole-print"] = imageSha(render(chart, 4, true));
+    out["whole-screen"] = testsupport::imageSha(render(chart, 1, false));
+    out["whole-print"] = testsupport::imageSha(render(chart, 4, true));
     for (int layer : {1, 2}) chart.SetRange(layer, points - 250, -5, points, 45);
-    out["newest-screen"] = imageSha(render(chart, 1, false));
-    out["newest-print"] = imageSha(render(chart, 4, true));
-    return out;
-}
-
-std::map<std::string, std::string> expectedDigests() {
-    std::map<std::string, std::string> out;
-    QFile f(SV_TEST_DATA_DIR "/chart_output.sha256");
-    if (!f.open(QIODevice::ReadOnly)) return out;
-    while (!f.atEnd()) {
-        const QList<QByteArray> parts = f.readLine().trimmed().split(' ');
-        if (parts.size() == 2 && !parts[0].startsWith('#')) out[parts[1].toStdString()] = parts[0].toStdString();
-    }
+    out["newest-screen"] = testsupport::imageSha(render(chart, 1, false));
+    out["newest-print"] = testsupport::imageSha(render(chart, 4, true));
     return out;
 }
 
@@ -113,12 +94,10 @@ std::map<std::string, std::string> expectedDigests() {
 TEST(ChartOutputTest, SameRunGivesSameFileAndPictures) {
     const auto got = digests(30000);
     if (const char* path = std::getenv("SV_WRITE_CHART_DIGESTS")) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        for (const auto& [name, digest] : got) f.write((digest + " " + name + "\n").c_str());
+        ASSERT_TRUE(testsupport::writeDigestFile(path, got));
         return;
     }
-    const auto expected = expectedDigests();
+    const auto expected = testsupport::readDigestFile(SV_TEST_DATA_DIR "/chart_output.sha256");
     ASSERT_EQ(expected.size(), 5u) << "data/chart_output.sha256 is missing or incomplete";
     for (const auto& [name, digest] : expected) EXPECT_EQ(got.at(name), digest) << name;
 }

@@ -5,11 +5,11 @@
 // data/surface_pictures.sha256 were taken from the chart before it merged
 // cells; the coordinate labels are off, since they are drawn differently now.
 // SV_WRITE_SURFACE_DIGESTS=<file> writes the digests of this build instead.
+#include "support/DigestFile.h"
 #include "viewer/SurfaceChart.h"
 #include "viewer/core/NoiseMap.h"
 #include "viewer/core/SurfaceView.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
 
@@ -44,13 +44,6 @@ MapGrid scanMap() {
     for (int c = 1; c <= 5; ++c)
         for (int r = 1; r <= 5; ++r) g.set(c, r, 20 + 16 * std::exp(-((c - 2) * (c - 2) + (r - 4) * (r - 4)) / 1.5));
     return g;
-}
-
-std::string imageSha(const QImage& image) {
-    return QCryptographicHash::hash(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()),
-                                    QCryptographicHash::Sha256)
-        .toHex()
-        .toStdString();
 }
 
 void lowestAndHighest(const MapGrid& g, double& low, double& high) {
@@ -95,30 +88,19 @@ std::map<std::string, std::string> digests() {
     SurfaceChart chart(nullptr);
     for (const auto& [name, size] : {std::pair{"big", QSize(815, 747)}, std::pair{"reduced", QSize(570, 522)}}) {
         viewerChart(chart, horizon, true);
-        out[std::string("horizon-") + name] = imageSha(chart.renderImage(size));
+        out[std::string("horizon-") + name] = testsupport::imageSha(chart.renderImage(size));
         chart.View.angleXDeg = 180; // seen from straight above
         chart.View.angleZDeg = 0;
-        out[std::string("horizon-top-") + name] = imageSha(chart.renderImage(size));
+        out[std::string("horizon-top-") + name] = testsupport::imageSha(chart.renderImage(size));
         viewerChart(chart, scan, false);
-        out[std::string("scan-") + name] = imageSha(chart.renderImage(size));
+        out[std::string("scan-") + name] = testsupport::imageSha(chart.renderImage(size));
         viewerChart(chart, interpolated, false);
-        out[std::string("interpolated-") + name] = imageSha(chart.renderImage(size));
+        out[std::string("interpolated-") + name] = testsupport::imageSha(chart.renderImage(size));
     }
     viewerChart(chart, interpolated, false);
     chart.View.magnification = 0.2;
-    out["interpolated-thumbnail"] = imageSha(chart.renderImage(QSize(150, 150)));
-    out["interpolated-thumbnail-reduced"] = imageSha(chart.renderImage(QSize(105, 105)));
-    return out;
-}
-
-std::map<std::string, std::string> expectedDigests() {
-    std::map<std::string, std::string> out;
-    QFile f(SV_TEST_DATA_DIR "/surface_pictures.sha256");
-    if (!f.open(QIODevice::ReadOnly)) return out;
-    while (!f.atEnd()) {
-        const QList<QByteArray> parts = f.readLine().trimmed().split(' ');
-        if (parts.size() == 2 && !parts[0].startsWith('#')) out[parts[1].toStdString()] = parts[0].toStdString();
-    }
+    out["interpolated-thumbnail"] = testsupport::imageSha(chart.renderImage(QSize(150, 150)));
+    out["interpolated-thumbnail-reduced"] = testsupport::imageSha(chart.renderImage(QSize(105, 105)));
     return out;
 }
 
@@ -127,12 +109,10 @@ std::map<std::string, std::string> expectedDigests() {
 TEST(SurfaceDigest, TheStationsMapsLookAsBefore) {
     const auto got = digests();
     if (const char* path = std::getenv("SV_WRITE_SURFACE_DIGESTS")) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        for (const auto& [name, digest] : got) f.write((digest + " " + name + "\n").c_str());
+        ASSERT_TRUE(testsupport::writeDigestFile(path, got));
         return;
     }
-    const auto expected = expectedDigests();
+    const auto expected = testsupport::readDigestFile(SV_TEST_DATA_DIR "/surface_pictures.sha256");
     ASSERT_EQ(expected.size(), got.size()) << "data/surface_pictures.sha256 is missing or incomplete";
     for (const auto& [name, digest] : expected) EXPECT_EQ(got.at(name), digest) << name;
 }
