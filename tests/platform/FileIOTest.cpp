@@ -153,7 +153,7 @@ TEST_F(FileWriter, TheNextWriteRemovesTheTemporariesOfDeadWriters) {
         EXPECT_EQ(names(), expected);
         EXPECT_EQ(get(path("SarvenholtDB.txt")), OldBytes);
         for (const QString& name : names())
-            if (name != "SarvenholtDB.txt") ASSERT_TRUE(QFile::remove(QDir(dir.path()).filePath(name)));
+            if (name != "SarvenholtDB.txt") { ASSERT_TRUE(QFile::remove(QDir(dir.path()).filePath(name))); }
     }
     detail::allowUnnamedTemporaries(true);
 }

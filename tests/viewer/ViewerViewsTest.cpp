@@ -200,7 +200,7 @@ TEST_F(ViewerViews, PanelControlsChangeTheActiveChart) {
         viewerMainWindow->RGFrameMode->setItemIndex(c.item);
         viewerMainWindow->RGFrameModeClick();
         EXPECT_EQ(viewerMainWindow->rawSurface->Frame, c.mode);
-        if (c.mode != FrameMode::NoFrame) EXPECT_EQ(viewerMainWindow->rawSurface->CubeFrameColour, c.frame);
+        if (c.mode != FrameMode::NoFrame) { EXPECT_EQ(viewerMainWindow->rawSurface->CubeFrameColour, c.frame); }
     }
     // "Reset" brings the design view back.
     viewerMainWindow->onResetClicked();
@@ -566,7 +566,7 @@ TEST(SurfacePicture, AxisLabelsNeverOverlapAndEachAxisReadsItsValues) {
                 std::vector<SurfaceChart::AxisLabel> values;
                 for (const auto& l : labels)
                     if (l.axis == axis && !l.caption) values.push_back(l);
-                if (v.viewerView) EXPECT_GE(values.size(), 3u) << "axis " << axis;
+                if (v.viewerView) { EXPECT_GE(values.size(), 3u) << "axis " << axis; }
                 // Ticks stand along the edge in proportion to their values.
                 for (size_t i = 2; i < values.size(); ++i) {
                     const QPointF a = values[i - 1].tick - values[0].tick, b = values[i].tick - values[0].tick;

@@ -239,7 +239,7 @@ TEST_F(ViewerWindow, RefusalsOfFilesThatAreNoTextSayWhyInOneReadableLine) {
         ASSERT_EQ(found.size(), 1) << c.file;
         viewerMainWindow->fileList->setCurrentItem(found.front());
         // A file that goes between the listing and the click.
-        if (QString(c.file) == "gone.nsm") ASSERT_TRUE(QFile::remove(pathOf(c.file)));
+        if (QString(c.file) == "gone.nsm") { ASSERT_TRUE(QFile::remove(pathOf(c.file))); }
         viewerMainWindow->onFileListClicked();
         ASSERT_EQ(dialogs->entries.size(), 1u) << c.file;
         EXPECT_EQ(dialogs->entries[0].kind, platform::RecordingDialogs::Kind::Exception) << c.file;

@@ -102,8 +102,8 @@ TEST_F(SkyClock, SunAndMoonFillTheirFieldsOnceAfterStartUp) {
     mainWindow->Latitude = Lat;
     mainWindow->Longitude = Lon;
     // Empty until the first tick (a slow start-up may have ticked already).
-    if (mainWindow->sunTrackerTimer->interval() != 0) EXPECT_TRUE(mainWindow->SunRaText.isEmpty());
-    if (mainWindow->moonTrackerTimer->interval() != 0) EXPECT_EQ(mainWindow->MoonDistance, 0.0f);
+    if (mainWindow->sunTrackerTimer->interval() != 0) { EXPECT_TRUE(mainWindow->SunRaText.isEmpty()); }
+    if (mainWindow->moonTrackerTimer->interval() != 0) { EXPECT_EQ(mainWindow->MoonDistance, 0.0f); }
     // The real timers tick once, about a second after start-up, and stop.
     ASSERT_TRUE(pumpUntil([] { return mainWindow->sunTrackerTimer->interval() == 0 && mainWindow->moonTrackerTimer->interval() == 0; }));
     EXPECT_EQ(mainWindow->SunTickCount, 2);

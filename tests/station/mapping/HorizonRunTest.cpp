@@ -291,9 +291,11 @@ TEST(HorizonRowMotion, ElevationStepAtTheAzimuthMaximumLogsRetryAndFinalTarget) 
     };
     EXPECT_EQ(steps, expected);
     // Each names the position read back and the target, within the accuracy.
-    for (const QString& line : host.appended)
-        if (line.contains("REACHED TARGET AT AZ STOP  pos=") || line.contains("FINAL TARGET AT AZ STOP  pos="))
+    for (const QString& line : host.appended) {
+        if (line.contains("REACHED TARGET AT AZ STOP  pos=") || line.contains("FINAL TARGET AT AZ STOP  pos=")) {
             EXPECT_TRUE(line.endsWith("  target=10.0")) << line.toStdString();
+        }
+    }
 }
 
 TEST(HorizonRowMotion, ReportsTooSparseEndInTheSamplingError) {

@@ -324,7 +324,7 @@ TEST_F(PlotWindowTest, TimeMarkerAtItsMinuteOnlyBeyondTenPoints) {
     // machine held this thread back for a whole interval).
     chart.MoveTo(2, 2);
     plotWindow->DrawPlotTimeMarker();
-    if (sincePicture.elapsed() < station::LiveRepaintIntervalMs) EXPECT_EQ(chart.PaintCount(), before + 1);
+    if (sincePicture.elapsed() < station::LiveRepaintIntervalMs) { EXPECT_EQ(chart.PaintCount(), before + 1); }
     std::this_thread::sleep_for(interval);
     plotWindow->DrawPlotTimeMarker();
     EXPECT_EQ(chart.PaintCount(), before + 2);
