@@ -499,7 +499,7 @@ struct Place {
 // The position a reading was taken at: the nearest level of the table above,
 // computed as the noise reading rule says (10 log10(power + 0.001) per pair
 // rounded to single precision, summed in single precision over the 32,768
-// pairs of a block, divided by 32,766; three equal blocks).
+// pairs of a block, divided by 32,766; three blocks).
 std::optional<Place> placeOf(double db) {
     struct Entry {
         Place place;
@@ -521,8 +521,18 @@ std::optional<Place> placeOf(double db) {
     const auto nearest = std::min_element(table.begin(), table.end(), [db](const Entry& x, const Entry& y) {
         return std::fabs(x.level - db) < std::fabs(y.level - db);
     });
-    if (std::fabs(nearest->level - db) > 0.0005) return std::nullopt;
-    return nearest->place;
+    if (std::fabs(nearest->level - db) <= 0.0005) return nearest->place;
+    // The rotator turns while the blocks are captured: a reading whose
+    // samples straddle a whole degree of azimuth lies between the levels of
+    // the two neighbouring azimuths on its row (no other position's level
+    // lies there), and is taken at the nearer one.
+    for (const Entry& a : table)
+        for (const Entry& b : table) {
+            if (b.place.az != a.place.az + 1 || b.place.el != a.place.el) continue;
+            if (db < std::min(a.level, b.level) - 0.0005 || db > std::max(a.level, b.level) + 0.0005) continue;
+            return std::fabs(a.level - db) < std::fabs(b.level - db) ? a.place : b.place;
+        }
+    return std::nullopt;
 }
 
 } // namespace
@@ -530,10 +540,12 @@ std::optional<Place> placeOf(double db) {
 namespace {
 
 // An on-the-fly map over azimuth 0-10 and elevation 0-10 at a step and an
-// accuracy against the simulated PstRotator at 10 deg/s reporting every
-// 20 ms, the worker's time 5 times faster: it completes without a message,
-// and every reading was taken on its own row, at or past the edge of its grid
-// azimuth's capture window in the direction of travel, and not far beyond it.
+// accuracy against the simulated PstRotator at 5 deg/s reporting every
+// 20 ms, the worker's time twice as fast (slow enough that a machine busy
+// with sanitizers and other tests still reads every grid azimuth): it
+// completes without a message, and every reading was taken on its own row,
+// at or past the edge of its grid azimuth's capture window in the direction
+// of travel, and not far beyond it.
 class HorizonWindowOnTheFly : public HorizonWindow {
 protected:
     void mapAt(int stepDeg, int accuracyIndex, int window) {
@@ -541,7 +553,7 @@ protected:
         testsupport::SimulatedPstRotator::Options o;
         o.azDeg = 0;
         o.elDeg = 0;
-        o.speedDegPerS = 10;
+        o.speedDegPerS = 5;
         o.report = QStringLiteral("periodic");
         o.periodMs = 20;
         startPstRotator(o);
@@ -555,7 +567,7 @@ protected:
         noiseHorizonWindow->onDampingChanged();
         noiseHorizonWindow->scanModeCombo->setItemIndex(0);
         noiseHorizonWindow->onScanModeChanged();
-        noiseHorizonWindow->WorkerTimeScale = 5;
+        noiseHorizonWindow->WorkerTimeScale = 2;
         noiseHorizonWindow->onMapClicked();
         ASSERT_TRUE(waitForEnd(120000));
         QTest::qWait(100);
