@@ -524,8 +524,8 @@ std::optional<Place> placeOf(double db) {
     if (std::fabs(nearest->level - db) <= 0.0005) return nearest->place;
     // The rotator turns while the blocks are captured: a reading whose
     // samples straddle a whole degree of azimuth lies between the levels of
-    // the two neighbouring azimuths on its row (no other position's level
-    // lies there), and is taken at the nearer one.
+    // the two neighbouring azimuths on its row (at elevations of 0 and above
+    // no other position's level lies there), and is taken at the nearer one.
     for (const Entry& a : table)
         for (const Entry& b : table) {
             if (b.place.az != a.place.az + 1 || b.place.el != a.place.el) continue;
