@@ -10,6 +10,7 @@
 // Memory: the frame's peak resident memory above what the process held
 // before it (the kernel's high-water mark, reset before the frame), and the
 // map's own cells.
+#include "SurfaceBenchRig.h"
 #include "viewer/SurfaceChart.h"
 #include "viewer/core/NoiseMap.h"
 
@@ -29,7 +30,8 @@ namespace {
 
 using terrazoom::MapGrid;
 
-const QSize BigView(815, 747);
+using surfacebench::BigView;
+using surfacebench::setUpHorizonView;
 
 MapGrid noiseMap(int columns, int rows) {
     MapGrid g(columns, rows);
@@ -57,19 +59,6 @@ void resetPeak() {
         std::fputs("5", f);
         std::fclose(f);
     }
-}
-
-void setUpHorizonView(terrazoom::SurfaceChart& chart, const MapGrid& grid) {
-    chart.resize(BigView);
-    chart.setGrid(grid);
-    chart.Z.range = {-36, -26};
-    chart.Colours.coding = terrazoom::ColourCoding::ThreeColours;
-    chart.Colours.scale = {-34, -24};
-    chart.View.scaleX = 1.8;
-    chart.View.scaleY = chart.View.scaleZ = 1.2;
-    chart.View.angleXDeg = 30;
-    chart.View.angleZDeg = 300;
-    chart.View.magnification = 0.9;
 }
 
 void BM_SurfaceFrameBySize(benchmark::State& state) {

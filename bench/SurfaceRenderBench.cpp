@@ -3,6 +3,7 @@
 // big view's size with mesh and cube faces. The goals: four times the cells
 // cost at most 4.5 times the time, and a noise horizon map of 360 azimuths by
 // 91 elevation rows paints one frame fast enough to turn it smoothly.
+#include "SurfaceBenchRig.h"
 #include "viewer/SurfaceChart.h"
 #include "viewer/core/SurfaceView.h"
 
@@ -28,7 +29,7 @@ MapGrid horizonMap(int elevations, int azimuths) {
     return g;
 }
 
-const QSize BigView(815, 747);
+using surfacebench::BigView;
 
 void BM_ProjectSurface(benchmark::State& state) {
     const MapGrid grid = horizonMap(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -45,15 +46,7 @@ BENCHMARK(BM_ProjectSurface)->Args({91, 90})->Args({181, 180})->Unit(benchmark::
 
 void BM_SurfaceFrame(benchmark::State& state) {
     terrazoom::SurfaceChart chart(nullptr);
-    chart.resize(BigView);
-    chart.setGrid(horizonMap(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
-    chart.Z.range = {-36, -26};
-    chart.Colours.coding = terrazoom::ColourCoding::ThreeColours;
-    chart.Colours.scale = {-34, -24};
-    chart.View.scaleX = 1.8;
-    chart.View.scaleY = chart.View.scaleZ = 1.2;
-    chart.View.angleXDeg = 30;
-    chart.View.magnification = 0.9;
+    surfacebench::setUpHorizonView(chart, horizonMap(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
     QImage image(BigView, QImage::Format_RGB32);
     {
         QPainter warmUp(&image); // loads the fonts once, outside the timing

@@ -1,6 +1,7 @@
 #include "platform/core/UiCaller.h"
 #include "platform/core/UiMailbox.h"
 #include "platform/core/WorkerThread.h"
+#include "support/EndsWithin.h"
 
 #include <QCoreApplication>
 
@@ -74,17 +75,9 @@ TEST(WorkerThread, DestructionRaisesTheStopOfARunningLoopOnly) {
 
     auto running = std::make_unique<platform::WorkerThread>();
     running->Start(loop, raise);
-    std::atomic<bool> destroyed{false};
-    std::thread owner([&] {
-        running.reset();
-        destroyed = true;
-    });
-    const auto end = std::chrono::steady_clock::now() + 30s;
-    while (!destroyed && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
-    const bool ended = destroyed.load();
-    stop = true; // without the stop in the destructor: end it here, so the test fails instead of hanging
-    owner.join();
-    EXPECT_TRUE(ended);
+    // Without the stop in the destructor the loop is ended by the release,
+    // so the test fails instead of hanging.
+    EXPECT_TRUE(testsupport::endsWithin(30s, [&] { running.reset(); }, [&] { stop = true; }));
     EXPECT_EQ(raised.load(), 1);
 
     auto done = std::make_unique<platform::WorkerThread>();

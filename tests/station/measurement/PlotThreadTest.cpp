@@ -7,6 +7,7 @@
 #include "station/core/StationState.h"
 #include "station/measurement/CaptureThread.h"
 #include "station/measurement/PlotThread.h"
+#include "support/EndsWithin.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -153,6 +154,15 @@ protected:
     }
 
     void waitForRun() { ASSERT_TRUE(pumpUntil([&] { return display.running > 0; })); }
+    // Asks for a new point while the UI thread serves nothing: true once the
+    // thread's call is posted and left unserved, so the thread waits there.
+    bool waitForAnUnservedCall() {
+        state.NewPointTick = 1;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (posted.load() == served.load() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return posted.load() > served.load();
+    }
 };
 
 } // namespace
@@ -382,11 +392,7 @@ TEST_F(PlotThreadTest, StopEndsTheThreadWhileItWaitsForTheUiThread) {
     waitForRun();
     // The UI thread is busy (no events served): the thread's next call
     // stays unserved and it waits there.
-    state.NewPointTick = 1;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (posted.load() == served.load() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_GT(posted.load(), served.load());
+    ASSERT_TRUE(waitForAnUnservedCall());
     const int running = display.running;
     state.StopRequest = 1;
     ASSERT_TRUE(thread->WaitFor(5000));
@@ -402,22 +408,10 @@ TEST_F(PlotThreadTest, DestructionWithoutAStopEndsTheThreadWhileItWaitsForTheUiT
     deliver(0, 0);
     start();
     waitForRun();
-    state.NewPointTick = 1;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (posted.load() == served.load() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_GT(posted.load(), served.load());
-    std::atomic<bool> destroyed{false};
-    std::thread owner([&] {
-        thread.reset();
-        destroyed = true;
-    });
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!destroyed && std::chrono::steady_clock::now() < bound) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const bool ended = destroyed.load();
-    state.StopPlot = 1; // without the fix: end it here, so the test fails instead of hanging
-    owner.join();
-    EXPECT_TRUE(ended);
+    ASSERT_TRUE(waitForAnUnservedCall());
+    // Without the stop in the destructor the release ends the thread, so the
+    // test fails instead of hanging.
+    EXPECT_TRUE(testsupport::endsWithin(std::chrono::seconds(30), [&] { thread.reset(); }, [&] { state.StopPlot = 1; }));
     EXPECT_EQ(state.StopPlot, 1);
     EXPECT_EQ(MyPlotThread::Running(), 0);
 }

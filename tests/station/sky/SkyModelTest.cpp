@@ -40,6 +40,23 @@ double degreesApart(double a, double b) {
     return std::min(d, 360 - d);
 }
 
+// The data lines of a reference table (blank and '#' lines left out); none
+// when the table cannot be read.
+std::vector<std::string> tableRows(const std::string& path) {
+    std::vector<std::string> rows;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') rows.push_back(line);
+    return rows;
+}
+
+// A table's ISO 8601 stamp as a moment in UTC; invalid when malformed.
+QDateTime utcOfStamp(const std::string& stamp) {
+    QDateTime utc = QDateTime::fromString(QString::fromStdString(stamp), Qt::ISODate);
+    utc.setTimeZone(QTimeZone::utc());
+    return utc;
+}
+
 } // namespace
 
 TEST(SkyTime, ClockFieldsAndDayNumber) {
@@ -239,21 +256,18 @@ constexpr double SiderealHours = 5.0 / 3600;
 } // namespace tolerance
 
 TEST(SkyModel, AgreesWithPyEphem) {
-    std::ifstream in(SKY_DATA_DIR "/sky_reference.txt");
-    ASSERT_TRUE(in) << "sky_reference.txt";
-    std::string line;
+    const std::vector<std::string> lines = tableRows(SKY_DATA_DIR "/sky_reference.txt");
+    ASSERT_FALSE(lines.empty()) << "sky_reference.txt";
     int rows = 0;
     double worstSun = 0, worstMoon = 0, worstKm = 0, worstLst = 0, worstMoonRaDec = 0, worstSunRaDec = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
+    for (const std::string& line : lines) {
         std::istringstream row(line);
         std::string stamp;
         double lat, lon, sunAz, sunEl, moonAz, moonEl, moonKm, lst, moonRa, moonDec, sunRa, sunDec;
         row >> stamp >> lat >> lon >> sunAz >> sunEl >> moonAz >> moonEl >> moonKm >> lst >> moonRa >> moonDec >>
             sunRa >> sunDec;
         ASSERT_TRUE(row) << line;
-        QDateTime utc = QDateTime::fromString(QString::fromStdString(stamp), Qt::ISODate);
-        utc.setTimeZone(QTimeZone::utc());
+        const QDateTime utc = utcOfStamp(stamp);
         ASSERT_TRUE(utc.isValid()) << stamp;
         const Site site{lat, lon};
         const SunPosition sun = sunPosition(utc, site);
@@ -294,13 +308,11 @@ TEST(SkyModel, AgreesWithPyEphem) {
 // absolute, the Moon's distance relative to itself.
 TEST(SkyModel, GivesItsOwnStepsExactly) {
     constexpr double Tolerance = 1e-9;
-    std::ifstream in(SKY_DATA_DIR "/sky_exact.txt");
-    ASSERT_TRUE(in) << "sky_exact.txt";
-    std::string line;
+    const std::vector<std::string> lines = tableRows(SKY_DATA_DIR "/sky_exact.txt");
+    ASSERT_FALSE(lines.empty()) << "sky_exact.txt";
     int rows = 0;
     double worst = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
+    for (const std::string& line : lines) {
         std::istringstream row(line);
         std::string stamp;
         double lat, lon;
@@ -308,8 +320,7 @@ TEST(SkyModel, GivesItsOwnStepsExactly) {
         double v[19];
         for (double& x : v) row >> x;
         ASSERT_TRUE(row) << line;
-        QDateTime utc = QDateTime::fromString(QString::fromStdString(stamp), Qt::ISODate);
-        utc.setTimeZone(QTimeZone::utc());
+        const QDateTime utc = utcOfStamp(stamp);
         ASSERT_TRUE(utc.isValid()) << stamp;
         const Site site{lat, lon};
         const SunPosition sun = sunPosition(utc, site);
