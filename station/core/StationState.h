@@ -170,6 +170,15 @@ struct StationState {
     // On-the-fly reading of the noise horizon
     AtomicInt FlashTargetIndex{0}, FlashCaptureCount{0};
     AtomicSingle FlashTargetAzimuth{0}, RotatorAzimuth{0}, FlashDistance{0};
+    // How many azimuth reports RotatorAzimuth has taken, so a reader can tell
+    // a report that came after a given moment from an older one.
+    std::atomic<uint64_t> RotatorAzimuthReports{0};
+    // The horizon link's listener (or a test) publishes one azimuth report:
+    // the value first, then the count, so a count seen holds that value or a newer one.
+    void publishRotatorAzimuth(float azimuthDeg) {
+        RotatorAzimuth = azimuthDeg;
+        RotatorAzimuthReports.fetch_add(1);
+    }
 
     // Station location and sky
     std::string LocationName;

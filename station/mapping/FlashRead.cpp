@@ -47,8 +47,25 @@ public:
         const CaptureAverage a = averageCaptureBlocks(s_, blocks, copy_);
         return flash::FlashReading{a.levelDb, a.lastBlockDb};
     }
+    // The rotator turns on in real time whatever clock the reader runs on.
+    // A burst of reports queued while the listener was held back is read in
+    // well under a millisecond: one more look after the first fresh report
+    // takes the newest of them.
+    std::optional<float> azimuthReportedAfter() override {
+        const uint64_t seen = s_.RotatorAzimuthReports.load();
+        const long long until = platform::MillisecondClock() + r_.inputs_.reportWaitMs;
+        while (s_.RotatorAzimuthReports.load() == seen) {
+            if (stopRequested() || platform::MillisecondClock() >= until) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return s_.RotatorAzimuth.load();
+    }
+    // Posted before it is counted: once the worker sees the count, the store
+    // is queued ahead of anything the worker hands the UI thread after it.
     void storeReading(const flash::FlashReading& reading) override {
-        if (r_.view_.store) r_.ui_.Call([store = r_.view_.store, reading] { store(reading); });
+        if (r_.view_.store) r_.keep_.Queue([store = r_.view_.store, reading] { store(reading); });
+        if (r_.inputs_.readingsTaken) r_.inputs_.readingsTaken->fetch_add(1);
     }
     void noSamples() override {
         if (r_.view_.noSamples) r_.ui_.Call([noSamples = r_.view_.noSamples] { noSamples(); });
@@ -70,7 +87,7 @@ public:
             r_.lastLine_ = line;
         }
         platform::consoleLine(line.toStdString());
-        if (r_.view_.logLine) r_.log_.Queue([append = r_.view_.logLine, line] { append(line); });
+        if (r_.view_.logLine) r_.keep_.Queue([append = r_.view_.logLine, line] { append(line); });
     }
     void sendStop() override {
         if (r_.inputs_.sendStop && !r_.detached_.load()) r_.inputs_.sendStop();
@@ -90,19 +107,19 @@ private:
 
 TFlashRead::TFlashRead(FlashReadInputs inputs, FlashReadView view, platform::UiCaller::Post post)
     : inputs_(std::move(inputs)), view_(std::move(view)),
-      ui_(post, [&state = inputs_.state] { return state.StopFlashRead.load() == 1; }), log_(std::move(post)) {}
+      ui_(post, [&state = inputs_.state] { return state.StopFlashRead.load() == 1; }), keep_(std::move(post)) {}
 
 TFlashRead::~TFlashRead() {
     detached_ = true;
     ui_.Cancel();
-    log_.Cancel();
+    keep_.Cancel();
     thread_.Join();
 }
 
 void TFlashRead::Detach() {
     detached_ = true;
     ui_.Cancel();
-    log_.Cancel();
+    keep_.Cancel();
 }
 
 void TFlashRead::Start() {

@@ -1,8 +1,9 @@
 #pragma once
 // The on-the-fly reader's thread: runs FlashReader (FlashReader.h) on the
 // shared worker thread against the station state, the capture buffer and the
-// horizon window. The reading is computed on the worker thread; storing it,
-// the target display and the logger lines are handed to the UI thread. One
+// horizon window. The reading is computed and counted on the worker thread;
+// storing it in the table, the target display and the logger lines are
+// queued to the UI thread, so a busy UI thread never holds the reader. One
 // reader per on-the-fly MAP; the window raises StopFlashRead, waits for its
 // end with a bound, and detaches and parks a late one (platform::WorkerPark)
 // so that clearing the flag for the next MAP cannot revive it.
@@ -47,11 +48,20 @@ struct FlashReadInputs {
     // How long a reading waits for capture blocks begun after the rotator
     // came to its grid azimuth (real milliseconds: the receiver's pace).
     int freshBlockWaitMs = 3000;
+    // How long a reading waits for the first position report after its
+    // blocks (real milliseconds: the rotator program's pace).
+    int reportWaitMs = 2000;
+    // CurrentSample, advanced on the reader's thread with each stored
+    // reading, so the worker's checks never wait for a busy UI thread; may
+    // be empty (the view's store then is the only count).
+    std::atomic<int>* readingsTaken = nullptr;
 };
 
 // The window's side, each run on the UI thread.
 struct FlashReadView {
-    // CurrentSample := CurrentSample + 1; the reading stored as that row.
+    // The reading stored as the next row (CurrentSample already counts it).
+    // Queued in order; still delivered after the stop, so no counted
+    // reading is lost when the map completes.
     std::function<void(const flash::FlashReading&)> store;
     // The hidden diagnostic edits; may be empty.
     std::function<void(const flash::FlashTarget&)> showTarget;
@@ -85,8 +95,8 @@ private:
 
     FlashReadInputs inputs_;
     FlashReadView view_;
-    platform::UiCaller ui_;  // gives up once StopFlashRead is raised
-    platform::UiCaller log_; // logger lines still arrive after the stop
+    platform::UiCaller ui_;   // gives up once StopFlashRead is raised
+    platform::UiCaller keep_; // readings and logger lines still arrive after the stop
     std::atomic<bool> detached_{false};
     mutable std::mutex lastLineMutex_;
     QString lastLine_;

@@ -95,10 +95,33 @@ bool FlashReader::allowed(Direction direction) {
 // A reading whose capture overlaps the row's end was taken on that row, at
 // its last grid azimuth, before the elevation moves: it is stored as the
 // row's reading. Without fresh samples nothing is stored or counted.
+//
+// The report that let the capture begin may be old by the time the blocks
+// are in (a busy machine holds a thread back while the rotator turns on), so
+// a reading is stored only when a position reported after its blocks still
+// lies inside the capture window: the rotator turns one way along a row and
+// was inside when the capture began, so it stood inside all along. Otherwise
+// the grid azimuth has been passed and the reading is dropped.
 bool FlashReader::capture(int32_t index, Direction direction) {
     const std::optional<FlashReading> reading = host_.takeReading(ReadingBlocks);
     if (!reading) {
         if (!host_.stopRequested()) host_.noSamples();
+        return false;
+    }
+    const float targetDeg = static_cast<float>(grid_[static_cast<size_t>(index) - 1]);
+    const std::optional<float> after = host_.azimuthReportedAfter();
+    // Below one degree the capture needs the exact azimuth, which a turning
+    // rotator never reports twice: afterwards the accuracy is the window.
+    if (!after || std::fabs(*after - targetDeg) > host_.accuracyDeg()) {
+        if (host_.stopRequested()) return false;
+        const QString why = after ? QStringLiteral("ROTATOR LEFT THE WINDOW  index=%1  target=%2  reported=%3")
+                                        .arg(index)
+                                        .arg(static_cast<double>(targetDeg))
+                                        .arg(static_cast<double>(*after))
+                                  : QStringLiteral("NO POSITION REPORT AFTER IT  index=%1  target=%2")
+                                        .arg(index)
+                                        .arg(static_cast<double>(targetDeg));
+        write(QStringLiteral("WARNING - READING DROPPED, ") + why + QStringLiteral("  ") + directionText(direction));
         return false;
     }
     host_.storeReading(*reading);

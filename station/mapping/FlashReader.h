@@ -22,7 +22,8 @@
 //    looks holds the index for the rest of the row), StopFlashRead raised
 //    with StopHorizon; HorizonAccuracy; RotatorAzimuth, written by the window's
 //    listener from every accepted azimuth answer;
-//  - the reading sink (UI thread): CurrentSample := CurrentSample + 1, then
+//  - the reading sink: CurrentSample := CurrentSample + 1 at once (the
+//    worker's checks count it), then on the UI thread
 //    the reading stored as row CurrentSample of the map's table (the level in
 //    dB; a reading past the grid is counted but not stored), and the result
 //    edits: end time and elapsed time, noiseLevelProgress := the last block's mean
@@ -84,6 +85,10 @@ public:
     // never the previous reading's samples again. Empty when no block came
     // within a bound or the stop request came first.
     virtual std::optional<FlashReading> takeReading(int blocks) = 0;
+    // The rotator azimuth as reported after the reading's blocks were in:
+    // the newest report once one has come since this call began. Empty when
+    // none came within a bound or the stop request came first.
+    virtual std::optional<float> azimuthReportedAfter() = 0;
     // The sink: advances CurrentSample and stores the reading as its row.
     virtual void storeReading(const FlashReading& reading) = 0;
     // The receiver delivered nothing for a reading: the map ends.

@@ -62,10 +62,7 @@ NoiseHorizonWindow::NoiseHorizonWindow(QWidget* owner) : platform::TForm(QString
     setCaption(QStringLiteral("Noise Horizon MAP"));
     setDesignClientSize(789, 569);
     Rotator = std::make_unique<station::RotatorLink>(platform::guardedPost(RotatorMailbox), QStringLiteral("noise horizon window"));
-    Rotator->OnAnswerNow = [this](const station::rotator::Answer& a) {
-        ReadBacks.set(a.kind == station::rotator::Answer::Kind::Elevation, a.value);
-    };
-    Rotator->OnAnswer = [this](const station::rotator::Answer& a) { onAnswer(a); };
+    Rotator->OnAnswerNow = [this](const station::rotator::Answer& a) { onAnswer(a); };
     buildControls();
     connectHandlers();
 
@@ -95,6 +92,7 @@ NoiseHorizonWindow::NoiseHorizonWindow(QWidget* owner) : platform::TForm(QString
 NoiseHorizonWindow::~NoiseHorizonWindow() {
     raiseStops();
     Rotator->Switch(false);
+    answers_.Cancel();
     if (worker_) {
         worker_->Detach();
         if (!worker_->WaitFor(5000)) park_.Keep(std::move(worker_));
@@ -465,18 +463,22 @@ void NoiseHorizonWindow::enableSettings(bool on) {
 
 // --- the rotator's answers --------------------------------------------------------
 
+// On the listener thread: the worker's read-backs and the reader's azimuth
+// are published here at once, so neither waits for a busy UI thread; the
+// displays follow on the UI thread.
 void NoiseHorizonWindow::onAnswer(const station::rotator::Answer& a) {
+    const bool azimuth = a.kind == station::rotator::Answer::Kind::Azimuth;
+    ReadBacks.set(!azimuth, a.value);
     if (skyExplorerWindow->PstRotatorActive != 1) {
-        mapButton->setEnabled(false);
+        answers_.Queue([this] { mapButton->setEnabled(false); });
         return;
     }
-    const bool azimuth = a.kind == station::rotator::Answer::Kind::Azimuth;
-    if (azimuth) {
-        azimuthReadBackEdit->setText(a.value);
-        mainWindow->RotatorAzimuth = static_cast<float>(numberOf(a.value));
-    } else {
-        elevationReadBackEdit->setText(a.value);
-    }
+    if (azimuth) mainWindow->publishRotatorAzimuth(static_cast<float>(numberOf(a.value)));
+    answers_.Queue([this, a] { showAnswer(a); });
+}
+
+void NoiseHorizonWindow::showAnswer(const station::rotator::Answer& a) {
+    (a.kind == station::rotator::Answer::Kind::Azimuth ? azimuthReadBackEdit : elevationReadBackEdit)->setText(a.value);
     lastDatagramEdit->setText(a.datagram);
     lastDatagramLengthEdit->setText(QString::number(a.datagram.size()));
     lastDatagramKindEdit->setText(a.datagram.left(1));
@@ -515,6 +517,7 @@ void NoiseHorizonWindow::startReader() {
     std::vector<double> grid;
     for (int c = 0; c < Map.azimuthCount(); ++c) grid.push_back(std::trunc(Map.azimuthAt(c)));
     station::FlashReadInputs in{*mainWindow, grid, [this] { Rotator->Stop(); }};
+    in.readingsTaken = &ReadingsTaken;
     if (WorkerTimeScale != 1) {
         // Tests run the reader on the worker's shortened clock.
         const double scale = WorkerTimeScale;
@@ -546,14 +549,13 @@ void NoiseHorizonWindow::FlashReadingWithoutSamples() {
 
 void NoiseHorizonWindow::StoreFlashReading(const station::flash::FlashReading& r) {
     Map.store(r.levelDb); // a reading past the grid is counted, not stored
-    ReadingsTaken = ReadingsTaken + 1;
     HorizonEndTime = platform::localNow();
     scanStartTimeEdit->setText(dateTimeText(HorizonStartTime));
     scanEndTimeEdit->setText(dateTimeText(HorizonEndTime));
     elapsedTimeEdit->setText(elapsedText(HorizonStartTime.secsTo(HorizonEndTime)));
     noiseLevelProgress->setValue(std::clamp(static_cast<int>(std::trunc(r.lastBlockDb)), 0, 50));
     noiseLevelDbEdit->setText(fmt("###.##", r.levelDb));
-    currentSampleEdit->setText(QString::number(ReadingsTaken.load()));
+    currentSampleEdit->setText(QString::number(Map.taken()));
 }
 
 void NoiseHorizonWindow::ShowFlashTarget(const station::flash::FlashTarget& t) {

@@ -42,6 +42,7 @@ public:
     ~NoiseHorizonWindow() override;
 
     platform::UiMailbox RotatorMailbox; // the link's answers and the worker's calls; outlives both
+    platform::UiCaller answers_{RotatorMailbox}; // the answers' displays, not waited for
     std::unique_ptr<station::RotatorLink> Rotator;
     // The rotator's answers, stored by the listener thread itself so that the
     // worker reads fresh positions without waiting for the window.
@@ -177,7 +178,8 @@ private:
     void limitChange(int which);
     void enableSettings(bool on);
     void runChecks();
-    void onAnswer(const station::rotator::Answer& answer);
+    void onAnswer(const station::rotator::Answer& answer);     // listener thread
+    void showAnswer(const station::rotator::Answer& answer);   // UI thread
     void showReading(int k, const station::horizon::GridPoint& point, const station::horizon::NoiseLevel& level);
     void mapFinished(const station::horizon::HorizonOutcome& outcome);
     station::horizon::HorizonView view();

@@ -24,6 +24,7 @@ public:
         QString report = QStringLiteral("query"); // query, datagram or periodic
         int periodMs = 1000;
         QString behaviour = QStringLiteral("normal"); // silent, stall, malformed, oversized
+        QString traceFile; // where it writes its true position over time (none when empty)
     };
 
     SimulatedPstRotator(uint16_t commandPort, uint16_t answerPort, const Options& options);

@@ -42,6 +42,8 @@ void usage() {
                  "                     oversized (answers of 60000 bytes)\n"
                  "  --name NAME        process name (PstRotator.exe)\n"
                  "  --exit-on-eof      end when standard input closes (for tests)\n"
+                 "  --trace FILE       write \"seconds azimuth elevation\" at every step of the motion\n"
+                 "                     (seconds of the monotonic clock, as std::chrono::steady_clock)\n"
                  "standard input, one command a line:\n"
                  "  behaviour B | report MODE | speed S | position AZ EL | status | quit\n"
                  "standard output: READY <command port>, RX <datagram>, TX <answer>,\n"
@@ -105,6 +107,7 @@ public:
     int periodMs = 1000;
     std::string behaviour = "normal";
     bool exitOnEof = false;
+    std::FILE* trace = nullptr; // the true position over time, for field runs
     Axis az{180, 180}, el{45, 45};
 
     int run() {
@@ -131,6 +134,7 @@ public:
                 el.step(maxDelta);
             }
             last = t;
+            if (trace) std::fprintf(trace, "%.6f %.4f %.4f\n", t, az.position, el.position);
             // Every datagram queued now is taken before the control input, so
             // a "status" line answers after all that was sent before it.
             if (n > 0 && (fds[0].revents & POLLIN))
@@ -270,6 +274,13 @@ int main(int argc, char** argv) {
         else if (a == "--behaviour" && hasValue) sim.behaviour = argv[++i];
         else if (a == "--name" && hasValue) name = argv[++i];
         else if (a == "--exit-on-eof") sim.exitOnEof = true;
+        else if (a == "--trace" && hasValue) {
+            sim.trace = std::fopen(argv[++i], "w");
+            if (!sim.trace) {
+                std::perror(argv[i]);
+                return 2;
+            }
+        }
         else {
             usage();
             return 1;

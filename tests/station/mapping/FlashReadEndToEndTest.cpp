@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -26,11 +28,21 @@ namespace {
 class FlashEndToEnd : public StationFixture {
 protected:
     void startRun(int reportPeriodMs) {
-        startPstRotator({0, 0, 10.0, QStringLiteral("periodic"), reportPeriodMs, QStringLiteral("normal")});
+        startPstRotator({0, 0, 10.0, QStringLiteral("periodic"), reportPeriodMs, QStringLiteral("normal"), {}});
         state.CaptureBuffer.fill(0);
-        // The capture thread's blocks, one every 14 ms as at 2.4 MS/s.
+        // The capture thread's blocks, one every 14 ms as at 2.4 MS/s, each
+        // of samples that tell the azimuth last reported: pairs (128 + az, 128).
         blockClock.setInterval(14);
-        QObject::connect(&blockClock, &QTimer::timeout, [this] { ++state.CaptureBlockCount; });
+        QObject::connect(&blockClock, &QTimer::timeout, [this] {
+            const auto az = std::clamp(static_cast<int>(std::lround(state.RotatorAzimuth.load())), 0, 25);
+            state.CaptureBufferSemaphore.wait();
+            for (size_t k = 0; k + 1 < state.CaptureBuffer.size(); k += 2) {
+                state.CaptureBuffer[k] = static_cast<uint8_t>(128 + az);
+                state.CaptureBuffer[k + 1] = 128;
+            }
+            ++state.CaptureBlockCount;
+            state.CaptureBufferSemaphore.release();
+        });
         blockClock.start();
         state.HorizonAccuracy = 1.0f;
         state.RotatorAzimuth = -100; // nothing reported yet
@@ -39,14 +51,10 @@ protected:
         state.StopFlashRead = 0;
         link = std::make_unique<station::RotatorLink>(platform::guardedPost(mailbox));
         link->OnAnswerNow = [this](const rotator::Answer& a) {
-            if (a.kind == rotator::Answer::Kind::Azimuth) state.RotatorAzimuth = a.value.toFloat();
+            if (a.kind == rotator::Answer::Kind::Azimuth) state.publishRotatorAzimuth(a.value.toFloat());
         };
         link->Switch(true);
-        station::FlashReadView view{[this](const station::flash::FlashReading&) {
-                                        // The target the reader captured for: its index moves on after the store.
-                                        targets.push_back(state.FlashTargetAzimuth);
-                                        distances.push_back(state.FlashDistance);
-                                    },
+        station::FlashReadView view{[this](const station::flash::FlashReading& r) { taken.push_back(azimuthOf(r.levelDb)); },
                                     {},
                                     [this](const QString& line) { lines.push_back(line); }};
         reader = std::make_unique<station::TFlashRead>(
@@ -81,7 +89,14 @@ protected:
     std::unique_ptr<station::RotatorLink> link;
     std::unique_ptr<station::TFlashRead> reader;
     QTimer blockClock;
-    std::vector<float> targets, distances;
+    // Where a reading was taken, from its level: a block of pairs
+    // (128 + az, 128) has the mean 10 log10((az + 0.5)^2 + 0.25 + 0.001) x
+    // 32768 / 32766 dB.
+    static int azimuthOf(float levelDb) {
+        const double pair = levelDb * 32766.0 / 32768.0;
+        return static_cast<int>(std::lround(std::sqrt(std::pow(10.0, pair / 10) - 0.251) - 0.5));
+    }
+    std::vector<int> taken;
     std::vector<QString> lines;
 };
 
@@ -94,8 +109,11 @@ TEST_F(FlashEndToEnd, TwoRowsAtTenDegreesPerSecondWithReportsEvery100Ms) {
     link->Send(rotator::ElevationCommand(QStringLiteral("5")));
     QTest::qWait(200);
     sweepRow("0");
-    EXPECT_EQ(targets, (std::vector<float>{0, 5, 10, 15, 20, 20, 15, 10, 5, 0}));
-    for (float d : distances) EXPECT_LE(d, 1.0f);
+    // Every reading within the capture window of its grid azimuth, in
+    // serpentine order.
+    const std::vector<int> grid{0, 5, 10, 15, 20, 20, 15, 10, 5, 0};
+    ASSERT_EQ(taken.size(), grid.size()) << ::testing::PrintToString(taken);
+    for (size_t k = 0; k < grid.size(); ++k) EXPECT_LE(std::abs(taken[k] - grid[k]), 1) << "reading " << k + 1;
     ASSERT_GE(lines.size(), 2u);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("  -> FIRST READING  index=1  UP"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("  -> DIRECTION CHANGE  last_index=5  new_index=5  DOWN")));
@@ -109,12 +127,12 @@ TEST_F(FlashEndToEnd, TwoRowsAtTenDegreesPerSecondWithReportsEvery100Ms) {
 }
 
 TEST_F(FlashEndToEnd, ReportsTooSparseLeaveTheRowShort) {
-    // 15 degrees between two reports: the grid azimuths after the first are
-    // passed unseen, the index is held and the row yields too few readings,
-    // which the worker's sampling check reports.
+    // 15 degrees between two reports: the grid azimuths are passed unseen
+    // (the first reading, too, unless a report comes before the rotator has
+    // left its window), the index is held and the row yields too few
+    // readings, which the worker's sampling check reports.
     startRun(1500);
     sweepRow("20");
-    EXPECT_GE(targets.size(), 1u);
-    EXPECT_LE(targets.size(), 2u);
+    EXPECT_LE(taken.size(), 2u);
     EXPECT_LT(state.FlashTargetIndex, 4);
 }

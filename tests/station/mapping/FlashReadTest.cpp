@@ -45,6 +45,17 @@ struct BlockClock {
     QTimer timer;
 };
 
+// The rotator program's reports: the azimuth in the state reported again
+// every 5 ms, as PstRotator repeats its position.
+struct ReportClock {
+    explicit ReportClock(station::StationState& state) {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&state] { state.publishRotatorAzimuth(state.RotatorAzimuth); });
+        timer.start();
+    }
+    QTimer timer;
+};
+
 std::string fileText(std::FILE* f) {
     std::fflush(f);
     std::rewind(f);
@@ -95,6 +106,7 @@ TEST(FlashRead, ReadsStoresLogsAndStopsOnItsThread) {
                                 [&shown](const station::flash::FlashTarget& t) { shown.push_back(t); },
                                 [&lines](const QString& line) { lines.push_back(line); }};
     BlockClock blocks(state);
+    ReportClock reports(state);
     auto reader = std::make_unique<station::TFlashRead>(
         inputs, view, [&mailbox](std::function<void()> call) { mailbox.post(std::move(call)); });
     reader->Start();
@@ -140,6 +152,7 @@ TEST(FlashRead, ReadingIsMadeOfABlockTakenAfterTheGridAzimuth) {
                                 {},
                                 {},
                                 [&noSamples] { ++noSamples; }};
+    ReportClock reports(state);
     auto reader = std::make_unique<station::TFlashRead>(
         station::FlashReadInputs{state, {0, 1, 2}, {}}, view,
         [&mailbox](std::function<void()> call) { mailbox.post(std::move(call)); });
@@ -178,6 +191,96 @@ TEST(FlashRead, ReadingIsMadeOfABlockTakenAfterTheGridAzimuth) {
     EXPECT_NEAR(stored[0], -3.0008, 0.005);
     EXPECT_NEAR(stored[1], 45.1233, 0.005);
     EXPECT_EQ(noSamples, 0);
+    state.StopFlashRead = 1;
+    ASSERT_TRUE(reader->WaitFor(10000));
+}
+
+// The UI thread is busy (the test does not run its event loop): the reader
+// still counts its readings and goes on to the next grid azimuth, and the
+// table gets them in order once the UI thread runs. A reading whose blocks
+// are followed by a report outside the window is neither counted nor stored.
+TEST(FlashRead, ABusyUiThreadHoldsNoReadingBackAndAReportAfterTheBlocksDecides) {
+    platform::UiMailbox mailbox;
+    station::StationState state;
+    state.CaptureBuffer.fill(0); // 45.1233 dB
+    state.HorizonAccuracy = 1.0f;
+    state.HorizonForward = 1;
+    state.HorizonMapping = 1;
+    state.StopFlashRead = 0;
+    state.publishRotatorAzimuth(0);
+    std::atomic<int> taken{0};
+    std::vector<float> stored;
+    station::FlashReadInputs inputs{state, {0, 10, 20}, {}};
+    inputs.readingsTaken = &taken;
+    std::atomic<bool> running{true};
+    // The receiver and the rotator program go on without the UI thread.
+    std::thread world([&] {
+        while (running) {
+            state.CaptureBlockCount.fetch_add(1);
+            state.publishRotatorAzimuth(state.RotatorAzimuth);
+            std::this_thread::sleep_for(5ms);
+        }
+    });
+    auto reader = std::make_unique<station::TFlashRead>(
+        inputs, station::FlashReadView{[&stored](const station::flash::FlashReading& r) { stored.push_back(r.levelDb); }, {}, {}},
+        [&mailbox](std::function<void()> call) { mailbox.post(std::move(call)); });
+    const auto end = [&] {
+        state.StopFlashRead = 1;
+        running = false;
+        world.join();
+        EXPECT_TRUE(reader->WaitFor(10000));
+    };
+    reader->Start();
+    const auto waitFor = [](auto done) {
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+        return done();
+    };
+    const bool first = waitFor([&] { return taken == 1 && state.FlashTargetIndex == 2; });
+    state.RotatorAzimuth = 10.0f;
+    const bool second = first && waitFor([&] { return taken == 2 && state.FlashTargetIndex == 3; });
+    EXPECT_TRUE(first && second) << "readings counted: " << taken;
+    EXPECT_TRUE(stored.empty()); // the UI thread has not run yet
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stored.size(), 2u);
+    end();
+}
+
+// The report the capture began on came before its blocks and proves nothing
+// about them: without a report after the blocks nothing is counted or
+// stored, and the capture is tried again; once the rotator program reports
+// again, the reading is stored.
+TEST(FlashRead, OnlyAReportAfterTheBlocksLetsAReadingBeStored) {
+    platform::UiMailbox mailbox;
+    station::StationState state;
+    state.CaptureBuffer.fill(0);
+    state.HorizonAccuracy = 1.0f;
+    state.HorizonForward = 1;
+    state.HorizonMapping = 1;
+    state.StopFlashRead = 0;
+    state.publishRotatorAzimuth(0);
+    std::atomic<int> taken{0};
+    int stored = 0;
+    std::vector<QString> lines;
+    station::FlashReadInputs inputs{state, {0, 10}, {}};
+    inputs.readingsTaken = &taken;
+    inputs.reportWaitMs = 50;
+    auto reader = std::make_unique<station::TFlashRead>(
+        inputs,
+        station::FlashReadView{[&stored](const station::flash::FlashReading&) { ++stored; }, {},
+                               [&lines](const QString& line) { lines.push_back(line); }},
+        [&mailbox](std::function<void()> call) { mailbox.post(std::move(call)); });
+    BlockClock blocks(state);
+    reader->Start();
+    ASSERT_TRUE(pumpUntil([&] { return lines.size() >= 2; }));
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.endsWith(QStringLiteral("  -> WARNING - READING DROPPED, NO POSITION REPORT AFTER IT  index=1  target=0  UP")))
+            << line.toStdString();
+    EXPECT_EQ(taken, 0);
+    EXPECT_EQ(stored, 0);
+    ReportClock reports(state);
+    ASSERT_TRUE(pumpUntil([&] { return stored == 1; }));
+    EXPECT_EQ(taken, 1);
     state.StopFlashRead = 1;
     ASSERT_TRUE(reader->WaitFor(10000));
 }

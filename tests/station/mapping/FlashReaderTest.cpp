@@ -31,6 +31,10 @@ struct FakeHost : FlashReaderHost {
     FlashTarget lastTarget;
     std::function<void(FakeHost&)> onSleep; // the world moves
     std::function<void(FakeHost&)> onStore; // the world moves while the UI thread stores
+    std::function<void(FakeHost&)> onTake;  // the world moves while the blocks are taken
+    // The first position reported after the blocks; by default the azimuth
+    // as reported now.
+    std::function<std::optional<float>(FakeHost&)> reportAfter;
 
     uint64_t nowMs() override { return now; }
     void sleepMs(int ms) override {
@@ -47,7 +51,12 @@ struct FakeHost : FlashReaderHost {
         EXPECT_EQ(blocks, 3);
         if (!samplesArrive) return std::nullopt;
         takenAt = elevation;
-        return FlashReading{rotator, rotator};
+        const FlashReading r{rotator, rotator};
+        if (onTake) onTake(*this);
+        return r;
+    }
+    std::optional<float> azimuthReportedAfter() override {
+        return reportAfter ? reportAfter(*this) : std::optional<float>(rotator);
     }
     void storeReading(const FlashReading& r) override {
         stored.emplace_back(now, r.levelDb);
@@ -263,6 +272,82 @@ TEST(FlashReader, ReadingWithoutFreshSamplesIsNotStored) {
     r.pass();
     EXPECT_EQ(h.levels(), std::vector<float>{0});
     EXPECT_EQ(r.targetIndex(), 2);
+}
+
+// The report that let a capture begin can be old by the time its blocks are
+// in: the machine held the station back (400 ms here) while the rotator
+// turned on. Only a position reported after the blocks tells where they were
+// taken; outside the capture window nothing is stored or counted and the
+// index is held, so the grid azimuth passed stays missing.
+TEST(FlashReader, AReadingIsStoredOnlyWhereAPositionReportedAfterItsBlocksLies) {
+    struct Case {
+        const char* what;
+        float accuracy;
+        bool forward;
+        float trigger;              // the report the capture began on
+        std::optional<float> after; // the first report after the blocks
+        bool stored;
+    };
+    // Grid azimuth 185; 6 deg/s for 400 ms is 2.4 degrees.
+    const Case cases[] = {
+        {"paused while turning up", 1.0f, true, 184.5f, 186.9f, false},
+        {"not paused", 1.0f, true, 184.5f, 185.1f, true},
+        {"at the window's far edge", 1.0f, true, 184.5f, 186.0f, true},
+        {"paused while turning down", 1.0f, false, 185.8f, 183.4f, false},
+        {"no report after the blocks", 1.0f, true, 184.5f, std::nullopt, false},
+        {"accuracy 0.5, still inside", 0.5f, true, 185.0f, 185.4f, true},
+        {"accuracy 0.5, left", 0.5f, true, 185.0f, 185.6f, false},
+        {"accuracy 2, still inside", 2.0f, true, 183.0f, 186.9f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeHost h;
+        h.isMapping = true;
+        h.isForward = c.forward;
+        h.accuracy = c.accuracy;
+        h.rotator = c.trigger;
+        h.onTake = [](FakeHost& w) { w.now += 400; };
+        h.reportAfter = [&c](FakeHost&) { return c.after; };
+        FlashReader r(h, {185, 190});
+        r.start();
+        r.pass(); // index 0 -> 1
+        r.pass();
+        if (c.stored) {
+            EXPECT_EQ(h.levels(), std::vector<float>{c.trigger});
+            EXPECT_EQ(r.eventCount(), 1);
+            continue;
+        }
+        EXPECT_TRUE(h.stored.empty());
+        EXPECT_EQ(r.eventCount(), 0);
+        EXPECT_EQ(r.targetIndex(), 1);
+        ASSERT_EQ(h.lines.size(), 1u);
+        EXPECT_EQ(h.lines[0].rfind("WARNING - READING DROPPED, ", 0), 0u) << h.lines[0];
+        // The reports go on past the window: no later reading fills the gap.
+        // (Without a report the capture is simply tried again.)
+        if (!c.after) continue;
+        h.rotator = *c.after;
+        h.reportAfter = nullptr;
+        for (int i = 0; i < 5; ++i) r.pass();
+        EXPECT_TRUE(h.stored.empty());
+    }
+}
+
+TEST(FlashReader, ADroppedReadingSaysWhereTheRotatorWas) {
+    FakeHost h;
+    h.isMapping = true;
+    h.rotator = 184.5f;
+    h.reportAfter = [](FakeHost&) { return std::optional<float>(186.9f); };
+    FlashReader r(h, {185, 190});
+    r.start();
+    r.pass();
+    r.pass();
+    h.isForward = false;
+    h.rotator = 185.5f;
+    h.reportAfter = [](FakeHost&) { return std::optional<float>(); };
+    r.pass();
+    EXPECT_EQ(h.lines, (std::vector<std::string>{
+                           "WARNING - READING DROPPED, ROTATOR LEFT THE WINDOW  index=1  target=185  reported=186.9  UP",
+                           "WARNING - READING DROPPED, NO POSITION REPORT AFTER IT  index=1  target=185  DOWN"}));
 }
 
 TEST(FlashReader, TenCapturesInOrderGiveOneOkLine) {

@@ -24,8 +24,10 @@
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <optional>
+#include <thread>
 
 using testsupport::StationFixture;
 
@@ -128,7 +130,14 @@ TEST_F(HorizonWindow, ListsChecksAndSampleCount) {
 
 TEST_F(HorizonWindow, AnswersFromPstRotatorMoveTheDials) {
     open();
+    // The UI thread is busy (the test runs no events): the reported azimuth
+    // reaches the station state all the same, for the on-the-fly reader.
     sendRotatorAnswer("AZ:123.40\r");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (mainWindow->RotatorAzimuth != 123.4f && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(mainWindow->RotatorAzimuth, 123.4f);
+    EXPECT_NE(noiseHorizonWindow->azimuthReadBackEdit->text(), "123.4"); // shown once the UI thread runs
     ASSERT_TRUE(QTest::qWaitFor([] { return noiseHorizonWindow->azimuthReadBackEdit->text() == "123.4"; }, 10000));
     EXPECT_EQ(mainWindow->RotatorAzimuth, 123.4f);
     EXPECT_EQ(noiseHorizonWindow->lastDatagramEdit->text(), "AZ:123.40");
@@ -464,7 +473,6 @@ TEST_F(HorizonWindow, FlashReadingsOfEqualValueAreStoredNotAFalseStop) {
     noiseHorizonWindow->StoreFlashReading(r);
     noiseHorizonWindow->StoreFlashReading(r);
     EXPECT_TRUE(messages().empty()) << messages()[0].toStdString();
-    EXPECT_EQ(noiseHorizonWindow->ReadingsTaken.load(), 2);
     EXPECT_EQ(noiseHorizonWindow->Map.taken(), 2);
     EXPECT_EQ(noiseHorizonWindow->currentSampleEdit->text(), "2");
     noiseHorizonWindow->onCloseClicked();
@@ -544,8 +552,7 @@ namespace {
 // 20 ms, the worker's time twice as fast (slow enough that a machine busy
 // with sanitizers and other tests still reads every grid azimuth): it
 // completes without a message, and every reading was taken on its own row,
-// at or past the edge of its grid azimuth's capture window in the direction
-// of travel, and not far beyond it.
+// inside its grid azimuth's capture window.
 class HorizonWindowOnTheFly : public HorizonWindow {
 protected:
     void mapAt(int stepDeg, int accuracyIndex, int window) {
@@ -587,11 +594,10 @@ protected:
             // On its own row: within the pointing accuracy of the row's
             // elevation, never at the row before.
             EXPECT_LT(std::fabs(at->el - p.elevationDeg), window) << "reading " << k << " at az " << at->az << " el " << at->el;
-            // Past the window's near edge, and no further than the next grid
-            // azimuth's window allows a late block.
+            // Inside its grid azimuth's capture window, never past it.
             const int along = forwardRow ? at->az - gridAz : gridAz - at->az;
             EXPECT_GE(along, -window) << "reading " << k << " at az " << at->az << " for " << gridAz;
-            EXPECT_LE(along, stepDeg + window) << "reading " << k << " at az " << at->az << " for " << gridAz;
+            EXPECT_LE(along, window) << "reading " << k << " at az " << at->az << " for " << gridAz;
         }
         noiseHorizonWindow->onCloseClicked();
     }
