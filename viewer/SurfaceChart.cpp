@@ -187,10 +187,12 @@ std::vector<SurfaceChart::AxisLabel> SurfaceChart::axisLabels(QSize size) const 
         return QRectF(boxCentre - QPointF(box.width() / 2, box.height() / 2), box);
     };
     struct AxisLayout {
-        std::vector<AxisLabel> ends, inner;
+        std::vector<AxisLabel> values; // every round value, in order along the axis
         std::optional<AxisLabel> caption;
-        int inBounds() const {
-            return static_cast<int>(ends.size() + inner.size());
+        std::vector<QRectF> captionPlaces; // in order of preference
+        int inBounds(const QRectF& bounds) const {
+            return static_cast<int>(std::count_if(values.begin(), values.end(),
+                                                  [&](const AxisLabel& l) { return bounds.contains(l.rect); }));
         }
     };
     auto layAxis = [&](int k, const SurfaceAxis& axis, std::pair<int, int> edge, bool inward) {
@@ -201,9 +203,11 @@ std::vector<SurfaceChart::AxisLabel> SurfaceChart::axisLabels(QSize size) const 
         const QPointF pb = projection.toScreen(cb[0], cb[1], cb[2]);
         const QPointF along = pb - pa;
         const double length = std::hypot(along.x(), along.y());
+        // An axis seen end-on has nothing to label.
         if (length < MinimumEdge) return layout;
+        const QPointF direction = along / length;
         // Outward: across the edge, away from the box's centre.
-        QPointF out(-along.y() / length, along.x() / length);
+        QPointF out(-direction.y(), direction.x());
         const QPointF mid = (pa + pb) / 2.0;
         if ((QPointF::dotProduct(out, mid - centre) < 0) != inward) out = -out;
         // As many values as fit along the edge, judged by the widest end label.
@@ -212,26 +216,25 @@ std::vector<SurfaceChart::AxisLabel> SurfaceChart::axisLabels(QSize size) const 
             number(std::fabs(range.low) > std::fabs(range.high) ? range.low : range.high, axis.decimals + 1);
         const QSizeF typical(metrics.horizontalAdvance(widest) + 2, metrics.height());
         const int maxCount =
-            std::clamp(static_cast<int>(length / (extent(typical, along / length) + 2 * Gap)) + 1, 2, 11);
+            std::clamp(static_cast<int>(length / (extent(typical, direction) + 2 * Gap)) + 1, 2, 11);
         const std::vector<double> ticks = axisTicks(range, maxCount);
         const int decimals = tickDecimals(ticks, axis.decimals);
         const double span = range.high - range.low;
         double across = 0;
-        for (size_t t = 0; t < ticks.size(); ++t) {
-            const double u = span != 0 ? -1.0 + 2.0 * (ticks[t] - range.low) / span : 0.0;
+        for (const double tick : ticks) {
+            const double u = span != 0 ? -1.0 + 2.0 * (tick - range.low) / span : 0.0;
             auto corner = ca;
             corner[static_cast<size_t>(k)] = u;
             AxisLabel label;
             label.axis = k;
-            label.value = ticks[t];
-            label.text = number(ticks[t], decimals);
+            label.value = tick;
+            label.text = number(tick, decimals);
             label.tick = projection.toScreen(corner[0], corner[1], corner[2]);
             label.tickEnd = label.tick + out * TickLength;
             const QSizeF box(metrics.horizontalAdvance(label.text) + 2, metrics.height());
             across = std::max(across, extent(box, out));
             label.rect = placed(label.tickEnd + out * Gap, out, box);
-            if (!bounds.contains(label.rect)) continue;
-            (t == 0 || t + 1 == ticks.size() ? layout.ends : layout.inner).push_back(label);
+            layout.values.push_back(label);
         }
         const QString caption = axis.caption.trimmed();
         if (!caption.isEmpty()) {
@@ -239,14 +242,35 @@ std::vector<SurfaceChart::AxisLabel> SurfaceChart::axisLabels(QSize size) const 
             label.axis = k;
             label.caption = true;
             label.text = caption;
-            const QSizeF box(metrics.horizontalAdvance(caption) + 2, metrics.height());
-            label.rect = placed(mid + out * (TickLength + 2 * Gap + across), out, box);
             layout.caption = label;
+            // Places: beside the values, or nearer the box in their row, each
+            // centred on the edge or slid along it into the chart; else beyond
+            // either end of the axis, on its line or in the values' row.
+            // Beside means clear of them: on a slanting edge a long caption
+            // reaches back toward its neighbours' values.
+            const QSizeF box(metrics.horizontalAdvance(caption) + 2, metrics.height());
+            double beside = TickLength + 2 * Gap + across;
+            auto overValues = [&](const QRectF& r) {
+                return std::any_of(layout.values.begin(), layout.values.end(),
+                                   [&](const AxisLabel& l) { return l.rect.intersects(r); });
+            };
+            for (int step = 0; step < 50 && overValues(placed(mid + out * beside, out, box)); ++step) beside += 2;
+            for (const double distance : {beside, TickLength + Gap}) {
+                const QRectF centred = placed(mid + out * distance, out, box);
+                layout.captionPlaces.push_back(centred);
+                if (const auto slid = slideInside(centred, direction, bounds, length / 2))
+                    layout.captionPlaces.push_back(*slid);
+            }
+            for (const double distance : {0.0, TickLength + Gap})
+                for (const auto& [end, away] : {std::pair{pb, direction}, std::pair{pa, -direction}}) {
+                    const QPointF from = end + out * distance + away * Gap;
+                    layout.captionPlaces.push_back(placed(from, away, box));
+                }
         }
         return layout;
     };
 
-    std::vector<AxisLabel> captions, ends, inner;
+    std::array<AxisLayout, 3> layouts;
     const SurfaceAxis* axes[3] = {&X, &Y, &Z};
     for (int k = 0; k < 3; ++k) {
         if (!axes[k]->labelsVisible) continue;
@@ -256,20 +280,47 @@ std::vector<SurfaceChart::AxisLabel> SurfaceChart::axisLabels(QSize size) const 
         if (k == 2)
             for (const auto& [otherSide, inward] : {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}}) {
                 AxisLayout other = layAxis(k, *axes[k], labelledEdge(projection, k, otherSide), inward);
-                if (other.inBounds() > layout.inBounds()) layout = std::move(other);
+                if (other.inBounds(bounds) > layout.inBounds(bounds)) layout = std::move(other);
             }
-        if (layout.caption) captions.push_back(*layout.caption);
-        ends.insert(ends.end(), layout.ends.begin(), layout.ends.end());
-        inner.insert(inner.end(), layout.inner.begin(), layout.inner.end());
+        layouts[static_cast<size_t>(k)] = std::move(layout);
     }
-    // Captions first, then the ends of each axis, then the values between;
-    // a label that would cover one kept before it is left out.
-    std::vector<AxisLabel> all;
-    for (auto* group : {&captions, &ends, &inner}) all.insert(all.end(), group->begin(), group->end());
-    std::vector<QRectF> rects;
-    for (const AxisLabel& l : all) rects.push_back(l.rect);
+
+    // Captions first: every labelled axis keeps its caption, placed where it
+    // leaves the most values shown.
+    std::vector<AxisValueLabels> valueLabels;
+    for (const AxisLayout& layout : layouts) {
+        AxisValueLabels axis;
+        for (const AxisLabel& l : layout.values) {
+            axis.values.push_back(l.value);
+            axis.rects.push_back(l.rect);
+            axis.free.push_back(bounds.contains(l.rect));
+        }
+        valueLabels.push_back(std::move(axis));
+    }
     std::vector<AxisLabel> labels;
-    for (size_t i : keepWithoutOverlap(rects, bounds)) labels.push_back(all[i]);
+    std::vector<QRectF> taken;
+    for (AxisLayout& layout : layouts) {
+        if (!layout.caption) continue;
+        layout.caption->rect = placeCaption(layout.captionPlaces, bounds, taken, valueLabels);
+        taken.push_back(layout.caption->rect);
+        labels.push_back(*layout.caption);
+        for (AxisValueLabels& axis : valueLabels)
+            for (size_t i = 0; i < axis.rects.size(); ++i)
+                if (axis.rects[i].intersects(layout.caption->rect)) axis.free[i] = false;
+    }
+    // Then the values of each axis that are free and over no value kept
+    // before, thinned to an even step where some give way.
+    std::vector<QRectF> kept;
+    for (size_t k = 0; k < layouts.size(); ++k) {
+        AxisValueLabels& axis = valueLabels[k];
+        for (size_t i = 0; i < axis.rects.size(); ++i)
+            if (std::any_of(kept.begin(), kept.end(), [&](const QRectF& r) { return r.intersects(axis.rects[i]); }))
+                axis.free[i] = false;
+        for (size_t i : evenlySteppedValues(axis.values, axis.rects, axis.free)) {
+            labels.push_back(layouts[k].values[i]);
+            kept.push_back(layouts[k].values[i].rect);
+        }
+    }
     return labels;
 }
 

@@ -78,7 +78,9 @@ public:
         QPointF tick, tickEnd; // the tick mark on the box's edge (none for a caption)
     };
     // The labels drawn at `size`: round values along one edge of the box per
-    // axis, as many as have room, none over another.
+    // axis, as many as have room, and its caption, none over another. Every
+    // labelled axis not seen end-on keeps its caption; values give way to
+    // captions, and the values left keep an even step.
     std::vector<AxisLabel> axisLabels(QSize size) const;
 
     // Paints the chart as it would appear at `size`.

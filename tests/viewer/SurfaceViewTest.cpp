@@ -181,9 +181,83 @@ TEST(SurfaceView, AxisTicksAreRoundValuesInsideTheRange) {
     EXPECT_EQ(tickDecimals({0.25, 0.3}, 0), 2);
 }
 
-TEST(SurfaceView, LabelsThatWouldOverlapAreLeftOut) {
-    const std::vector<QRectF> rects{{0, 0, 20, 10}, {15, 5, 20, 10}, {40, 0, 20, 10}, {90, 0, 20, 10}, {21, 0, 10, 10}};
-    const std::vector<size_t> kept = keepWithoutOverlap(rects, QRectF(0, 0, 100, 100));
-    // The second covers the first; the fourth sticks out of the bounds.
-    EXPECT_EQ(kept, (std::vector<size_t>{0, 2, 4}));
+TEST(SurfaceView, ValuesThatGiveWayAreThinnedToAnEvenStep) {
+    // Eight values 0 to 350 in a row, labels 30 wide every 40 pixels (or 50
+    // wide, so that neighbours overlap); the expected runs worked out by hand.
+    const std::vector<double> values{0, 50, 100, 150, 200, 250, 300, 350};
+    auto row = [](double width) {
+        std::vector<QRectF> rects;
+        for (int i = 0; i < 8; ++i) rects.emplace_back(40.0 * i, 0, width, 10);
+        return rects;
+    };
+    auto freeExcept = [](std::initializer_list<size_t> taken) {
+        std::vector<bool> free(8, true);
+        for (size_t i : taken) free[i] = false;
+        return free;
+    };
+    struct Case {
+        const char* what;
+        double width;
+        std::vector<bool> free;
+        std::vector<size_t> kept;
+    } cases[] = {
+        {"all free", 30, freeExcept({}), {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"an end gives way", 30, freeExcept({0}), {1, 2, 3, 4, 5, 6, 7}},
+        {"one inside gives way: every second", 30, freeExcept({4}), {1, 3, 5, 7}},
+        {"two side by side give way: the ends", 30, freeExcept({3, 4}), {0, 7}},
+        {"neighbours overlap: every second, at round values", 50, freeExcept({}), {0, 2, 4, 6}},
+        {"one left", 30, std::vector<bool>{false, false, false, false, false, true, false, false}, {5}},
+        {"none left", 30, std::vector<bool>(8, false), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(evenlySteppedValues(values, row(c.width), c.free), c.kept) << c.what;
+    // The horizon map's elevations with 20 under a caption: 0, 40, 80 rather than 40, 60, 80.
+    const std::vector<double> elevations{0, 20, 40, 60, 80};
+    std::vector<QRectF> rects;
+    for (int i = 0; i < 5; ++i) rects.emplace_back(0, 30.0 * i, 20, 12);
+    EXPECT_EQ(evenlySteppedValues(elevations, rects, {true, false, true, true, true}), (std::vector<size_t>{0, 2, 4}));
+}
+
+TEST(SurfaceView, ACaptionAlwaysKeepsAPlace) {
+    const QRectF bounds(0, 0, 100, 100);
+    // One axis of five values in a row along the bottom.
+    AxisValueLabels axis{{0, 10, 20, 30, 40}, {}, std::vector<bool>(5, true)};
+    for (int i = 0; i < 5; ++i) axis.rects.emplace_back(5 + 20 * i, 85, 10, 10);
+    const QRectF outside(90, 10, 30, 10), free(10, 50, 30, 10), elsewhere(50, 30, 30, 10);
+    const QRectF overMiddle(40, 80, 20, 10); // hides 20: the rest thin to 0 and 40
+    const QRectF overEnd(0, 80, 12, 10);     // hides 0: 10 to 40 stay
+    const std::vector<QRectF> captions{{45, 25, 10, 10}};
+    struct Case {
+        const char* what;
+        std::vector<QRectF> places;
+        std::vector<QRectF> taken;
+        QRectF expected;
+    } cases[] = {
+        {"the first place fits", {free, overEnd}, {}, free},
+        {"one outside the chart is passed over", {outside, free}, {}, free},
+        {"values give way, but a later place that hides none wins", {overEnd, free}, {}, free},
+        {"a value at the axis's end gives way rather than one between", {overMiddle, overEnd}, {}, overEnd},
+        {"a place over values when no other fits", {outside, overMiddle}, {}, overMiddle},
+        {"never over another caption", {elsewhere, free}, captions, free},
+        {"no place fits: the first, moved inside", {outside}, {}, QRectF(70, 10, 30, 10)},
+        {"no place fits: the first that, moved inside, covers no caption", {outside, QRectF(-20, 60, 30, 10)},
+         {{60, 5, 40, 20}}, QRectF(0, 60, 30, 10)},
+        {"no place fits without covering a caption: the first, moved inside", {outside}, {{60, 5, 40, 20}},
+         QRectF(70, 10, 30, 10)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(placeCaption(c.places, bounds, c.taken, {axis}), c.expected) << c.what;
+
+    // Sliding along an edge into the chart: the least move, within reach.
+    const auto across = slideInside(QRectF(-10, 50, 30, 10), {1, 0}, bounds, 50);
+    ASSERT_TRUE(across.has_value());
+    EXPECT_NEAR(across->left(), 0, 1e-3);
+    EXPECT_TRUE(bounds.contains(*across));
+    EXPECT_FALSE(slideInside(QRectF(-10, 50, 30, 10), {0, 1}, bounds, 50).has_value()); // moving down does not help
+    EXPECT_FALSE(slideInside(QRectF(-10, 50, 30, 10), {1, 0}, bounds, 5).has_value());  // out of reach
+    // Slanted: x needs t >= 10, y allows t <= 12.5.
+    const auto slanted = slideInside(QRectF(-6, 80, 20, 10), {0.6, 0.8}, bounds, 50);
+    ASSERT_TRUE(slanted.has_value());
+    EXPECT_NEAR(slanted->left(), 0, 1e-3);
+    EXPECT_NEAR(slanted->top(), 88, 1e-3);
+    EXPECT_EQ(slideInside(QRectF(10, 10, 20, 10), {1, 0}, bounds, 50), QRectF(10, 10, 20, 10)); // inside already
 }

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -536,47 +537,95 @@ TEST(SurfacePicture, AHugeMapIsDrawnFromMergedBlocksWithItsPeakInPlace) {
 }
 
 TEST(SurfacePicture, AxisLabelsNeverOverlapAndEachAxisReadsItsValues) {
-    SurfaceChart chart(nullptr);
-    chart.X = {{0, 90}, "Elevation (deg.)", 0, 50, true, Qt::black};
-    chart.Y = {{0, 359}, "Azimuth (deg.)", 0, 50, true, Qt::black};
-    chart.Z = {{-36.2, -23.9}, "            Noise ( dB )", 1, 10, true, Qt::red};
+    // A horizon map's axes (elevation along X, azimuth along Y) and a scan's
+    // (azimuth along X), in the viewer's views and others, at both size
+    // levels: in the big view's size and font, with or without the strips
+    // the title and message boxes cover. The noise runs from -36.2 to -23.9
+    // dB, or over the five-digit range the reader gives a 360 x 91 map of
+    // counting readings.
+    const SurfaceAxis elevation{{0, 90}, "Elevation (deg.)", 0, 50, true, Qt::black};
+    const SurfaceAxis azimuth{{0, 359}, "Azimuth (deg.)", 0, 50, true, Qt::black};
+    struct Axes {
+        const char* what;
+        SurfaceAxis x, y;
+        ValueRange z;
+    } axesSets[] = {
+        {"horizon", elevation, azimuth, {-36.2, -23.9}},
+        {"horizon of counting readings", elevation, azimuth, {0.8, 39312}},
+        {"scan", {{170, 190}, "Azimuth (deg.)", 0, 50, true, Qt::black}, {{30, 50}, "Elevation (deg.)", 0, 50, true, Qt::black},
+         {-36.2, -23.9}},
+    };
     struct View {
-        double angleX, angleZ, scaleX, scaleY, magnification;
+        double angleX, angleZ, scaleX, scaleY, scaleZ, magnification;
         bool viewerView; // a view the viewer opens with
-    } views[] = {{30, 300, 1.8, 1.2, 0.9, true}, {66, 133, 1, 1, 1, true}, {66, 135, 1, 1, 1, true},
-                 {180, 90, 1, 1, 1, false},     {66, 0, 1, 1, 1, false},   {66, 45, 1, 1, 1, false},
-                 {66, 210, 1, 1, 1, false},     {100, 270, 1, 1, 1, false}, {20, 330, 2, 0.5, 0.6, false}};
-    for (const QSize size : {QSize(815, 747), QSize(570, 522)}) {
-        for (const View& v : views) {
-            SCOPED_TRACE(std::to_string(v.angleX) + " / " + std::to_string(v.angleZ) + " at " +
-                         std::to_string(size.width()));
-            chart.View.angleXDeg = v.angleX;
-            chart.View.angleZDeg = v.angleZ;
-            chart.View.scaleX = v.scaleX;
-            chart.View.scaleY = v.scaleY;
-            chart.View.magnification = v.magnification;
-            const auto labels = chart.axisLabels(size);
-            for (size_t i = 0; i < labels.size(); ++i) {
-                EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(size)).contains(labels[i].rect)) << labels[i].text.toStdString();
-                for (size_t k = i + 1; k < labels.size(); ++k)
-                    EXPECT_FALSE(labels[i].rect.intersects(labels[k].rect))
-                        << labels[i].text.toStdString() << " over " << labels[k].text.toStdString();
-            }
-            for (int axis = 0; axis < 3; ++axis) {
-                std::vector<SurfaceChart::AxisLabel> values;
-                for (const auto& l : labels)
-                    if (l.axis == axis && !l.caption) values.push_back(l);
-                if (v.viewerView) { EXPECT_GE(values.size(), 3u) << "axis " << axis; }
-                // Ticks stand along the edge in proportion to their values.
-                for (size_t i = 2; i < values.size(); ++i) {
-                    const QPointF a = values[i - 1].tick - values[0].tick, b = values[i].tick - values[0].tick;
-                    const double ratio = (values[i].value - values[0].value) / (values[i - 1].value - values[0].value);
-                    EXPECT_NEAR(b.x(), a.x() * ratio, 0.01);
-                    EXPECT_NEAR(b.y(), a.y() * ratio, 0.01);
+    } views[] = {{30, 300, 1.8, 1.2, 1.2, 0.9, true}, {66, 133, 1, 1, 1, 1, true},  {66, 135, 1, 1, 1, 1, true},
+                 {180, 90, 1, 1, 1, 1, true},        {180, 0, 1, 1, 1, 1, false},  {66, 0, 1, 1, 1, 1, false},
+                 {66, 45, 1, 1, 1, 1, false},        {66, 210, 1, 1, 1, 1, false}, {100, 270, 1, 1, 1, 1, false},
+                 {20, 330, 2, 0.5, 1, 0.6, false}};
+    struct Level {
+        QSize size;
+        int fontPx;
+        QMargins covered;
+    } levels[] = {{QSize(815, 747), 13, QMargins(0, 34, 0, 28)}, {QSize(570, 522), 9, QMargins(0, 24, 0, 20)},
+                  {QSize(815, 747), 13, QMargins()},             {QSize(570, 522), 9, QMargins()}};
+    SurfaceChart chart(nullptr);
+    chart.Z = {{-36.2, -23.9}, "            Noise ( dB )", 1, 10, true, Qt::red};
+    for (const Axes& axes : axesSets)
+        for (const Level& level : levels)
+            for (const View& v : views) {
+                const QSize size = level.size;
+                SCOPED_TRACE(std::string(axes.what) + " " + std::to_string(v.angleX) + " / " +
+                             std::to_string(v.angleZ) + " at " + std::to_string(size.width()) +
+                             (level.covered.isNull() ? "" : " covered"));
+                chart.X = axes.x;
+                chart.Y = axes.y;
+                chart.Z.range = axes.z;
+                QFont font = chart.font();
+                font.setPixelSize(level.fontPx);
+                chart.setFont(font);
+                chart.LabelMargins = level.covered;
+                chart.View.angleXDeg = v.angleX;
+                chart.View.angleZDeg = v.angleZ;
+                chart.View.scaleX = v.scaleX;
+                chart.View.scaleY = v.scaleY;
+                chart.View.scaleZ = v.scaleZ;
+                chart.View.magnification = v.magnification;
+                const QRectF bounds = QRectF(QPointF(0, 0), QSizeF(size)).marginsRemoved(QMarginsF(level.covered));
+                const auto labels = chart.axisLabels(size);
+                for (size_t i = 0; i < labels.size(); ++i) {
+                    EXPECT_TRUE(bounds.contains(labels[i].rect)) << labels[i].text.toStdString();
+                    for (size_t k = i + 1; k < labels.size(); ++k)
+                        EXPECT_FALSE(labels[i].rect.intersects(labels[k].rect))
+                            << labels[i].text.toStdString() << " over " << labels[k].text.toStdString();
                 }
-                for (const auto& l : values)
-                    EXPECT_EQ(l.text, QString::number(l.value, 'f', axis == 2 ? 1 : 0));
+                const SurfaceProjection projection(chart.View, QSizeF(size));
+                for (int axis = 0; axis < 3; ++axis) {
+                    const SurfaceAxis& a = axis == 0 ? chart.X : axis == 1 ? chart.Y : chart.Z;
+                    // Every axis not seen end-on (its edges 20 pixels long or
+                    // more) keeps its caption.
+                    const QPointF edge = projection.toScreen(axis == 0 ? 1 : 0, axis == 1 ? 1 : 0, axis == 2 ? 1 : 0) -
+                                         projection.toScreen(axis == 0 ? -1 : 0, axis == 1 ? -1 : 0, axis == 2 ? -1 : 0);
+                    const bool seen = std::hypot(edge.x(), edge.y()) >= 20;
+                    std::vector<SurfaceChart::AxisLabel> values, captions;
+                    for (const auto& l : labels)
+                        if (l.axis == axis) (l.caption ? captions : values).push_back(l);
+                    if (seen) {
+                        EXPECT_EQ(captions.size(), 1u) << "axis " << axis;
+                        if (!captions.empty()) { EXPECT_EQ(captions[0].text, a.caption.trimmed()); }
+                    }
+                    if (v.viewerView && seen) { EXPECT_GE(values.size(), 3u) << "axis " << axis; }
+                    // The values shown step evenly, and their ticks stand along
+                    // the edge in proportion to them.
+                    std::sort(values.begin(), values.end(), [](const auto& p, const auto& q) { return p.value < q.value; });
+                    for (size_t i = 2; i < values.size(); ++i) {
+                        EXPECT_NEAR(values[i].value - values[i - 1].value, values[1].value - values[0].value, 1e-9)
+                            << "axis " << axis << " at " << values[i].text.toStdString();
+                        const QPointF p = values[i - 1].tick - values[0].tick, q = values[i].tick - values[0].tick;
+                        const double ratio = (values[i].value - values[0].value) / (values[i - 1].value - values[0].value);
+                        EXPECT_NEAR(q.x(), p.x() * ratio, 0.01);
+                        EXPECT_NEAR(q.y(), p.y() * ratio, 0.01);
+                    }
+                    for (const auto& l : values) EXPECT_EQ(l.text, QString::number(l.value, 'f', axis == 2 ? 1 : 0));
+                }
             }
-        }
-    }
 }

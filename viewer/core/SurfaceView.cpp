@@ -209,19 +209,109 @@ int tickDecimals(const std::vector<double>& ticks, int decimals) {
     return std::clamp(needed, decimals, 6);
 }
 
-std::vector<size_t> keepWithoutOverlap(const std::vector<QRectF>& rects, const QRectF& bounds) {
-    std::vector<size_t> kept;
-    for (size_t i = 0; i < rects.size(); ++i) {
-        if (!bounds.contains(rects[i])) continue;
-        bool free = true;
-        for (size_t k : kept)
-            if (rects[k].intersects(rects[i])) {
-                free = false;
-                break;
+std::vector<size_t> evenlySteppedValues(const std::vector<double>& values, const std::vector<QRectF>& rects,
+                                        const std::vector<bool>& free) {
+    const size_t n = std::min({values.size(), rects.size(), free.size()});
+    // A run is round when its first value is a multiple of its step.
+    auto round = [&](const std::vector<size_t>& run) {
+        if (run.size() < 2) return true;
+        const double step = values[run[1]] - values[run[0]];
+        if (step == 0) return true;
+        const double q = values[run[0]] / step;
+        return std::fabs(q - std::round(q)) < 1e-6;
+    };
+    std::vector<size_t> best;
+    size_t bestScore = 0;
+    bool bestRound = false;
+    for (size_t stride = 1; stride <= std::max<size_t>(n, 2) - 1; ++stride)
+        for (size_t start = 0; start < n; ++start) {
+            std::vector<size_t> run;
+            for (size_t i = start; i < n && free[i]; i += stride) {
+                const bool over = std::any_of(run.begin(), run.end(), [&](size_t k) { return rects[k].intersects(rects[i]); });
+                if (over) break;
+                run.push_back(i);
             }
-        if (free) kept.push_back(i);
+            if (run.empty()) continue;
+            const size_t score = run.size() * (run.back() - run.front());
+            const bool isRound = round(run);
+            if (best.empty() || score > bestScore || (score == bestScore && run.size() > best.size()) ||
+                (score == bestScore && run.size() == best.size() && isRound && !bestRound)) {
+                best = std::move(run);
+                bestScore = score;
+                bestRound = isRound;
+            }
+        }
+    return best;
+}
+
+namespace {
+
+// `rect` moved straight into `bounds` (to its left or top edge when it is
+// larger).
+QRectF moveInside(QRectF rect, const QRectF& bounds) {
+    if (rect.right() > bounds.right()) rect.moveRight(bounds.right());
+    if (rect.left() < bounds.left()) rect.moveLeft(bounds.left());
+    if (rect.bottom() > bounds.bottom()) rect.moveBottom(bounds.bottom());
+    if (rect.top() < bounds.top()) rect.moveTop(bounds.top());
+    return rect;
+}
+
+} // namespace
+
+QRectF placeCaption(const std::vector<QRectF>& places, const QRectF& bounds, const std::vector<QRectF>& taken,
+                    const std::vector<AxisValueLabels>& axes) {
+    auto overCaption = [&](const QRectF& r) {
+        return std::any_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(r); });
+    };
+    // Values left shown with the caption at `place`: a value at an axis's
+    // end costs one, one between may thin its whole axis.
+    auto shown = [&](const QRectF& place) {
+        size_t count = 0;
+        for (const AxisValueLabels& axis : axes) {
+            std::vector<bool> free = axis.free;
+            for (size_t i = 0; i < free.size() && i < axis.rects.size(); ++i)
+                if (axis.rects[i].intersects(place)) free[i] = false;
+            count += evenlySteppedValues(axis.values, axis.rects, free).size();
+        }
+        return count;
+    };
+    std::optional<QRectF> best;
+    size_t bestShown = 0;
+    for (const QRectF& place : places) {
+        if (!bounds.contains(place) || overCaption(place)) continue;
+        const size_t count = shown(place);
+        if (!best || count > bestShown) {
+            best = place;
+            bestShown = count;
+        }
     }
-    return kept;
+    if (best) return *best;
+    for (const QRectF& place : places) {
+        const QRectF moved = moveInside(place, bounds);
+        if (!overCaption(moved)) return moved;
+    }
+    return places.empty() ? QRectF() : moveInside(places.front(), bounds);
+}
+
+std::optional<QRectF> slideInside(const QRectF& rect, QPointF direction, const QRectF& bounds, double reach) {
+    // Aim a little inside, so the moved rectangle lies inside despite rounding.
+    const QRectF inner = bounds.adjusted(1e-6, 1e-6, -1e-6, -1e-6);
+    double lo = -reach, hi = reach;
+    auto limit = [&](double from, double to, double low, double high, double d) {
+        if (std::fabs(d) < 1e-12) {
+            if (from < low || to > high) hi = lo - 1; // cannot move this way
+            return;
+        }
+        // from + t d >= low and to + t d <= high
+        const double a = (low - from) / d, b = (high - to) / d;
+        lo = std::max(lo, d > 0 ? a : b);
+        hi = std::min(hi, d > 0 ? b : a);
+    };
+    limit(rect.left(), rect.right(), inner.left(), inner.right(), direction.x());
+    limit(rect.top(), rect.bottom(), inner.top(), inner.bottom(), direction.y());
+    if (lo > hi) return std::nullopt;
+    const double t = std::clamp(0.0, lo, hi);
+    return rect.translated(direction * t);
 }
 
 Rgb surfaceColour(double value, const SurfaceColours& colours) {

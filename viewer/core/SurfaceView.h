@@ -11,6 +11,7 @@
 #include <QSizeF>
 
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -113,9 +114,33 @@ std::vector<double> axisTicks(ValueRange range, int maxCount);
 // for the step between them.
 int tickDecimals(const std::vector<double>& ticks, int decimals);
 
-// Of the rectangles, in order of importance, those that overlap none kept
-// before them and lie inside `bounds` (their indexes, in order).
-std::vector<size_t> keepWithoutOverlap(const std::vector<QRectF>& rects, const QRectF& bounds);
+// Of an axis's values (in order along the axis, each with the rectangle of
+// its label), those to show: free ones only, none over another, at an even
+// step (every value, every second one, ...) without a gap, so the values
+// still read as a scale. The run that keeps more values over more of the
+// axis wins (count x span); then the one with more values; then the one
+// at rounder values (multiples of its step); then the one nearer the low end.
+std::vector<size_t> evenlySteppedValues(const std::vector<double>& values, const std::vector<QRectF>& rects,
+                                        const std::vector<bool>& free);
+
+// The round values of one axis with the rectangles of their labels, and
+// which of them are free (inside the chart, over no caption).
+struct AxisValueLabels {
+    std::vector<double> values;
+    std::vector<QRectF> rects;
+    std::vector<bool> free;
+};
+// Where an axis caption goes: of the places offered (in order of
+// preference), one inside `bounds` and over none of `taken` (captions placed
+// before) that leaves the most values of `axes` shown (evenlySteppedValues),
+// the earlier on a tie. A caption is never left out: when no place fits,
+// the first place moved inside the bounds that covers no caption, else the
+// first place moved inside them.
+QRectF placeCaption(const std::vector<QRectF>& places, const QRectF& bounds, const std::vector<QRectF>& taken,
+                    const std::vector<AxisValueLabels>& axes);
+// `rect` moved the least along `direction` (a unit vector) so that it lies
+// inside `bounds`, by at most `reach` pixels; nothing when it cannot be.
+std::optional<QRectF> slideInside(const QRectF& rect, QPointF direction, const QRectF& bounds, double reach);
 
 // The eight corners of the box and its six faces, for the frame.
 struct BoxFace {
