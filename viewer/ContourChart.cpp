@@ -78,7 +78,9 @@ void ContourChart::render(QPainter& painter, QSize size) const {
     const QRect area = plotArea(size);
     const auto [nx, ny] = pivotCounts(size);
     const std::function<double(double, double)> z = OnEstimateZ ? OnEstimateZ : [](double, double) { return 0.0; };
-    const PivotField field = samplePivots(z, shown_.left(), shown_.right(), shown_.top(), shown_.bottom(), nx, ny);
+    const PivotField field =
+        Readings.empty() ? samplePivots(z, shown_.left(), shown_.right(), shown_.top(), shown_.bottom(), nx, ny)
+                         : sampleCellMaxima(Readings, shown_.left(), shown_.right(), shown_.top(), shown_.bottom(), nx, ny);
     const double colourSpan = ColourRange.high - ColourRange.low;
     auto colourOf = [&](double v) {
         return toQColor(tableColour(Colours, colourSpan != 0 ? (v - ColourRange.low) / colourSpan : 0.5));

@@ -1,9 +1,10 @@
 #pragma once
-// Our contour chart: a field asked point by point through OnEstimateZ,
-// sampled on a lattice of pivots over the chart's range and drawn as a colour
-// surface or as iso lines of dots, with pan, zoom and a crosshair. The
-// sampling, iso lines and colour maps come from the viewer core
-// (ContourMap.h); this widget only paints them and can paint into an image.
+// Our contour chart: a field asked point by point through OnEstimateZ, or
+// taken cell by cell from its raw grid, on a lattice of pivots over the
+// chart's range, drawn as a colour surface or as iso lines of dots, with pan,
+// zoom and a crosshair. The sampling, iso lines and colour maps come from the
+// viewer core (ContourMap.h); this widget only paints them and can paint into
+// an image.
 #include "viewer/core/ContourMap.h"
 
 #include <QColor>
@@ -27,6 +28,11 @@ public:
 
     // The z value at (x, y).
     std::function<double(double x, double y)> OnEstimateZ;
+    // The raw grid behind OnEstimateZ, when there is one. The pivots then take
+    // the highest reading of their cell (contourCellMax), so pivots coarser
+    // than the grid do not step over a one-point peak; finer pivots show
+    // what OnEstimateZ gives at their points.
+    MapGrid Readings;
 
     // The range of both scales; also what is shown until the user pans or zooms.
     void setRange(double xLow, double xHigh, double yLow, double yHigh);

@@ -112,6 +112,7 @@ ContourWindow::~ContourWindow() {
 
 void ContourWindow::setMap(const MapGrid& raw, ValueRange colourRange) {
     raw_ = raw;
+    contourChart->Readings = raw;
     contourChart->ColourRange = colourRange;
     contourChart->update();
 }

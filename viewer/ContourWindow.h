@@ -39,7 +39,8 @@ public:
     QPushButton* closeButton;               // "Close"
     ContourChart* contourChart;
 
-    // The grid that estimateLevelAt reads: the loaded map's raw grid.
+    // The grid that estimateLevelAt and the chart's pivots read: the loaded
+    // map's raw grid.
     void setMap(const MapGrid& raw, ValueRange colourRange);
 
     double estimateLevelAt(double x, double y) const;

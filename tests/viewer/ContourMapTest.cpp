@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace terrazoom;
@@ -17,6 +18,77 @@ TEST(ContourMap, ZValueTruncatesTowardZeroAndIsZeroOutside) {
     EXPECT_EQ(contourZ(raw, 37.99, 10.5), 1037);
     for (auto [x, y] : {std::pair{0.5, 1.0}, {-0.5, 1.0}, {38.0, 1.0}, {5.0, 11.0}, {-10.0, -10.0}, {1e30, 1.0}})
         EXPECT_EQ(contourZ(raw, x, y), 0) << x << "," << y;
+}
+
+TEST(ContourMap, AOnePointPeakOfALargeMapShowsAtCoarsePivots) {
+    // The window's range over a 1000 x 1000 map (margins of 10); the peak sits
+    // on azimuth index 912, elevation row 427, which no pivot point of 790 or
+    // 1000 across falls on.
+    MapGrid raw(1000, 1000);
+    raw.set(427, 912, 50);
+    for (int n : {790, 1000}) {
+        const auto pointSampled = samplePivots([&](double x, double y) { return contourZ(raw, x, y); }, -10, 1010,
+                                               -10, 1010, n, n);
+        ASSERT_EQ(*std::max_element(pointSampled.values.begin(), pointSampled.values.end()), 0) << n;
+
+        const PivotField f = sampleCellMaxima(raw, -10, 1010, -10, 1010, n, n);
+        int peaks = 0;
+        for (int j = 0; j < f.ny; ++j)
+            for (int i = 0; i < f.nx; ++i) {
+                if (f.at(i, j) == 0) continue;
+                EXPECT_EQ(f.at(i, j), 50) << n;
+                // Only pivots whose cell meets the peak's square [912, 913) x [427, 428).
+                EXPECT_LT(std::fabs(f.x0 + i * f.dx - 912.5), f.dx / 2 + 0.5) << n;
+                EXPECT_LT(std::fabs(f.y0 + j * f.dy - 427.5), f.dy / 2 + 0.5) << n;
+                ++peaks;
+            }
+        EXPECT_GE(peaks, 1) << n;
+        EXPECT_LE(peaks, 4) << n;
+    }
+}
+
+TEST(ContourMap, PivotsFinerThanTheGridShowWhatTheirPointsShow) {
+    MapGrid raw(4, 20);
+    for (int c = 1; c <= 4; ++c)
+        for (int r = 1; r <= 20; ++r) raw.set(c, r, 100 * c + r);
+    struct Case {
+        double xLow, xHigh, yLow, yHigh;
+        int nx, ny;
+    };
+    // Zoomed in on the grid, zoomed in past its edges, and one pivot per reading.
+    for (const Case& k : {Case{1, 21, 1, 5, 200, 50}, Case{-3.3, 24.1, -2.2, 7.9, 291, 202}, Case{1, 20, 1, 4, 20, 4}}) {
+        const PivotField cells = sampleCellMaxima(raw, k.xLow, k.xHigh, k.yLow, k.yHigh, k.nx, k.ny);
+        const PivotField points = samplePivots([&](double x, double y) { return contourZ(raw, x, y); }, k.xLow,
+                                               k.xHigh, k.yLow, k.yHigh, k.nx, k.ny);
+        ASSERT_LE(cells.dx, 1.0);
+        ASSERT_LE(cells.dy, 1.0);
+        EXPECT_EQ(cells.values, points.values) << k.xLow << " " << k.nx;
+    }
+}
+
+TEST(ContourMap, ACellTakesTheHighestReadingItMeetsInsideTheGrid) {
+    // Readings -50 and one of -5 at azimuth index 4, elevation row 2, on a grid
+    // of 5 azimuths by 3 elevation rows.
+    MapGrid raw(3, 5);
+    for (int c = 1; c <= 3; ++c)
+        for (int r = 1; r <= 5; ++r) raw.set(c, r, c == 2 && r == 4 ? -5 : -50);
+    struct Case {
+        double x, y, halfX, halfY, z;
+    };
+    const Case cases[] = {
+        {4.2, 2.7, 0.4, 0.4, -5},   // finer than the grid: the pivot's own reading
+        {3.3, 2.0, 0.4, 0.4, -50},  // finer: its cell [2.9, 3.7) does not count row 4
+        {3.3, 2.0, 0.75, 0.75, -5}, // [2.55, 4.05) meets the square of index 4
+        {3.2, 2.0, 0.75, 0.75, -50}, // [2.45, 3.95) stops short of it
+        {5.5, 3.9, 1.0, 1.0, -5},   // cut at the grid's far edges, not at 0 beyond them
+        {5.5, 1.0, 1.0, 0.6, -50},  // elevation rows [0.4, 1.6): row 1 only
+        {0.9, 2.0, 5.0, 5.0, 0},    // the pivot's own place is outside: 0 though its cell holds the peak
+        {6.0, 2.0, 3.0, 3.0, 0},
+        {4.0, 4.0, 3.0, 3.0, 0},
+        {-0.5, 2.0, 2.0, 2.0, 0},
+        {1e30, 2.0, 2.0, 2.0, 0},
+    };
+    for (const Case& k : cases) EXPECT_EQ(contourCellMax(raw, k.x, k.y, k.halfX, k.halfY), k.z) << k.x << "," << k.y;
 }
 
 TEST(ContourMap, IsoLinesOfAConeLieOnTheirCircles) {

@@ -262,6 +262,8 @@ TEST_F(ViewerViews, ContourOpensWithItsPresets) {
     // Azimuth index 2, elevation row 1: the second reading.
     EXPECT_EQ(contourWindow->estimateLevelAt(2.9, 1.2), 2);
     EXPECT_EQ(contourWindow->estimateLevelAt(-3, 5), 0);
+    EXPECT_EQ(contourWindow->contourChart->Readings.rows(), 37);
+    EXPECT_EQ(contourWindow->contourChart->Readings.columns(), 10);
 
     contourWindow->isoHighSlider->setPosition(-15);
     EXPECT_EQ(contourWindow->contourChart->IsoHigh, -1);
@@ -387,6 +389,35 @@ TEST(ContourPicture, ColourSurfaceColoursByValue) {
     const QPointF low = chart.toPixel(QPointF(5, 3), size), high = chart.toPixel(QPointF(16, 3), size);
     EXPECT_EQ(picture.pixel(low.toPoint()), qRgb(32, 0, 64));
     EXPECT_EQ(picture.pixel(high.toPoint()), qRgb(64, 0, 0));
+}
+
+TEST(ContourPicture, AOnePointPeakOfALargeMapShowsAtThePresetPivots) {
+    MapGrid raw(1000, 1000);
+    raw.set(427, 912, 50);
+    ContourChart chart(nullptr);
+    chart.OnEstimateZ = [&](double x, double y) { return contourZ(raw, x, y); };
+    chart.Readings = raw;
+    chart.setRange(-10, 1010, -10, 1010);
+    chart.Colours = colourTable(ColourMap::Rainbow);
+    chart.ColourRange = {0, 50};
+    chart.IsoLow = chart.IsoHigh = 100; // no iso lines
+    chart.PivotResolution = 1000;
+    // The window's chart: 791 by 545 pivots, none of whose points falls on
+    // the peak's azimuth index 912 or elevation row 427.
+    const QSize size(861, 605);
+    ASSERT_EQ(chart.pivotCounts(size), std::make_pair(791, 545));
+    const QImage picture = chart.renderImage(size);
+    const QRect area = chart.plotArea(size);
+    int peak = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (picture.pixel(x, y) == qRgb(64, 0, 0)) {
+                ++peak;
+                const QPointF at = chart.toData(QPointF(x + 0.5, y + 0.5), size);
+                EXPECT_NEAR(at.x(), 912.5, 3);
+                EXPECT_NEAR(at.y(), 427.5, 3);
+            }
+    EXPECT_GE(peak, 1);
 }
 
 // Faults of use: views at both size levels, the title box, keys in the file

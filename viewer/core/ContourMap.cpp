@@ -5,8 +5,10 @@
 
 namespace terrazoom {
 
-PivotField samplePivots(const std::function<double(double, double)>& z, double xLow, double xHigh, double yLow,
-                        double yHigh, int nx, int ny) {
+namespace {
+
+// nx by ny pivots spread evenly over the range, both ends included; values 0.
+PivotField pivotLattice(double xLow, double xHigh, double yLow, double yHigh, int nx, int ny) {
     PivotField f;
     f.nx = std::max(nx, 2);
     f.ny = std::max(ny, 2);
@@ -14,7 +16,40 @@ PivotField samplePivots(const std::function<double(double, double)>& z, double x
     f.y0 = yLow;
     f.dx = (xHigh - xLow) / (f.nx - 1);
     f.dy = (yHigh - yLow) / (f.ny - 1);
-    f.values.resize(static_cast<size_t>(f.nx) * f.ny);
+    f.values.assign(static_cast<size_t>(f.nx) * f.ny, 0.0);
+    return f;
+}
+
+struct Span {
+    int first = 0, last = -1; // readings first..last; empty when the pivot's own place is outside
+};
+
+// The readings 1..count that a pivot at `at` with a cell of `half` to each
+// side takes along one axis.
+Span readingSpan(double at, double half, int count) {
+    if (!(std::fabs(at) < 1e9)) return {};
+    const int own = static_cast<int>(std::trunc(at));
+    if (own < 1 || own > count) return {};
+    if (!(half > 0.5)) return {own, own};
+    // Reading k covers [k, k + 1); the cell is [at - half, at + half).
+    const double first = std::max(1.0, std::floor(at - half));
+    const double last = std::min(static_cast<double>(count), std::ceil(at + half) - 1);
+    return {static_cast<int>(first), static_cast<int>(last)};
+}
+
+double highestIn(const MapGrid& raw, Span rows, Span columns) {
+    if (rows.first > rows.last || columns.first > columns.last) return 0.0;
+    double highest = raw(columns.first, rows.first);
+    for (int c = columns.first; c <= columns.last; ++c)
+        for (int r = rows.first; r <= rows.last; ++r) highest = std::max(highest, raw(c, r));
+    return highest;
+}
+
+} // namespace
+
+PivotField samplePivots(const std::function<double(double, double)>& z, double xLow, double xHigh, double yLow,
+                        double yHigh, int nx, int ny) {
+    PivotField f = pivotLattice(xLow, xHigh, yLow, yHigh, nx, ny);
     for (int j = 0; j < f.ny; ++j)
         for (int i = 0; i < f.nx; ++i) f.values[static_cast<size_t>(j) * f.nx + i] = z(f.x0 + i * f.dx, f.y0 + j * f.dy);
     return f;
@@ -24,6 +59,23 @@ double contourZ(const MapGrid& raw, double x, double y) {
     // Truncation toward zero; places beyond int range are outside any grid.
     if (!(std::fabs(x) < 1e9) || !(std::fabs(y) < 1e9)) return 0.0;
     return raw(static_cast<int>(std::trunc(y)), static_cast<int>(std::trunc(x)));
+}
+
+double contourCellMax(const MapGrid& raw, double x, double y, double halfX, double halfY) {
+    return highestIn(raw, readingSpan(x, halfX, raw.rows()), readingSpan(y, halfY, raw.columns()));
+}
+
+PivotField sampleCellMaxima(const MapGrid& raw, double xLow, double xHigh, double yLow, double yHigh, int nx, int ny) {
+    PivotField f = pivotLattice(xLow, xHigh, yLow, yHigh, nx, ny);
+    const double halfX = std::fabs(f.dx) / 2, halfY = std::fabs(f.dy) / 2;
+    std::vector<Span> rows(static_cast<size_t>(f.nx));
+    for (int i = 0; i < f.nx; ++i) rows[static_cast<size_t>(i)] = readingSpan(f.x0 + i * f.dx, halfX, raw.rows());
+    for (int j = 0; j < f.ny; ++j) {
+        const Span columns = readingSpan(f.y0 + j * f.dy, halfY, raw.columns());
+        for (int i = 0; i < f.nx; ++i)
+            f.values[static_cast<size_t>(j) * f.nx + i] = highestIn(raw, rows[static_cast<size_t>(i)], columns);
+    }
+    return f;
 }
 
 std::vector<IsoSegment> isoLine(const PivotField& f, double level) {

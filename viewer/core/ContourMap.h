@@ -30,6 +30,19 @@ PivotField samplePivots(const std::function<double(double, double)>& z, double x
 // x and column = y, both truncated toward zero; 0 outside the grid.
 double contourZ(const MapGrid& raw, double x, double y);
 
+// The z value of a pivot at (x, y) whose cell reaches halfX and halfY to each
+// side: 0 when (x, y) itself lies outside the grid (as contourZ), else the
+// highest in-grid reading met by the cell, a reading covering the unit square
+// contourZ gives it. Along an axis where the cell is no wider than a reading
+// (half <= 0.5) only the pivot's own reading counts, so pivots finer than the
+// grid show what contourZ shows and a pivot coarser than the grid cannot step
+// over a one-point peak.
+double contourCellMax(const MapGrid& raw, double x, double y, double halfX, double halfY);
+
+// Pivots spread as samplePivots spreads them, each given contourCellMax over
+// half a pivot spacing to each side.
+PivotField sampleCellMaxima(const MapGrid& raw, double xLow, double xHigh, double yLow, double yHigh, int nx, int ny);
+
 struct IsoSegment {
     QPointF a, b; // in the field's x, y
 };

@@ -22,6 +22,9 @@ const std::string Hilltop = "Hilltop              40.0021    -74.9958\r\n"
                             "40\r\n0\r\n8\r\nN\r\n74\r\n59\r\n45\r\nW\r\nFN20MA00\r\n";
 const std::string Pole = "Pole                -90.0000   -180.0000\r\n"
                          "90\r\n0\r\n0\r\nS\r\n180\r\n0\r\n0\r\nW\r\nAA00AA00\r\n";
+// Four decimals that six significant digits cannot keep.
+const std::string Reef = "Reef                -12.3456    123.4567\r\n"
+                         "12\r\n20\r\n44\r\nS\r\n123\r\n27\r\n24\r\nE\r\nPH17RP00\r\n";
 const std::string Broken = "Broken               40.0021    -74.9958\r\n"
                            "40\r\nzero\r\n8\r\nN\r\n74\r\n59\r\n45\r\nW\r\nFN20MA00\r\n";
 
@@ -316,6 +319,20 @@ TEST_F(LocationWindowTest, ChoosingARecordMakesItTheStationLocation) {
     EXPECT_EQ(lines()[2], "-90");
     EXPECT_EQ(section(), station::splitLines(Hilltop + Pole + Hilltop));
     EXPECT_TRUE(locationWindow->isVisible());
+}
+
+TEST_F(LocationWindowTest, AChosenRecordKeepsItsFourDecimalsInTheStationAndOnTheLabels) {
+    appendBytes(Reef);
+    open();
+    click(0);
+    EXPECT_TRUE(dialogs->entries.empty());
+    EXPECT_EQ(mainWindow->Latitude, -12.3456);
+    EXPECT_EQ(mainWindow->Longitude, 123.4567);
+    EXPECT_EQ(mainWindow->latitudeValueLabel->text(), "-12.3456");
+    EXPECT_EQ(mainWindow->longitudeValueLabel->text(), "123.4567");
+    // The file keeps its own six significant digits.
+    EXPECT_EQ(lines()[2], "-12.3456");
+    EXPECT_EQ(lines()[3], "123.457");
 }
 
 TEST_F(LocationWindowTest, ABrokenRecordReportsItsErrorAndChangesNothing) {
