@@ -280,6 +280,7 @@ int main(int argc, char** argv) {
                 std::perror(argv[i]);
                 return 2;
             }
+            std::setvbuf(sim.trace, nullptr, _IOLBF, 0); // read while it runs
         }
         else {
             usage();

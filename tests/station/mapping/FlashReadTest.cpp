@@ -56,6 +56,17 @@ struct ReportClock {
     QTimer timer;
 };
 
+// A row swept forward at accuracy 1.0, the rotator reported at `azimuthDeg`,
+// the capture buffer of pairs (0, 0): 45.1233 dB a block.
+void mappingForward(station::StationState& state, float azimuthDeg) {
+    state.CaptureBuffer.fill(0);
+    state.HorizonAccuracy = 1.0f;
+    state.HorizonForward = 1;
+    state.HorizonMapping = 1;
+    state.StopFlashRead = 0;
+    state.publishRotatorAzimuth(azimuthDeg);
+}
+
 std::string fileText(std::FILE* f) {
     std::fflush(f);
     std::rewind(f);
@@ -90,12 +101,7 @@ TEST(FlashRead, ReadsStoresLogsAndStopsOnItsThread) {
 
     platform::UiMailbox mailbox;
     station::StationState state;
-    state.CaptureBuffer.fill(0);
-    state.HorizonAccuracy = 1.0f;
-    state.RotatorAzimuth = 10;
-    state.HorizonForward = 1;
-    state.HorizonMapping = 1;
-    state.StopFlashRead = 0;
+    mappingForward(state, 10);
 
     std::atomic<int> stops{0};
     std::vector<float> stored;
@@ -139,13 +145,8 @@ TEST(FlashRead, ReadsStoresLogsAndStopsOnItsThread) {
 TEST(FlashRead, ReadingIsMadeOfABlockTakenAfterTheGridAzimuth) {
     platform::UiMailbox mailbox;
     station::StationState state;
-    state.CaptureBuffer.fill(0); // 45.1233 dB
+    mappingForward(state, 0); // grid azimuths 0 and 1 both inside the window
     state.CaptureBlockCount = 5;
-    state.HorizonAccuracy = 1.0f;
-    state.RotatorAzimuth = 0; // grid azimuths 0 and 1 both inside the window
-    state.HorizonForward = 1;
-    state.HorizonMapping = 1;
-    state.StopFlashRead = 0;
     std::vector<float> stored;
     int noSamples = 0;
     station::FlashReadView view{[&stored](const station::flash::FlashReading& r) { stored.push_back(r.levelDb); },
@@ -202,12 +203,7 @@ TEST(FlashRead, ReadingIsMadeOfABlockTakenAfterTheGridAzimuth) {
 TEST(FlashRead, ABusyUiThreadHoldsNoReadingBackAndAReportAfterTheBlocksDecides) {
     platform::UiMailbox mailbox;
     station::StationState state;
-    state.CaptureBuffer.fill(0); // 45.1233 dB
-    state.HorizonAccuracy = 1.0f;
-    state.HorizonForward = 1;
-    state.HorizonMapping = 1;
-    state.StopFlashRead = 0;
-    state.publishRotatorAzimuth(0);
+    mappingForward(state, 0);
     std::atomic<int> taken{0};
     std::vector<float> stored;
     station::FlashReadInputs inputs{state, {0, 10, 20}, {}};
@@ -253,12 +249,7 @@ TEST(FlashRead, ABusyUiThreadHoldsNoReadingBackAndAReportAfterTheBlocksDecides) 
 TEST(FlashRead, OnlyAReportAfterTheBlocksLetsAReadingBeStored) {
     platform::UiMailbox mailbox;
     station::StationState state;
-    state.CaptureBuffer.fill(0);
-    state.HorizonAccuracy = 1.0f;
-    state.HorizonForward = 1;
-    state.HorizonMapping = 1;
-    state.StopFlashRead = 0;
-    state.publishRotatorAzimuth(0);
+    mappingForward(state, 0);
     std::atomic<int> taken{0};
     int stored = 0;
     std::vector<QString> lines;
@@ -306,11 +297,7 @@ TEST(FlashRead, StopBeforeMappingStartsTakesNothing) {
 TEST(FlashRead, DetachedReaderEndsWithoutTouchingTheWindow) {
     platform::UiMailbox mailbox;
     station::StationState state;
-    state.StopFlashRead = 0;
-    state.HorizonMapping = 1;
-    state.HorizonForward = 1;
-    state.HorizonAccuracy = 1.0f;
-    state.RotatorAzimuth = 0;
+    mappingForward(state, 0);
     std::atomic<int> stops{0};
     int stored = 0;
     station::TFlashRead reader({state, {0, 10}, [&stops] { ++stops; }},

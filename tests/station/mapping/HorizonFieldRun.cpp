@@ -180,10 +180,10 @@ TEST_F(FieldRun, OnTheFlyMaps) {
         dialogs->entries.clear();
         w->onMapClicked();
         ASSERT_TRUE(QTest::qWaitFor([w] { return !w->Mapping(); }, 20 * 60 * 1000));
-        QTest::qWait(300);
+        QTest::qWait(1000); // the rotator's trace reaches past the last block
         const auto trace = readTrace(o.traceFile);
         const auto& map = w->Map;
-        int misplaced = 0, unmatched = 0;
+        int misplaced = 0, unmatched = 0, untraced = 0;
         double worst = 0;
         for (int k = 1; k <= std::min(map.taken(), map.sampleCount()); ++k) {
             const float level = map.readings()[static_cast<size_t>(k - 1)];
@@ -191,7 +191,9 @@ TEST_F(FieldRun, OnTheFlyMaps) {
             {
                 std::lock_guard lock(blocks.mutex);
                 b = blocksOf(blocks, level);
-                if (b) {
+                if (b && (trace.empty() || blocks.times[b->second] + BlockSeconds > trace.back().t)) {
+                    ++untraced; // the rotator's trace does not reach that far yet
+                } else if (b) {
                     const auto p = map.point(k);
                     const Span s = positionsDuring(trace, blocks.times[b->first], blocks.times[b->second] + BlockSeconds);
                     const double az = std::max(std::fabs(s.azLow - p.azimuthDeg), std::fabs(s.azHigh - p.azimuthDeg));
@@ -214,9 +216,10 @@ TEST_F(FieldRun, OnTheFlyMaps) {
         QString lastLog;
         for (const QString& line : mappingLoggerWindow->Lines())
             if (line.contains(QStringLiteral("SAMPLING ERROR")) || line.contains(QStringLiteral("DROPPED"))) lastLog = line;
-        std::printf("map %d: %s; readings %d of %d; outside the window %d; unmatched %d; worst %.2f deg%s%s\n", run,
-                    done ? "complete" : qPrintable(QStringLiteral("ended: ") + message), map.taken(), map.sampleCount(),
-                    misplaced, unmatched, worst, lastLog.isEmpty() ? "" : "; last: ", qPrintable(lastLog));
+        std::printf("map %d: %s; readings %d of %d; outside the window %d; unmatched %d; untraced %d; worst %.2f deg%s%s\n",
+                    run, done ? "complete" : qPrintable(QStringLiteral("ended: ") + message), map.taken(),
+                    map.sampleCount(), misplaced, unmatched, untraced, worst, lastLog.isEmpty() ? "" : "; last: ",
+                    qPrintable(lastLog));
         std::fflush(stdout);
         w->onStopClicked();
         dialogs->entries.clear();
