@@ -12,12 +12,14 @@
 #include "station/sky/RotatorLink.h"
 #include "station/sky/RotatorProtocol.h"
 
-#include <QTimer>
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using testsupport::StationFixture;
@@ -27,23 +29,24 @@ namespace {
 
 class FlashEndToEnd : public StationFixture {
 protected:
-    void startRun(int reportPeriodMs) {
-        startPstRotator({0, 0, 10.0, QStringLiteral("periodic"), reportPeriodMs, QStringLiteral("normal"), {}});
+    void startRun(double speedDegPerS, int reportPeriodMs) {
+        startPstRotator({0, 0, speedDegPerS, QStringLiteral("periodic"), reportPeriodMs, QStringLiteral("normal"), {}});
         state.CaptureBuffer.fill(0);
         // The capture thread's blocks, one every 14 ms as at 2.4 MS/s, each
         // of samples that tell the azimuth last reported: pairs (128 + az, 128).
-        blockClock.setInterval(14);
-        QObject::connect(&blockClock, &QTimer::timeout, [this] {
-            const auto az = std::clamp(static_cast<int>(std::lround(state.RotatorAzimuth.load())), 0, 25);
-            state.CaptureBufferSemaphore.wait();
-            for (size_t k = 0; k + 1 < state.CaptureBuffer.size(); k += 2) {
-                state.CaptureBuffer[k] = static_cast<uint8_t>(128 + az);
-                state.CaptureBuffer[k + 1] = 128;
+        blocks = std::thread([this] {
+            while (!blocksEnd) {
+                const auto az = std::clamp(static_cast<int>(std::lround(state.RotatorAzimuth.load())), 0, 25);
+                state.CaptureBufferSemaphore.wait();
+                for (size_t k = 0; k + 1 < state.CaptureBuffer.size(); k += 2) {
+                    state.CaptureBuffer[k] = static_cast<uint8_t>(128 + az);
+                    state.CaptureBuffer[k + 1] = 128;
+                }
+                ++state.CaptureBlockCount;
+                state.CaptureBufferSemaphore.release();
+                std::this_thread::sleep_for(std::chrono::milliseconds(14));
             }
-            ++state.CaptureBlockCount;
-            state.CaptureBufferSemaphore.release();
         });
-        blockClock.start();
         state.HorizonAccuracy = 1.0f;
         state.RotatorAzimuth = -100; // nothing reported yet
         state.HorizonForward = 1;
@@ -72,6 +75,8 @@ protected:
         reader.reset();
         if (link) link->Switch(false);
         link.reset();
+        blocksEnd = true;
+        if (blocks.joinable()) blocks.join();
     }
     // A row to `azDeg`, swept with capture raised; lowered on arrival.
     void sweepRow(const char* azDeg) {
@@ -88,7 +93,8 @@ protected:
     station::StationState state;
     std::unique_ptr<station::RotatorLink> link;
     std::unique_ptr<station::TFlashRead> reader;
-    QTimer blockClock;
+    std::thread blocks;
+    std::atomic<bool> blocksEnd{false};
     // Where a reading was taken, from its level: a block of pairs
     // (128 + az, 128) has the mean 10 log10((az + 0.5)^2 + 0.25 + 0.001) x
     // 32768 / 32766 dB.
@@ -102,8 +108,10 @@ protected:
 
 } // namespace
 
-TEST_F(FlashEndToEnd, TwoRowsAtTenDegreesPerSecondWithReportsEvery100Ms) {
-    startRun(100);
+// Reports every quarter degree, a few inside each capture window, as a
+// reading needs one after its blocks.
+TEST_F(FlashEndToEnd, TwoRowsAtFiveDegreesPerSecondWithReportsEvery50Ms) {
+    startRun(5, 50);
     sweepRow("20");
     state.HorizonForward = 0; // after the capture was lowered
     link->Send(rotator::ElevationCommand(QStringLiteral("5")));
@@ -118,6 +126,7 @@ TEST_F(FlashEndToEnd, TwoRowsAtTenDegreesPerSecondWithReportsEvery100Ms) {
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("  -> FIRST READING  index=1  UP"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("  -> DIRECTION CHANGE  last_index=5  new_index=5  DOWN")));
 
+    pstRotator->Control(QStringLiteral("report query")); // quiet, so what it received can be read
     pstRotator->Received();
     state.StopFlashRead = 1;
     ASSERT_TRUE(reader->WaitFor(10000));
@@ -131,7 +140,7 @@ TEST_F(FlashEndToEnd, ReportsTooSparseLeaveTheRowShort) {
     // (the first reading, too, unless a report comes before the rotator has
     // left its window), the index is held and the row yields too few
     // readings, which the worker's sampling check reports.
-    startRun(1500);
+    startRun(10, 1500);
     sweepRow("20");
     EXPECT_LE(taken.size(), 2u);
     EXPECT_LT(state.FlashTargetIndex, 4);
