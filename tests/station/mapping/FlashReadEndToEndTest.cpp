@@ -6,6 +6,7 @@
 #include "support/StationFixture.h"
 
 #include "platform/core/UiMailbox.h"
+#include "platform/core/WorkerThread.h"
 #include "platform/gui/Guard.h"
 #include "station/core/StationState.h"
 #include "station/mapping/FlashRead.h"
@@ -34,7 +35,7 @@ protected:
         state.CaptureBuffer.fill(0);
         // The capture thread's blocks, one every 14 ms as at 2.4 MS/s, each
         // of samples that tell the azimuth last reported: pairs (128 + az, 128).
-        blocks = std::thread([this] {
+        blocks.Start([this] {
             while (!blocksEnd) {
                 const auto az = std::clamp(static_cast<int>(std::lround(state.RotatorAzimuth.load())), 0, 25);
                 state.CaptureBufferSemaphore.wait();
@@ -46,7 +47,7 @@ protected:
                 state.CaptureBufferSemaphore.release();
                 std::this_thread::sleep_for(std::chrono::milliseconds(14));
             }
-        });
+        }, [this] { blocksEnd = true; });
         state.HorizonAccuracy = 1.0f;
         state.RotatorAzimuth = -100; // nothing reported yet
         state.HorizonForward = 1;
@@ -76,7 +77,7 @@ protected:
         if (link) link->Switch(false);
         link.reset();
         blocksEnd = true;
-        if (blocks.joinable()) blocks.join();
+        blocks.Join();
     }
     // A row to `azDeg`, swept with capture raised; lowered on arrival.
     void sweepRow(const char* azDeg) {
@@ -93,8 +94,8 @@ protected:
     station::StationState state;
     std::unique_ptr<station::RotatorLink> link;
     std::unique_ptr<station::TFlashRead> reader;
-    std::thread blocks;
     std::atomic<bool> blocksEnd{false};
+    platform::WorkerThread blocks; // last: its loop uses the members above
     // Where a reading was taken, from its level: a block of pairs
     // (128 + az, 128) has the mean 10 log10((az + 0.5)^2 + 0.25 + 0.001) x
     // 32768 / 32766 dB.

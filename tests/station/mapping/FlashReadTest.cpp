@@ -3,6 +3,7 @@
 // clicker, logger lines with their time, and the stop.
 #include "platform/core/Services.h"
 #include "platform/core/UiMailbox.h"
+#include "platform/core/WorkerThread.h"
 #include "station/core/StationState.h"
 #include "station/mapping/FlashRead.h"
 #include "station/measurement/CaptureAverage.h"
@@ -210,20 +211,23 @@ TEST(FlashRead, ABusyUiThreadHoldsNoReadingBackAndAReportAfterTheBlocksDecides) 
     inputs.readingsTaken = &taken;
     std::atomic<bool> running{true};
     // The receiver and the rotator program go on without the UI thread.
-    std::thread world([&] {
-        while (running) {
-            state.CaptureBlockCount.fetch_add(1);
-            state.publishRotatorAzimuth(state.RotatorAzimuth);
-            std::this_thread::sleep_for(5ms);
-        }
-    });
+    platform::WorkerThread world;
+    world.Start(
+        [&] {
+            while (running) {
+                state.CaptureBlockCount.fetch_add(1);
+                state.publishRotatorAzimuth(state.RotatorAzimuth);
+                std::this_thread::sleep_for(5ms);
+            }
+        },
+        [&running] { running = false; });
     auto reader = std::make_unique<station::TFlashRead>(
         inputs, station::FlashReadView{[&stored](const station::flash::FlashReading& r) { stored.push_back(r.levelDb); }, {}, {}},
         [&mailbox](std::function<void()> call) { mailbox.post(std::move(call)); });
     const auto end = [&] {
         state.StopFlashRead = 1;
         running = false;
-        world.join();
+        world.Join();
         EXPECT_TRUE(reader->WaitFor(10000));
     };
     reader->Start();
