@@ -179,6 +179,10 @@ struct StationState {
         RotatorAzimuth = azimuthDeg;
         RotatorAzimuthReports.fetch_add(1);
     }
+    // Written by the on-the-fly reader: a reading has begun and is not yet
+    // stored or dropped (its reason logged). The horizon worker waits for it
+    // at a row's end before it judges the row.
+    std::atomic<bool> FlashReadingUnderWay{false};
 
     // Station location and sky
     std::string LocationName;

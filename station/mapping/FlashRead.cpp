@@ -47,19 +47,28 @@ public:
         const CaptureAverage a = averageCaptureBlocks(s_, blocks, copy_);
         return flash::FlashReading{a.levelDb, a.lastBlockDb};
     }
+    uint64_t azimuthReportCount() override { return s_.RotatorAzimuthReports.load(); }
     // The rotator turns on in real time whatever clock the reader runs on.
     // A burst of reports queued while the listener was held back is read in
     // well under a millisecond: one more look after the first fresh report
     // takes the newest of them.
-    std::optional<float> azimuthReportedAfter() override {
-        const uint64_t seen = s_.RotatorAzimuthReports.load();
-        const long long until = platform::MillisecondClock() + r_.inputs_.reportWaitMs;
-        while (s_.RotatorAzimuthReports.load() == seen) {
+    std::optional<float> azimuthReportedSince(uint64_t count, int waitMs) override {
+        const long long until = platform::MillisecondClock() + waitMs;
+        while (s_.RotatorAzimuthReports.load() <= count) {
             if (stopRequested() || platform::MillisecondClock() >= until) return std::nullopt;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return s_.RotatorAzimuth.load();
+    }
+    void askAzimuth() override {
+        if (r_.inputs_.askAzimuth && !r_.detached_.load()) r_.inputs_.askAzimuth();
+    }
+    // A detached reader raises nothing: the flag may belong to the next map.
+    void readingUnderWay(bool on) override {
+        if (on == underWay_ || (on && r_.detached_.load())) return;
+        underWay_ = on;
+        s_.FlashReadingUnderWay = on;
     }
     // Posted before it is counted: once the worker sees the count, the store
     // is queued ahead of anything the worker hands the UI thread after it.
@@ -103,6 +112,7 @@ private:
     StationState& s_;
     std::vector<uint8_t> copy_;
     std::optional<flash::FlashTarget> shown_;
+    bool underWay_ = false;
 };
 
 TFlashRead::TFlashRead(FlashReadInputs inputs, FlashReadView view, platform::UiCaller::Post post)
@@ -133,7 +143,7 @@ QString TFlashRead::LastLogLine() const {
 
 void TFlashRead::Execute() {
     FlashThreadHost host(*this);
-    flash::FlashReader reader(host, inputs_.gridAzimuthsDeg);
+    flash::FlashReader reader(host, inputs_.gridAzimuthsDeg, inputs_.reportWaitMs);
     reader.run();
 }
 

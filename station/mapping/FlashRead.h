@@ -11,7 +11,8 @@
 // Wiring for the horizon window (see FlashReader.h for what each part does):
 //   StopFlashRead := 0;
 //   reader = std::make_unique<TFlashRead>(
-//       FlashReadInputs{*mainWindow, gridAzimuths, [this] { Rotator->Stop(); }},
+//       FlashReadInputs{*mainWindow, gridAzimuths, [this] { Rotator->Stop(); },
+//                       [this] { Rotator->AskAzimuth(); }},
 //       FlashReadView{[this](const flash::FlashReading& r) { StoreFlashReading(r); },
 //                     [this](const flash::FlashTarget& t) { ShowFlashTarget(t); },
 //                     [](const QString& line) { mappingLoggerWindow->AddLine(line); }},
@@ -36,12 +37,14 @@ struct StationState;
 struct FlashReadInputs {
     // HorizonMapping, HorizonForward, HorizonAccuracy, RotatorAzimuth,
     // StopFlashRead and the capture buffer are read here; FlashTargetIndex,
-    // FlashTargetAzimuth and FlashDistance are written.
+    // FlashTargetAzimuth, FlashDistance and FlashReadingUnderWay are written.
     StationState& state;
     // The row's azimuths, increasing, whole degrees.
     std::vector<double> gridAzimuthsDeg;
     // StopCommand through the window's rotator link (any thread).
     std::function<void()> sendStop;
+    // AzimuthQuery through the same link (any thread); may be empty.
+    std::function<void()> askAzimuth = {};
     // The clock and the sleeps; empty: the monotonic clock and real sleeps.
     std::function<uint64_t()> clockMs = {};
     std::function<void(int)> sleep = {};
@@ -49,8 +52,9 @@ struct FlashReadInputs {
     // came to its grid azimuth (real milliseconds: the receiver's pace).
     int freshBlockWaitMs = 3000;
     // How long a reading waits for the first position report after its
-    // blocks (real milliseconds: the rotator program's pace).
-    int reportWaitMs = 2000;
+    // blocks, asking the rotator program now and then (real milliseconds:
+    // the rotator program's pace).
+    int reportWaitMs = flash::ReportWaitMs;
     // CurrentSample, advanced on the reader's thread with each stored
     // reading, so the worker's checks never wait for a busy UI thread; may
     // be empty (the view's store then is the only count).

@@ -9,8 +9,8 @@ QString directionText(Direction direction) {
     return direction == Direction::Up ? QStringLiteral("UP") : QStringLiteral("DOWN");
 }
 
-FlashReader::FlashReader(FlashReaderHost& host, std::vector<double> gridAzimuthsDeg)
-    : host_(host), grid_(std::move(gridAzimuthsDeg)) {}
+FlashReader::FlashReader(FlashReaderHost& host, std::vector<double> gridAzimuthsDeg, int reportWaitMs)
+    : host_(host), grid_(std::move(gridAzimuthsDeg)), reportWaitMs_(reportWaitMs) {}
 
 void FlashReader::run() {
     start();
@@ -44,7 +44,7 @@ bool FlashReader::pass() {
 
         int32_t i = index_;
         if (static_cast<float>(window) >= target_.distanceDeg && i >= 1 && lastUpIndex_ != i &&
-            allowed(Direction::Up) && capture(i, Direction::Up)) {
+            tryCapture(i, Direction::Up)) {
             lastUpIndex_ = i;
             index_ = i + 1;
         }
@@ -54,7 +54,7 @@ bool FlashReader::pass() {
         updateTarget();
         i = index_;
         if (static_cast<float>(window) >= target_.distanceDeg && i >= 1 && lastDownIndex_ != i &&
-            allowed(Direction::Down) && capture(i, Direction::Down)) {
+            tryCapture(i, Direction::Down)) {
             lastDownIndex_ = i;
             index_ = i - 1;
         }
@@ -92,6 +92,15 @@ bool FlashReader::allowed(Direction direction) {
     return host_.mapping();
 }
 
+// Marked under way before capture is asked for: a worker that lowers
+// capture and then sees no reading under way knows none can begin any more.
+bool FlashReader::tryCapture(int32_t index, Direction direction) {
+    host_.readingUnderWay(true);
+    const bool stored = allowed(direction) && capture(index, direction);
+    host_.readingUnderWay(false);
+    return stored;
+}
+
 // A reading whose capture overlaps the row's end was taken on that row, at
 // its last grid azimuth, before the elevation moves: it is stored as the
 // row's reading. Without fresh samples nothing is stored or counted.
@@ -109,7 +118,7 @@ bool FlashReader::capture(int32_t index, Direction direction) {
         return false;
     }
     const float targetDeg = static_cast<float>(grid_[static_cast<size_t>(index) - 1]);
-    const std::optional<float> after = host_.azimuthReportedAfter();
+    const std::optional<float> after = positionAfterBlocks();
     // Below one degree the capture needs the exact azimuth, which a turning
     // rotator never reports twice: afterwards the accuracy is the window.
     if (!after || std::fabs(*after - targetDeg) > host_.accuracyDeg()) {
@@ -127,6 +136,21 @@ bool FlashReader::capture(int32_t index, Direction direction) {
     host_.storeReading(*reading);
     logEvent(index, direction);
     return true;
+}
+
+// The first position reported after the blocks. A rotator program may report
+// only while it turns: one standing at a grid azimuth (the arrival at a row's
+// end) is asked, and its answer is a position after the blocks as well.
+std::optional<float> FlashReader::positionAfterBlocks() {
+    const uint64_t seen = host_.azimuthReportCount();
+    int waited = 0;
+    for (;;) {
+        const int slice = std::min(AskAfterMs, reportWaitMs_ - waited);
+        if (const std::optional<float> p = host_.azimuthReportedSince(seen, std::max(slice, 0))) return p;
+        waited += slice;
+        if (waited >= reportWaitMs_ || host_.stopRequested()) return std::nullopt;
+        host_.askAzimuth();
+    }
 }
 
 void FlashReader::logEvent(int32_t index, Direction direction) {

@@ -33,7 +33,8 @@
 //  - the diagnostic target display (UI thread, optional): readerRotatorAzimuthEdit, readerTargetAzimuthEdit,
 //    readerMisalignmentEdit, readerIndexEdit and readerTableAzimuthEdit from FlashTarget;
 //  - the logger (UI thread): each line appended to the mapping logger;
-//  - the rotator link's StopCommand, sent as the reader's last act.
+//  - the rotator link: AzimuthQuery when no report follows a reading's
+//    blocks, and StopCommand, sent as the reader's last act.
 #include <QString>
 
 #include <cstdint>
@@ -49,6 +50,12 @@ constexpr uint64_t FirstTimeoutMs = 15000; // until an interval is known
 constexpr uint64_t MinTimeoutMs = 3000;
 constexpr uint64_t MaxTimeoutMs = 60000;
 constexpr int OkLineEvery = 10;      // captures in order per "OK" line
+// How long a reading waits for a position reported after its blocks, and
+// after how long without one it asks the rotator program (real milliseconds:
+// the rotator's pace). A few report periods: a program that reports only
+// while turning says nothing more once the rotator stands, at a row's end.
+constexpr int ReportWaitMs = 2000;
+constexpr int AskAfterMs = 300;
 
 // One flash reading: the mean of the block means and the last block's mean,
 // both dB.
@@ -85,10 +92,18 @@ public:
     // never the previous reading's samples again. Empty when no block came
     // within a bound or the stop request came first.
     virtual std::optional<FlashReading> takeReading(int blocks) = 0;
-    // The rotator azimuth as reported after the reading's blocks were in:
-    // the newest report once one has come since this call began. Empty when
-    // none came within a bound or the stop request came first.
-    virtual std::optional<float> azimuthReportedAfter() = 0;
+    // How many azimuth reports have come so far.
+    virtual uint64_t azimuthReportCount() = 0;
+    // The newest reported azimuth once more than `count` reports have come,
+    // waiting at most `waitMs` (real milliseconds). Empty when none came in
+    // time or the stop request came first.
+    virtual std::optional<float> azimuthReportedSince(uint64_t count, int waitMs) = 0;
+    // AzimuthQuery through the window's rotator link; its answer comes back
+    // as a report.
+    virtual void askAzimuth() = 0;
+    // A capture has begun (true) or has been stored or dropped, its reason
+    // logged (false): the worker waits for it before it judges a row.
+    virtual void readingUnderWay(bool /*on*/) {}
     // The sink: advances CurrentSample and stores the reading as its row.
     virtual void storeReading(const FlashReading& reading) = 0;
     // The receiver delivered nothing for a reading: the map ends.
@@ -104,7 +119,7 @@ public:
 class FlashReader {
 public:
     // `gridAzimuthsDeg`: the row's azimuths in increasing order, index 1 first.
-    FlashReader(FlashReaderHost& host, std::vector<double> gridAzimuthsDeg);
+    FlashReader(FlashReaderHost& host, std::vector<double> gridAzimuthsDeg, int reportWaitMs = ReportWaitMs);
 
     // The whole run: start, then passes 2 ms apart until the stop request;
     // the StopCommand goes out last.
@@ -128,13 +143,17 @@ private:
     void updateTarget();
     // Whether a reading may be taken in `direction` now.
     bool allowed(Direction direction);
+    // allowed() and capture() with the reading marked under way around them.
+    bool tryCapture(int32_t index, Direction direction);
     bool capture(int32_t index, Direction direction);
+    std::optional<float> positionAfterBlocks();
     void logEvent(int32_t index, Direction direction);
     void checkTimeout();
     void write(const QString& text) { host_.log(text); }
 
     FlashReaderHost& host_;
     std::vector<double> grid_;
+    int reportWaitMs_;
     FlashTarget target_;
     int32_t index_ = 0;
 

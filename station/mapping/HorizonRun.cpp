@@ -489,13 +489,25 @@ private:
         // The rotator stands at the row's last grid azimuth: capture stays
         // allowed until the row's readings are in (bounded), so a reader that
         // a busy machine held back still takes that reading here, on this
-        // row; one really missed is the sampling check's.
+        // row; one really missed is the sampling check's. A reading under way
+        // is waited for, and after capture is lowered one begun just before
+        // is too: the row is judged only once each of its readings is stored
+        // or dropped with its reason in the log.
         const long long until = host_.nowMs() + RowReadingsWaitMs;
-        while (host_.readingsTaken() < rowsSwept * map_.azimuthCount() && host_.nowMs() < until) {
+        const long long latest = host_.nowMs() + UnderWayWaitMs;
+        const auto waiting = [&] {
+            const long long now = host_.nowMs();
+            return now < latest && (now < until || host_.readingUnderWay());
+        };
+        while (host_.readingsTaken() < rowsSwept * map_.azimuthCount() && waiting()) {
             stopCheck(QString());
             sleep(10);
         }
         host_.setMapping(false);
+        while (host_.readingUnderWay() && host_.nowMs() < latest) {
+            stopCheck(QString());
+            sleep(10);
+        }
         forward_ = !forwardRow;
         host_.setDirection(forward_);
         checkScanComplete();

@@ -58,6 +58,8 @@ public:
     virtual void setMapping(bool /*on*/) {}
     // Readings the reader has stored so far (CurrentSample).
     virtual int readingsTaken() { return 0; }
+    // A reading has begun at the reader and is not yet stored or dropped.
+    virtual bool readingUnderWay() { return false; }
     // All readings are in: the capture and the reader stop, the phase reads
     // "Finished mapping PRESS STOP", "Save readings" comes back.
     virtual void completeOnTheFly() {}
@@ -90,6 +92,9 @@ constexpr int ArrivalLookMs = 50;
 constexpr long long LastRowSettleMs = 2000;
 // How long a row's end keeps capture allowed for the row's last readings.
 constexpr long long RowReadingsWaitMs = 1000;
+// How long a row's end waits at most for a reading under way at the reader
+// (the reader's own waits for blocks and a position end it within 5 s).
+constexpr long long UnderWayWaitMs = 10000;
 
 extern const QString SamplingErrorText;
 

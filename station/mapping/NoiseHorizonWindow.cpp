@@ -516,8 +516,9 @@ void NoiseHorizonWindow::endRunThreads() {
 void NoiseHorizonWindow::startReader() {
     std::vector<double> grid;
     for (int c = 0; c < Map.azimuthCount(); ++c) grid.push_back(std::trunc(Map.azimuthAt(c)));
-    station::FlashReadInputs in{*mainWindow, grid, [this] { Rotator->Stop(); }};
+    station::FlashReadInputs in{*mainWindow, grid, [this] { Rotator->Stop(); }, [this] { Rotator->AskAzimuth(); }};
     in.readingsTaken = &ReadingsTaken;
+    mainWindow->FlashReadingUnderWay = false;
     if (WorkerTimeScale != 1) {
         // Tests run the reader on the worker's shortened clock.
         const double scale = WorkerTimeScale;

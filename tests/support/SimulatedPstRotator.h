@@ -21,7 +21,7 @@ public:
         double azDeg = 180;
         double elDeg = 45;
         double speedDegPerS = 0; // 0 moves at once
-        QString report = QStringLiteral("query"); // query, datagram or periodic
+        QString report = QStringLiteral("query"); // query, datagram, periodic, moving or moving-both
         int periodMs = 1000;
         QString behaviour = QStringLiteral("normal"); // silent, stall, malformed, oversized
         QString traceFile; // where it writes its true position over time (none when empty)

@@ -35,7 +35,10 @@ void usage() {
                  "  --az DEG --el DEG  start position (180, 45)\n"
                  "  --speed DEG_PER_S  turning speed of both axes (6); 0 moves at once\n"
                  "  --report MODE      query (answer queries only), datagram (both positions after\n"
-                 "                     every datagram too) or periodic (also every --period-ms)\n"
+                 "                     every datagram too), periodic (also every --period-ms),\n"
+                 "                     moving (also every --period-ms the axis that turns, and once\n"
+                 "                     more when it arrives; nothing while both stand) or\n"
+                 "                     moving-both (the same, both axes while either turns)\n"
                  "  --period-ms N      period of the periodic report (1000)\n"
                  "  --behaviour B      normal, silent (never answers), stall (never moves),\n"
                  "                     malformed (answers that break the answer form),\n"
@@ -161,10 +164,30 @@ public:
                 answer('A');
                 answer('E');
             }
+            if (report == "moving" || report == "moving-both") reportWhileMoving(t, lastReport);
         }
     }
 
 private:
+    // Reports while an axis turns, and once more as it arrives: a rotator
+    // program that falls silent while the rotator stands.
+    void reportWhileMoving(double t, double& lastReport) {
+        const bool both = report == "moving-both";
+        const bool azMoving = az.position != az.target, elMoving = el.position != el.target;
+        const bool azArrived = azWasMoving_ && !azMoving, elArrived = elWasMoving_ && !elMoving;
+        azWasMoving_ = azMoving;
+        elWasMoving_ = elMoving;
+        bool sendAz = azArrived, sendEl = elArrived;
+        if ((azMoving || elMoving) && (t - lastReport) * 1000 >= periodMs) {
+            lastReport = t;
+            sendAz = sendAz || azMoving || both;
+            sendEl = sendEl || elMoving || both;
+        }
+        if (both && (sendAz || sendEl)) sendAz = sendEl = true;
+        if (sendAz) answer('A');
+        if (sendEl) answer('E');
+    }
+
     int fail(const char* what) {
         std::fprintf(stderr, "pstrotator-sim: %s: %s\n", what, std::strerror(errno));
         return 2;
@@ -249,6 +272,7 @@ private:
 
     int sock_ = -1;
     unsigned malformedIndex_ = 0;
+    bool azWasMoving_ = false, elWasMoving_ = false;
 };
 
 } // namespace

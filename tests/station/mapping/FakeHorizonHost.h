@@ -59,11 +59,14 @@ struct FakeHorizonHost : station::horizon::HorizonHost {
             lastReportMs = now;
         }
     }
+    // A test holds the reader (a reading under way on a busy machine).
+    bool readerHeld = false, underWay = false;
     void reader() {
         if (!mapping || gridAzimuths.empty()) {
             readerIndex = -1;
             return;
         }
+        if (readerHeld) return;
         const int a = static_cast<int>(gridAzimuths.size());
         if (readerIndex == a || readerIndex == -2) return; // the row is read; wait for the next
         if (readerIndex < 0) readerIndex = forwardFlag ? 0 : a - 1;
@@ -84,6 +87,7 @@ struct FakeHorizonHost : station::horizon::HorizonHost {
     void setMapping(bool on) override { mapping = on; }
     void setDirection(bool forward) override { forwardFlag = forward; }
     int readingsTaken() override { return flashTaken; }
+    bool readingUnderWay() override { return underWay; }
     void completeOnTheFly() override { completed = true; }
     void showSampling(bool ok, int count) override { samplingShown.emplace_back(ok, count); }
 

@@ -30,8 +30,9 @@ namespace {
 
 class FlashEndToEnd : public StationFixture {
 protected:
-    void startRun(double speedDegPerS, int reportPeriodMs) {
-        startPstRotator({0, 0, speedDegPerS, QStringLiteral("periodic"), reportPeriodMs, QStringLiteral("normal"), {}});
+    void startRun(double speedDegPerS, int reportPeriodMs, const QString& report = QStringLiteral("periodic"),
+                  std::vector<double> grid = {0, 5, 10, 15, 20}, float accuracyDeg = 1.0f) {
+        startPstRotator({0, 0, speedDegPerS, report, reportPeriodMs, QStringLiteral("normal"), {}});
         state.CaptureBuffer.fill(0);
         // The capture thread's blocks, one every 14 ms as at 2.4 MS/s, each
         // of samples that tell the azimuth last reported: pairs (128 + az, 128).
@@ -48,7 +49,7 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(14));
             }
         }, [this] { blocksEnd = true; });
-        state.HorizonAccuracy = 1.0f;
+        state.HorizonAccuracy = accuracyDeg;
         state.RotatorAzimuth = -100; // nothing reported yet
         state.HorizonForward = 1;
         state.HorizonMapping = 0;
@@ -62,9 +63,10 @@ protected:
                                     {},
                                     [this](const QString& line) { lines.push_back(line); }};
         reader = std::make_unique<station::TFlashRead>(
-            station::FlashReadInputs{state, {0, 5, 10, 15, 20}, [this] { link->Stop(); }}, view,
-            platform::guardedPost(mailbox));
+            station::FlashReadInputs{state, std::move(grid), [this] { link->Stop(); }, [this] { link->AskAzimuth(); }},
+            view, platform::guardedPost(mailbox));
         reader->Start();
+        link->AskAzimuth(); // a rotator program may report only while it turns
         ASSERT_TRUE(QTest::qWaitFor([this] { return state.RotatorAzimuth == 0.0f; }, 10000));
         QTest::qWait(station::flash::StartDelayMs + 100); // the reader's start delay
     }
@@ -79,14 +81,19 @@ protected:
         blocksEnd = true;
         blocks.Join();
     }
-    // A row to `azDeg`, swept with capture raised; lowered on arrival.
-    void sweepRow(const char* azDeg) {
+    // A row to `azDeg`, swept with capture raised; lowered on arrival, once
+    // `readings` are in or 1 s has passed, and no reading is under way.
+    void sweepRow(const char* azDeg, size_t readings = 0) {
         state.HorizonMapping = 1;
         QTest::qWait(50); // as the worker's row start does before its command
         link->Send(rotator::AzimuthCommand(QString::fromLatin1(azDeg)));
         const float end = QString::fromLatin1(azDeg).toFloat();
         ASSERT_TRUE(QTest::qWaitFor([this, end] { return state.RotatorAzimuth == end; }, 10000));
         QTest::qWait(100);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        QTest::qWaitFor([&] {
+            return state.FlashReadingUnderWay ? false : taken.size() >= readings || std::chrono::steady_clock::now() >= until;
+        }, 10000);
         state.HorizonMapping = 0;
     }
 
@@ -134,6 +141,19 @@ TEST_F(FlashEndToEnd, TwoRowsAtFiveDegreesPerSecondWithReportsEvery50Ms) {
     const auto sent = pstRotator->Received();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back(), rotator::StopCommand()); // the reader's last act
+}
+
+// Below one degree a capture needs the exact grid azimuth; the row's last
+// one is the arrival report, after which this rotator program is silent
+// (reports only while it turns, here 0.7 degrees apart, so "1.0" is the
+// arrival's). The reader asks, and the answer confirms the reading; the
+// first, taken while the rotator stands at the row's start, is confirmed by
+// the first report of the turn or an answer.
+TEST_F(FlashEndToEnd, AReadingOnTheArrivalReportOfASilentRotatorIsConfirmedByAnAnswer) {
+    startRun(1, 700, QStringLiteral("moving"), {0, 1}, 0.5f);
+    sweepRow("1", 2);
+    EXPECT_EQ(taken, (std::vector<int>{0, 1}));
+    for (const QString& line : lines) EXPECT_FALSE(line.contains(QStringLiteral("DROPPED"))) << line.toStdString();
 }
 
 TEST_F(FlashEndToEnd, ReportsTooSparseLeaveTheRowShort) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -33,8 +34,18 @@ struct FakeHost : FlashReaderHost {
     std::function<void(FakeHost&)> onStore; // the world moves while the UI thread stores
     std::function<void(FakeHost&)> onTake;  // the world moves while the blocks are taken
     // The first position reported after the blocks; by default the azimuth
-    // as reported now.
+    // as reported now. With reportsAsEvents only report() counts (the world
+    // moving, a query answered), and a wait for one lets the world move on.
     std::function<std::optional<float>(FakeHost&)> reportAfter;
+    bool reportsAsEvents = false;
+    uint64_t reports = 0;
+    int queries = 0;
+    std::function<void(FakeHost&)> onQuery;
+    bool underWay = false;
+    void report(float az) {
+        rotator = az;
+        ++reports;
+    }
 
     uint64_t nowMs() override { return now; }
     void sleepMs(int ms) override {
@@ -55,9 +66,20 @@ struct FakeHost : FlashReaderHost {
         if (onTake) onTake(*this);
         return r;
     }
-    std::optional<float> azimuthReportedAfter() override {
-        return reportAfter ? reportAfter(*this) : std::optional<float>(rotator);
+    uint64_t azimuthReportCount() override { return reports; }
+    std::optional<float> azimuthReportedSince(uint64_t count, int waitMs) override {
+        if (!reportsAsEvents) return reportAfter ? reportAfter(*this) : std::optional<float>(rotator);
+        for (int waited = 0; reports <= count; ++waited) {
+            if (waited >= waitMs || stop) return std::nullopt;
+            sleepMs(1);
+        }
+        return rotator;
     }
+    void askAzimuth() override {
+        ++queries;
+        if (onQuery) onQuery(*this);
+    }
+    void readingUnderWay(bool on) override { underWay = on; }
     void storeReading(const FlashReading& r) override {
         stored.emplace_back(now, r.levelDb);
         storedElevations.push_back(takenAt);
@@ -348,6 +370,96 @@ TEST(FlashReader, ADroppedReadingSaysWhereTheRotatorWas) {
     EXPECT_EQ(h.lines, (std::vector<std::string>{
                            "WARNING - READING DROPPED, ROTATOR LEFT THE WINDOW  index=1  target=185  reported=186.9  UP",
                            "WARNING - READING DROPPED, NO POSITION REPORT AFTER IT  index=1  target=185  DOWN"}));
+}
+
+namespace {
+
+float oneDecimal(double az) { return static_cast<float>(std::round(az * 10) / 10); }
+
+// One forward row against a rotator program that reports only while the
+// rotator turns: every 100 ms with one decimal, once more on arrival, never
+// while it stands; a query is answered 20 ms later, or never. The worker's
+// row end: capture stays allowed until the row's readings are in, for
+// 1000 ms after the arrival and while a reading is under way; then the row
+// is judged.
+struct QuietWhenStanding {
+    double az = 0, target = 0, speedDegPerS = 0;
+    size_t rowLength = 0;
+    bool answersQueries = true;
+    uint64_t startAt = 0, last = 0, lastReport = 0;
+    std::optional<uint64_t> answerAt, arrivedAt, judgedAt;
+    size_t linesWhenJudged = 0;
+
+    void operator()(FakeHost& h) {
+        const uint64_t from = std::max(last, startAt);
+        last = h.now;
+        if (h.now >= startAt && !arrivedAt) {
+            az = std::min(az + speedDegPerS * static_cast<double>(h.now - from) / 1000.0, target);
+            if (az >= target) {
+                arrivedAt = h.now;
+                h.report(oneDecimal(az));
+            } else if (h.now - lastReport >= 100) {
+                lastReport = h.now;
+                h.report(oneDecimal(az));
+            }
+        }
+        if (answerAt && h.now >= *answerAt) {
+            answerAt.reset();
+            h.report(oneDecimal(az));
+        }
+        if (arrivedAt && !judgedAt &&
+            (h.stored.size() >= rowLength || (h.now - *arrivedAt >= 1000 && !h.underWay))) {
+            h.isMapping = false;
+            judgedAt = h.now;
+            linesWhenJudged = h.lines.size();
+            h.stop = true;
+        }
+    }
+    void ask(FakeHost& h) {
+        if (answersQueries && !answerAt) answerAt = h.now + 20;
+    }
+};
+
+} // namespace
+
+// Below one degree a capture needs the exact grid azimuth; at the row's end
+// that is the arrival report, after which such a program is silent. The
+// reader asks, and the answer is the position after the blocks: the row is
+// whole. When nothing answers, the reading is dropped, and the row is judged
+// only after the reason reached the log.
+TEST(FlashReader, TheArrivalReportsReadingIsConfirmedByAnAnswerWhenTheRotatorFallsSilent) {
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "queries answered" : "queries unanswered");
+        FakeHost h;
+        h.accuracy = 0.5f;
+        h.isMapping = true;
+        h.reportsAsEvents = true;
+        h.report(160);
+        QuietWhenStanding world{};
+        world.az = 160;
+        world.target = 170;
+        world.speedDegPerS = 1.0;
+        world.rowLength = 11;
+        world.answersQueries = answers;
+        world.startAt = h.now + 600; // the worker's command after the reader's start delay
+        h.onSleep = std::ref(world);
+        h.onQuery = [&world](FakeHost& w) { world.ask(w); };
+        h.onTake = [](FakeHost& w) { w.sleepMs(45); }; // three blocks at 2.4 MS/s
+        FlashReader r(h, grid(160, 170, 1));
+        r.run();
+        ASSERT_TRUE(world.arrivedAt && world.judgedAt);
+        EXPECT_GE(h.queries, 1);
+        if (answers) {
+            EXPECT_EQ(h.levels(), (std::vector<float>{160, 161, 162, 163, 164, 165, 166, 167, 168, 169, 170}));
+            EXPECT_LT(*world.judgedAt - *world.arrivedAt, 1000u);
+            for (const std::string& line : h.lines) EXPECT_EQ(line.find("DROPPED"), std::string::npos) << line;
+            continue;
+        }
+        EXPECT_EQ(h.stored.size(), 10u);
+        ASSERT_EQ(world.linesWhenJudged, h.lines.size());
+        EXPECT_EQ(h.lines.back(), "WARNING - READING DROPPED, NO POSITION REPORT AFTER IT  index=11  target=170  UP");
+        EXPECT_GT(*world.judgedAt - *world.arrivedAt, 1000u);
+    }
 }
 
 TEST(FlashReader, TenCapturesInOrderGiveOneOkLine) {

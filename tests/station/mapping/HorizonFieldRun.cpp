@@ -11,6 +11,13 @@
 //   FIELD_MAPS=5 build/tests-bin/horizon_field_run &
 //   while kill -STOP $! 2>/dev/null; do sleep 0.4; kill -CONT $!; sleep 1.1; done
 //
+// The environment sets the run (defaults in brackets): FIELD_MAPS [1],
+// FIELD_AZ [160-200], FIELD_EL [10-20] (degrees, any whole values), FIELD_ACCURACY
+// [1.0] (one of the window's choices), FIELD_SPEED [6] (deg/s), FIELD_PERIOD_MS
+// [150] and FIELD_REPORT [periodic]: how the simulated PstRotator reports on
+// its own (periodic, moving: only the turning axis while it turns and once on
+// arrival, moving-both: both axes while either turns).
+//
 // One line per map: whether it completed (or the message it ended with), the
 // readings stored, those whose blocks were taken outside their grid
 // azimuth's capture window or off their row (beyond the 0.05 degrees the
@@ -138,42 +145,66 @@ protected:
 
 } // namespace
 
+namespace {
+
+QString setting(const char* name, const char* otherwise) {
+    const char* v = std::getenv(name);
+    return QString::fromLatin1(v && *v ? v : otherwise);
+}
+std::pair<double, double> range(const char* name, const char* otherwise) {
+    const QStringList parts = setting(name, otherwise).split(QLatin1Char('-'));
+    return {parts.value(0).toDouble(), parts.value(1).toDouble()};
+}
+
+} // namespace
+
 TEST_F(FieldRun, OnTheFlyMaps) {
-    const int maps = std::max(1, std::atoi(std::getenv("FIELD_MAPS") ? std::getenv("FIELD_MAPS") : "1"));
+    const int maps = std::max(1, setting("FIELD_MAPS", "1").toInt());
+    const auto [azMin, azMax] = range("FIELD_AZ", "160-200");
+    const auto [elMin, elMax] = range("FIELD_EL", "10-20");
+    const QString accuracy = setting("FIELD_ACCURACY", "1.0");
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     BlockLog blocks;
     receiver->setSampleSource(blocks.source());
     receiver->setPaced(true);
     testsupport::SimulatedPstRotator::Options o;
-    o.azDeg = 160;
-    o.elDeg = 10;
-    o.speedDegPerS = 6;
-    o.report = QStringLiteral("periodic");
-    o.periodMs = 150;
+    o.azDeg = azMin;
+    o.elDeg = elMin;
+    o.speedDegPerS = setting("FIELD_SPEED", "6").toDouble();
+    o.report = setting("FIELD_REPORT", "periodic");
+    o.periodMs = setting("FIELD_PERIOD_MS", "150").toInt();
     o.traceFile = dir.filePath(QStringLiteral("trace.txt"));
     startPstRotator(o);
     createAllWindows();
     mainWindow->onNoiseHorizonClicked();
     mainWindow->SampleRate = 2400000;
     auto* w = noiseHorizonWindow;
-    // Azimuth 160-200, elevation 10-20, step 1, accuracy 1.0, on the fly.
-    w->azimuthMaxCombo->setItemIndex(20);
+    // Step 1, on the fly; the range as set, whole degrees the lists (tens)
+    // may not hold.
+    w->azimuthMaxCombo->setItemIndex(36);
     w->onAzimuthMaxChanged();
-    w->azimuthMinCombo->setItemIndex(16);
+    w->azimuthMinCombo->setItemIndex(0);
     w->onAzimuthMinChanged();
-    w->elevationMaxCombo->setItemIndex(2);
+    w->elevationMaxCombo->setItemIndex(9);
     w->onElevationMaxChanged();
-    w->elevationMinCombo->setItemIndex(1);
+    w->elevationMinCombo->setItemIndex(0);
     w->onElevationMinChanged();
     w->step1Option->setChecked(true);
-    w->accuracyCombo->setItemIndex(3);
+    ASSERT_GE(w->accuracyCombo->findText(accuracy + QStringLiteral(" deg.")), 0) << qPrintable(accuracy);
+    w->accuracyCombo->setItemIndex(w->accuracyCombo->findText(accuracy + QStringLiteral(" deg.")));
     w->onAccuracyChanged();
     w->dampingCombo->setItemIndex(0);
     w->onDampingChanged();
     w->scanModeCombo->setItemIndex(0);
     w->onScanModeChanged();
+    mainWindow->HorizonAzMin = static_cast<float>(azMin);
+    mainWindow->HorizonAzMax = static_cast<float>(azMax);
+    mainWindow->HorizonElMin = static_cast<float>(elMin);
+    mainWindow->HorizonElMax = static_cast<float>(elMax);
     const double windowDeg = mainWindow->HorizonAccuracy;
+    std::printf("azimuth %g-%g, elevation %g-%g, accuracy %s, %g deg/s, reports %s every %d ms\n", azMin, azMax, elMin,
+                elMax, qPrintable(accuracy), o.speedDegPerS, qPrintable(o.report), o.periodMs);
 
     int complete = 0, misplacedAll = 0;
     for (int run = 1; run <= maps; ++run) {

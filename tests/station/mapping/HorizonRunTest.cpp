@@ -349,6 +349,56 @@ TEST(HorizonRowMotion, PeerSilentMidRowEndsWithAMessage) {
     EXPECT_FALSE(host.mapping);
 }
 
+// The reader's last reading of the first row is under way for 3 s (a busy
+// machine, a rotator program that has to be asked): the worker waits for it
+// beyond its second for the row's readings, and judges the row only once it
+// is stored, or dropped with its reason in the log.
+TEST(HorizonRowMotion, ARowIsJudgedOnlyOnceAReadingUnderWayIsStoredOrDropped) {
+    for (const bool stored : {true, false}) {
+        SCOPED_TRACE(stored ? "stored" : "dropped");
+        const HorizonMap map = onTheFly(0, 30, 0, 20, 10);
+        FakeHorizonHost host;
+        withReader(host, map);
+        std::optional<long long> endsAt;
+        const QString dropped = QStringLiteral("WARNING - READING DROPPED, NO POSITION REPORT AFTER IT  index=4  target=30  UP");
+        host.onWait = [&](FakeHorizonHost& h) {
+            if (!endsAt && h.flashTaken == 3) h.readerHeld = true;
+            if (!endsAt && h.readerHeld && h.mapping && std::fabs(h.reportedAz - 30) <= 1) {
+                h.underWay = true;
+                endsAt = h.now + 3000;
+            }
+            if (endsAt && h.underWay && h.now >= *endsAt) {
+                h.underWay = false;
+                if (stored) {
+                    ++h.flashTaken;
+                    h.readings.push_back({h.flashTaken, {30, h.el}, h.az, h.el, FakeHorizonHost::noiseAt(h.az, h.el)});
+                    h.readerIndex = 4; // the row is read
+                } else {
+                    h.appended.push_back(dropped);
+                }
+            }
+            if (endsAt && !h.underWay && !h.mapping) h.readerHeld = false;
+        };
+        const HorizonOutcome out = runHorizon(map, host);
+        ASSERT_TRUE(endsAt);
+        if (stored) {
+            EXPECT_EQ(out.end, HorizonEnd::Complete) << out.message.toStdString();
+            EXPECT_EQ(out.readingsTaken, 12);
+            for (const auto& [ok, n] : host.samplingShown) EXPECT_TRUE(ok) << n;
+            continue;
+        }
+        EXPECT_EQ(out.end, HorizonEnd::SamplingError);
+        const auto at = [&host](const QString& start) {
+            return std::find_if(host.appended.begin(), host.appended.end(),
+                                [&](const QString& l) { return l.startsWith(start); }) -
+                   host.appended.begin();
+        };
+        const auto warning = at(dropped), error = at(QStringLiteral("*** SAMPLING ERROR *** readings=3 expected=4"));
+        ASSERT_LT(error, static_cast<long>(host.appended.size()));
+        EXPECT_LT(warning, error);
+    }
+}
+
 TEST(HorizonRowMotion, StopDuringARowEndsWithTheEndSteps) {
     const HorizonMap map = onTheFly(0, 30, 0, 20, 10);
     FakeHorizonHost host;
