@@ -47,6 +47,50 @@ TEST(ContourMap, AOnePointPeakOfALargeMapShowsAtCoarsePivots) {
     }
 }
 
+// The window's range runs 10 past the grid on each side, so the outermost
+// pivots lie outside and show 0; the readings between them and the last
+// pivots inside belong to those pivots' cells, so a one-point peak on the
+// border shows at every pivot resolution.
+TEST(ContourMap, AOnePointPeakOnTheGridsBorderShowsAtEveryResolution) {
+    struct Case {
+        const char* what;
+        int elevations, azimuths; // the grid: E columns by A rows
+        int elevationRow, azimuthIndex;
+    };
+    const Case cases[] = {
+        {"360 x 91, 90 deg elevation", 91, 360, 91, 180},
+        {"360 x 91, azimuth 4 deg", 91, 360, 40, 5},
+        {"360 x 91, corner", 91, 360, 1, 360},
+        {"1000 x 1000, azimuth index 2", 1000, 1000, 500, 2},
+        {"1000 x 1000, elevation row 1000", 1000, 1000, 1000, 500},
+        {"1000 x 1000, corner", 1000, 1000, 1000, 1},
+    };
+    for (const Case& c : cases) {
+        MapGrid raw(c.elevations, c.azimuths);
+        for (int e = 1; e <= c.elevations; ++e)
+            for (int a = 1; a <= c.azimuths; ++a) raw.set(e, a, -30);
+        raw.set(c.elevationRow, c.azimuthIndex, -5);
+        for (const int nx : {10, 20, 50, 100, 200, 500, 1000, 2000})
+            for (const double ratio : {0.4, 1.0}) {
+                const int ny = std::max(2, static_cast<int>(nx * ratio));
+                const double xHigh = c.azimuths + 10, yHigh = c.elevations + 10;
+                const PivotField f = sampleCellMaxima(raw, -10, xHigh, -10, yHigh, nx, ny);
+                double highest = -1e9;
+                for (int j = 0; j < f.ny; ++j)
+                    for (int i = 0; i < f.nx; ++i) {
+                        const double x = f.x0 + i * f.dx, y = f.y0 + j * f.dy;
+                        const bool inside = x >= 1 && x < c.azimuths + 1 && y >= 1 && y < c.elevations + 1;
+                        if (!inside) {
+                            EXPECT_EQ(f.at(i, j), 0) << c.what << " at " << x << ", " << y;
+                            continue;
+                        }
+                        highest = std::max(highest, f.at(i, j));
+                    }
+                EXPECT_EQ(highest, -5) << c.what << ", " << nx << " x " << ny << " pivots";
+            }
+    }
+}
+
 TEST(ContourMap, PivotsFinerThanTheGridShowWhatTheirPointsShow) {
     MapGrid raw(4, 20);
     for (int c = 1; c <= 4; ++c)

@@ -37,6 +37,27 @@ Span readingSpan(double at, double half, int count) {
     return {static_cast<int>(first), static_cast<int>(last)};
 }
 
+// The spans of n pivots at low, low + step, ... along one axis. Where the
+// lattice runs past the grid, the cells of the outermost inside pivots reach
+// to the grid's edge, so every reading lies in some inside pivot's cell.
+std::vector<Span> axisSpans(double low, double step, int n, double half, int count) {
+    std::vector<Span> spans(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) spans[static_cast<size_t>(i)] = readingSpan(low + i * step, half, count);
+    if (!(half > 0.5)) return spans; // finer than the grid: every reading has a pivot of its own
+    const auto empty = [](const Span& s) { return s.first > s.last; };
+    for (int i = 0; i < n; ++i) {
+        Span& s = spans[static_cast<size_t>(i)];
+        if (empty(s)) continue;
+        for (const int k : {i - 1, i + 1}) {
+            if (k < 0 || k >= n || !empty(spans[static_cast<size_t>(k)])) continue;
+            const double at = low + k * step;
+            if (at < 1) s.first = 1;
+            else if (at >= count + 1) s.last = count;
+        }
+    }
+    return spans;
+}
+
 double highestIn(const MapGrid& raw, Span rows, Span columns) {
     if (rows.first > rows.last || columns.first > columns.last) return 0.0;
     double highest = raw(columns.first, rows.first);
@@ -67,14 +88,12 @@ double contourCellMax(const MapGrid& raw, double x, double y, double halfX, doub
 
 PivotField sampleCellMaxima(const MapGrid& raw, double xLow, double xHigh, double yLow, double yHigh, int nx, int ny) {
     PivotField f = pivotLattice(xLow, xHigh, yLow, yHigh, nx, ny);
-    const double halfX = std::fabs(f.dx) / 2, halfY = std::fabs(f.dy) / 2;
-    std::vector<Span> rows(static_cast<size_t>(f.nx));
-    for (int i = 0; i < f.nx; ++i) rows[static_cast<size_t>(i)] = readingSpan(f.x0 + i * f.dx, halfX, raw.rows());
-    for (int j = 0; j < f.ny; ++j) {
-        const Span columns = readingSpan(f.y0 + j * f.dy, halfY, raw.columns());
+    const std::vector<Span> rows = axisSpans(f.x0, f.dx, f.nx, std::fabs(f.dx) / 2, raw.rows());
+    const std::vector<Span> columns = axisSpans(f.y0, f.dy, f.ny, std::fabs(f.dy) / 2, raw.columns());
+    for (int j = 0; j < f.ny; ++j)
         for (int i = 0; i < f.nx; ++i)
-            f.values[static_cast<size_t>(j) * f.nx + i] = highestIn(raw, rows[static_cast<size_t>(i)], columns);
-    }
+            f.values[static_cast<size_t>(j) * f.nx + i] =
+                highestIn(raw, rows[static_cast<size_t>(i)], columns[static_cast<size_t>(j)]);
     return f;
 }
 

@@ -40,7 +40,9 @@ double contourZ(const MapGrid& raw, double x, double y);
 double contourCellMax(const MapGrid& raw, double x, double y, double halfX, double halfY);
 
 // Pivots spread as samplePivots spreads them, each given contourCellMax over
-// half a pivot spacing to each side.
+// half a pivot spacing to each side; where the pivots run past the grid, the
+// cells of the outermost pivots inside reach to the grid's edge, so a peak on
+// the border is never stepped over either.
 PivotField sampleCellMaxima(const MapGrid& raw, double xLow, double xHigh, double yLow, double yHigh, int nx, int ny);
 
 struct IsoSegment {
