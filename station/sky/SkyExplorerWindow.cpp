@@ -200,10 +200,11 @@ SkyExplorerWindow::SkyExplorerWindow(QWidget* owner) : platform::TForm(QStringLi
         e->setReadOnly(true);
         e->setEnabled(false);
     }
-    label(QStringLiteral("Declination"), 948, 597);
-    targetDeclinationEdit = edit(QString(), 1000, 594, 80, 21);
-    label(QStringLiteral("Righ Ascension"), 948, 623);
-    targetRightAscensionEdit = edit(QString(), 1000, 620, 80, 21);
+    // The fields stand clear of "Righ Ascension" (76 px at 11 px).
+    label(QStringLiteral("Declination"), 936, 597);
+    targetDeclinationEdit = edit(QString(), 1018, 594, 64, 21);
+    label(QStringLiteral("Righ Ascension"), 936, 623);
+    targetRightAscensionEdit = edit(QString(), 1018, 620, 64, 21);
     statusLineLabel = label(QString(), 678, 660);
 
     // Reached by code only.

@@ -1,7 +1,13 @@
+#include "platform/gui/Controls.h"
 #include "platform/gui/Form.h"
+#include "support/CaptionLayout.h"
 
+#include <QFrame>
 #include <QPushButton>
 
+#include <functional>
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using platform::TForm;
@@ -68,4 +74,39 @@ TEST(FormScaling, CloseRunsHandlersAlsoWhenHidden) {
     probe.Close();
     EXPECT_TRUE(probe.isVisible());
     EXPECT_EQ(probe.closes, 1);
+}
+
+// The caption check that window tests run at every size level: what it
+// flags and what it lets pass.
+TEST(FormScaling, CaptionCheckFindsWhatHidesACaption) {
+    struct Case {
+        const char* what;
+        std::function<void(TForm&, platform::TLabel*)> build;
+        const char* problem; // a part of the one line expected, or nullptr for none
+    };
+    const Case cases[] = {
+        {"alone", [](TForm&, platform::TLabel*) {}, nullptr},
+        {"a field beside it", [](TForm& f, platform::TLabel* l) { f.edit({}, l->geometry().right() + 4, 8, 60, 21); }, nullptr},
+        {"a field over its end", [](TForm& f, platform::TLabel* l) { f.edit({}, l->geometry().right() - 4, 8, 60, 21); }, "overlapped by"},
+        {"a hidden field over it", [](TForm& f, platform::TLabel*) { f.edit({}, 0, 0, 200, 40)->hide(); }, nullptr},
+        {"a bevel under it", [](TForm& f, platform::TLabel*) { f.bevel(0, 0, 200, 40); }, nullptr},
+        {"a panel over it", [](TForm& f, platform::TLabel*) { f.panel(0, 0, 200, 40); }, "overlapped by"},
+        {"too narrow", [](TForm&, platform::TLabel* l) { l->setAutoSize(false); l->resize(20, l->height()); }, "its text needs"},
+        {"too low", [](TForm&, platform::TLabel* l) { l->setAutoSize(false); l->resize(l->width(), 5); }, "its text needs"},
+        {"past the edge", [](TForm&, platform::TLabel* l) { l->move(180, 10); }, "edge"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TForm form(QStringLiteral("TFormTest"), nullptr);
+        form.setDesignClientSize(200, 100);
+        platform::TLabel* label = form.label(QStringLiteral("Righ Ascension"), 10, 10);
+        c.build(form, label);
+        const std::vector<std::string> problems = testsupport::captionProblems(&form);
+        if (!c.problem) {
+            EXPECT_THAT(problems, ::testing::IsEmpty());
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+    }
 }

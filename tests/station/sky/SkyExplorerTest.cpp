@@ -15,6 +15,7 @@
 #include "station/sky/SkyMap.h"
 #include "station/sky/SkyExplorerWindow.h"
 #include "station/sky/RotatorPresetsWindow.h"
+#include "support/CaptionLayout.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimeZone>
+
+#include <gmock/gmock.h>
 
 using Datagrams = std::vector<QByteArray>;
 
@@ -343,6 +346,47 @@ TEST_F(SkyExplorer, NamesToggleAndSizeLevels) {
     skyExplorerWindow->onEnlargeClicked();
     EXPECT_EQ(skyExplorerWindow->SkyMap().width, 1081);
     EXPECT_EQ(skyExplorerWindow->largeMapPicture->size(), QSize(1081, 541));
+}
+
+// The window has two size levels: as designed, and one "-" smaller. The
+// rotator column shows only while PstRotator runs, and tracking a map point
+// puts up texts of its own.
+TEST_F(SkyExplorer, EveryCaptionReadsWholeAtEverySizeLevel) {
+    struct Step {
+        const char* press;
+        void (SkyExplorerWindow::*handler)();
+        int level;
+    };
+    const Step steps[] = {
+        {"opened", nullptr, 0},
+        {"-", &SkyExplorerWindow::onShrinkClicked, 1},
+        {"- again", &SkyExplorerWindow::onShrinkClicked, 1},
+        {"+", &SkyExplorerWindow::onEnlargeClicked, 0},
+    };
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running ? "PstRotator running, a map point tracked" : "no PstRotator");
+        if (running) {
+            openWithPstRotator();
+            skyExplorerWindow->onLargeMapClicked(skyExplorerWindow->largeMapPicture->geometry().center());
+            skyExplorerWindow->onTrackingTimer();
+            ASSERT_EQ(skyExplorerWindow->trackingTargetLabel->text(), "Mouse Position");
+            ASSERT_EQ(skyExplorerWindow->modeLabel->text(), "Auto tracking");
+        } else {
+            createAllWindows();
+            mainWindow->onSkyExplorerClicked();
+        }
+        ASSERT_EQ(skyExplorerWindow->rotatorAzimuthEdit->isHidden(), !running);
+        // The object names lie over the map and may overlap each other.
+        const std::vector<const QLabel*> names(skyExplorerWindow->NameLabels.begin(), skyExplorerWindow->NameLabels.end());
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.press);
+            if (step.handler) (skyExplorerWindow->*step.handler)();
+            ASSERT_EQ(skyExplorerWindow->sizeLevel(), step.level);
+            EXPECT_THAT(testsupport::captionProblems(skyExplorerWindow, names), ::testing::IsEmpty());
+        }
+        destroyWindows();
+        pstRotator.reset();
+    }
 }
 
 TEST_F(SkyExplorer, ObjectsArePlacedFromTheirSkyPositions) {
