@@ -10,6 +10,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   python3 tzdata python3-pyftpdlib
   stress-ng  # the CPU load of tools/stress.sh
+  poppler-utils  # pdftotext: the manual test reads the built PDF's text
 )
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

@@ -1,0 +1,143 @@
+#!/usr/bin/python3
+"""Checks that every manual section reaches the built PDF.
+
+usage: manual_text_test.py MANUAL.pdf SECTIONS_FOLDER
+
+The PDF's text (pdftotext) must hold, in file-name order, each section's
+first heading and then its last sentence, both taken from the Markdown
+source. Markup the reader may swallow (a bare <word> read as an HTML tag)
+cuts a section short, and so fails here.
+"""
+import html
+import pathlib
+import re
+import subprocess
+import sys
+import unicodedata
+
+
+def normalised(text):
+    # Ligatures (pdftotext gives "ﬁ") become letters; whitespace goes
+    # altogether, since the PDF breaks lines wherever it likes, and so do
+    # hyphens, since pdftotext joins "104-" at a line's end to "byte".
+    return re.sub(r"[\s\-\u00ad\u2010]+", "", unicodedata.normalize("NFKC", text))
+
+
+ESCAPABLE = r"""!"#$%&'()*+,-./:;<=>?@[\]^_`{|}~"""
+
+
+def plain(markdown):
+    """The text the reader shows for one block of inline Markdown."""
+    out = []
+    for i, part in enumerate(re.split(r"(`+)(.+?)\1", markdown)):
+        # re.split with two groups yields: text, ticks, code, text, ...
+        if i % 3 == 1:
+            continue
+        if i % 3 == 2:
+            out.append(part.strip())
+            continue
+        # Escaped characters are set aside so no rule below takes them.
+        kept = []
+
+        def keep(m):
+            kept.append(m.group(1))
+            return "\0%d\0" % (len(kept) - 1)
+
+        t = re.sub(r"\\([" + re.escape(ESCAPABLE) + "])", keep, part)
+        t = re.sub(r"!?\[([^\]]*)\]\([^)]*\)", r"\1", t)
+        t = re.sub(r"<((?:https?|ftp)://[^>]*)>", r"\1", t)
+        t = t.replace("**", "").replace("__", "")
+        t = re.sub(r"(?<![\w*])\*(?=\S)(.+?)(?<=\S)\*(?![\w*])", r"\1", t)
+        t = re.sub(r"(?<![\w])_(?=\S)(.+?)(?<=\S)_(?![\w])", r"\1", t)
+        t = html.unescape(t)
+        t = re.sub(r"\0(\d+)\0", lambda m: kept[int(m.group(1))], t)
+        out.append(t)
+    return "".join(out)
+
+
+def first_heading(lines):
+    for line in lines:
+        m = re.match(r"#{1,6}\s+(.*?)(?:\s+#+)?\s*$", line)
+        if m:
+            return plain(m.group(1))
+    return None
+
+
+def last_sentence(lines):
+    """The last sentence of the last prose block (no heading, table or code)."""
+    blocks, block, fenced = [], [], False
+    for line in lines + [""]:
+        if line.lstrip().startswith(("```", "~~~")):
+            fenced = not fenced
+            block = []
+            continue
+        if fenced:
+            continue
+        if line.strip():
+            block.append(line)
+        elif block:
+            blocks.append(block)
+            block = []
+    prose = [b for b in blocks if not b[0].startswith("#") and not b[0].lstrip().startswith("|")]
+    if not prose:
+        return None
+    text = " ".join(re.sub(r"^\s*(?:[-*+]|\d+[.)]|>)\s+", "", l).strip() for l in prose[-1])
+    sentences = re.split(r"(?<=[.!?])[\"')]*\s+(?=\S)", plain(text).strip())
+    return sentences[-1]
+
+
+def pdf_text(pdf):
+    try:
+        run = subprocess.run(["pdftotext", "-enc", "UTF-8", str(pdf), "-"],
+                             capture_output=True, check=True, text=True)
+    except FileNotFoundError:
+        sys.exit("pdftotext is missing: install poppler-utils (bash tools/deps.sh)")
+    pages = []
+    for number, page in enumerate(run.stdout.split("\f"), start=1):
+        lines = page.rstrip().split("\n")
+        # Each page ends with its number, which may fall inside a sentence.
+        if lines and lines[-1].strip() == str(number):
+            lines.pop()
+        pages.append("\n".join(lines))
+    return "\n".join(pages)
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    pdf, folder = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+    sections = sorted(folder.glob("*.md"))
+    if not sections:
+        sys.exit("no sections in %s" % folder)
+    if not pdf.exists():
+        sys.exit("%s is missing: build the target 'manual'" % pdf)
+    stale = [s.name for s in sections if s.stat().st_mtime > pdf.stat().st_mtime]
+    if stale:
+        sys.exit("%s is older than %s: build the target 'manual'" % (pdf, ", ".join(stale)))
+
+    text = normalised(pdf_text(pdf))
+    failures = []
+    cursor = 0
+    for section in sections:
+        lines = section.read_text(encoding="utf-8").splitlines()
+        heading, last = first_heading(lines), last_sentence(lines)
+        if not heading or not last:
+            failures.append("%s: no heading or no closing sentence to look for" % section.name)
+            continue
+        at = text.find(normalised(heading), cursor)
+        if at < 0:
+            failures.append("%s: heading not in the PDF (after the sections before it): %s" % (section.name, heading))
+            continue
+        end = text.find(normalised(last), at)
+        if end < 0:
+            failures.append("%s: last sentence not in the PDF: %s" % (section.name, last))
+            continue
+        cursor = end + len(normalised(last))
+    for f in failures:
+        print(f)
+    print("%d of %d sections reach the PDF whole" % (len(sections) - len(failures), len(sections)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
