@@ -6,8 +6,9 @@
 #include <QPainterPath>
 
 #include <algorithm>
-#include <optional>
 #include <cmath>
+#include <iterator>
+#include <optional>
 
 namespace terrazoom {
 
@@ -177,6 +178,12 @@ std::vector<SurfaceChart::AxisLabel> SurfaceChart::axisLabels(QSize size) const 
     const QFontMetricsF metrics(font());
     const QPointF centre = projection.toScreen(0, 0, 0);
     const QRectF bounds = QRectF(QPointF(0, 0), QSizeF(size)).marginsRemoved(QMarginsF(LabelMargins));
+    const std::vector<QRectF> covered(LabelCovered.begin(), LabelCovered.end());
+    // A label shows inside the chart and off every covered area.
+    auto isFree = [&](const QRectF& r) {
+        return bounds.contains(r) &&
+               std::none_of(covered.begin(), covered.end(), [&](const QRectF& c) { return c.intersects(r); });
+    };
     constexpr double TickLength = 4, Gap = 3, MinimumEdge = 20;
     auto extent = [](const QSizeF& box, const QPointF& d) {
         return std::fabs(d.x()) * box.width() + std::fabs(d.y()) * box.height();
@@ -190,10 +197,10 @@ std::vector<SurfaceChart::AxisLabel> SurfaceChart::axisLabels(QSize size) const 
         std::vector<AxisLabel> values; // every round value, in order along the axis
         std::optional<AxisLabel> caption;
         std::vector<QRectF> captionPlaces; // in order of preference
-        int inBounds(const QRectF& bounds) const {
-            return static_cast<int>(std::count_if(values.begin(), values.end(),
-                                                  [&](const AxisLabel& l) { return bounds.contains(l.rect); }));
-        }
+        std::vector<QRectF> placesBetweenValues;
+    };
+    auto freeValues = [&](const AxisLayout& layout) {
+        return std::count_if(layout.values.begin(), layout.values.end(), [&](const AxisLabel& l) { return isFree(l.rect); });
     };
     auto layAxis = [&](int k, const SurfaceAxis& axis, std::pair<int, int> edge, bool inward) {
         AxisLayout layout;
@@ -266,6 +273,12 @@ std::vector<SurfaceChart::AxisLabel> SurfaceChart::axisLabels(QSize size) const 
                     const QPointF from = end + out * distance + away * Gap;
                     layout.captionPlaces.push_back(placed(from, away, box));
                 }
+            // Between two neighbouring values in their row, for an axis whose
+            // ends and sides leave the chart.
+            for (size_t i = 1; i < layout.values.size(); ++i) {
+                const QPointF between = (layout.values[i - 1].tick + layout.values[i].tick) / 2.0;
+                layout.placesBetweenValues.push_back(placed(between + out * (TickLength + Gap), out, box));
+            }
         }
         return layout;
     };
@@ -280,46 +293,113 @@ std::vector<SurfaceChart::AxisLabel> SurfaceChart::axisLabels(QSize size) const 
         if (k == 2)
             for (const auto& [otherSide, inward] : {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}}) {
                 AxisLayout other = layAxis(k, *axes[k], labelledEdge(projection, k, otherSide), inward);
-                if (other.inBounds(bounds) > layout.inBounds(bounds)) layout = std::move(other);
+                if (freeValues(other) > freeValues(layout)) layout = std::move(other);
             }
         layouts[static_cast<size_t>(k)] = std::move(layout);
     }
 
-    // Captions first: every labelled axis keeps its caption, placed where it
-    // leaves the most values shown.
-    std::vector<AxisValueLabels> valueLabels;
-    for (const AxisLayout& layout : layouts) {
-        AxisValueLabels axis;
-        for (const AxisLabel& l : layout.values) {
-            axis.values.push_back(l.value);
-            axis.rects.push_back(l.rect);
-            axis.free.push_back(bounds.contains(l.rect));
+    // The labels of the laid-out axes: captions first, each placed where it
+    // leaves the most values shown; then the values of each axis that are
+    // free and over no value kept before, thinned to an even step where some
+    // give way.
+    auto arrange = [&](const std::array<AxisLayout, 3>& laid) {
+        std::vector<AxisValueLabels> valueLabels;
+        for (const AxisLayout& layout : laid) {
+            AxisValueLabels axis;
+            for (const AxisLabel& l : layout.values) {
+                axis.values.push_back(l.value);
+                axis.rects.push_back(l.rect);
+                axis.free.push_back(isFree(l.rect));
+            }
+            valueLabels.push_back(std::move(axis));
         }
-        valueLabels.push_back(std::move(axis));
-    }
-    std::vector<AxisLabel> labels;
-    std::vector<QRectF> taken;
-    for (AxisLayout& layout : layouts) {
-        if (!layout.caption) continue;
-        layout.caption->rect = placeCaption(layout.captionPlaces, bounds, taken, valueLabels);
-        taken.push_back(layout.caption->rect);
-        labels.push_back(*layout.caption);
-        for (AxisValueLabels& axis : valueLabels)
-            for (size_t i = 0; i < axis.rects.size(); ++i)
-                if (axis.rects[i].intersects(layout.caption->rect)) axis.free[i] = false;
-    }
-    // Then the values of each axis that are free and over no value kept
-    // before, thinned to an even step where some give way.
-    std::vector<QRectF> kept;
-    for (size_t k = 0; k < layouts.size(); ++k) {
-        AxisValueLabels& axis = valueLabels[k];
-        for (size_t i = 0; i < axis.rects.size(); ++i)
-            if (std::any_of(kept.begin(), kept.end(), [&](const QRectF& r) { return r.intersects(axis.rects[i]); }))
-                axis.free[i] = false;
-        for (size_t i : evenlySteppedValues(axis.values, axis.rects, axis.free)) {
-            labels.push_back(layouts[k].values[i]);
-            kept.push_back(layouts[k].values[i].rect);
+        std::vector<AxisLabel> labels;
+        std::vector<QRectF> taken = covered;
+        for (size_t k = 0; k < laid.size(); ++k) {
+            const AxisLayout& layout = laid[k];
+            if (!layout.caption) continue;
+            AxisLabel caption = *layout.caption;
+            caption.rect = placeCaption(layout.captionPlaces, bounds, taken, valueLabels);
+            // A caption that leaves its own axis fewer than three values (so
+            // the step shows) may stand between two of them instead.
+            auto ownShown = [&](const QRectF& place) {
+                const AxisValueLabels& own = valueLabels[k];
+                std::vector<bool> free = own.free;
+                for (size_t i = 0; i < free.size(); ++i)
+                    if (own.rects[i].intersects(place)) free[i] = false;
+                return evenlySteppedValues(own.values, own.rects, free).size();
+            };
+            const size_t scale = std::min<size_t>(3, evenlySteppedValues(valueLabels[k].values, valueLabels[k].rects,
+                                                                         valueLabels[k].free).size());
+            if (ownShown(caption.rect) < scale && !layout.placesBetweenValues.empty()) {
+                std::vector<QRectF> places = layout.captionPlaces;
+                places.insert(places.end(), layout.placesBetweenValues.begin(), layout.placesBetweenValues.end());
+                caption.rect = placeCaption(places, bounds, taken, valueLabels);
+            }
+            taken.push_back(caption.rect);
+            labels.push_back(caption);
+            for (AxisValueLabels& axis : valueLabels)
+                for (size_t i = 0; i < axis.rects.size(); ++i)
+                    if (axis.rects[i].intersects(caption.rect)) axis.free[i] = false;
         }
+        auto keepValues = [&](const std::array<size_t, 3>& order) {
+            std::array<std::vector<size_t>, 3> shown;
+            std::vector<QRectF> kept;
+            for (const size_t k : order) {
+                AxisValueLabels axis = valueLabels[k];
+                for (size_t i = 0; i < axis.rects.size(); ++i)
+                    if (std::any_of(kept.begin(), kept.end(), [&](const QRectF& r) { return r.intersects(axis.rects[i]); }))
+                        axis.free[i] = false;
+                shown[k] = evenlySteppedValues(axis.values, axis.rects, axis.free);
+                for (const size_t i : shown[k]) kept.push_back(axis.rects[i]);
+            }
+            return shown;
+        };
+        std::array<size_t, 3> order{0, 1, 2};
+        auto shown = keepValues(order);
+        // Two values make a scale: an axis that keeps fewer, though two of
+        // its own have room, goes first, so that where axes meet at a corner
+        // the axis with values to spare gives one up.
+        for (size_t k = 0; k < 3; ++k) {
+            const AxisValueLabels& axis = valueLabels[k];
+            if (shown[k].size() >= 2 || evenlySteppedValues(axis.values, axis.rects, axis.free).size() < 2) continue;
+            const auto at = std::find(order.begin(), order.end(), k);
+            std::rotate(order.begin(), at, at + 1);
+            shown = keepValues(order);
+        }
+        for (size_t k = 0; k < 3; ++k)
+            for (const size_t i : shown[k]) labels.push_back(laid[k].values[i]);
+        return labels;
+    };
+    std::vector<AxisLabel> labels = arrange(layouts);
+
+    // A box taller than the chart can take the lowest edge out of it: a
+    // horizontal axis then tries the edges higher up, its values outside the
+    // box and then inside, until enough show to read as a scale (three, so
+    // the step shows), as long as no other axis is left with fewer than two.
+    auto shownOf = [](const std::vector<AxisLabel>& drawn, int k) {
+        return std::count_if(drawn.begin(), drawn.end(), [&](const AxisLabel& l) { return l.axis == k && !l.caption; });
+    };
+    auto better = [&](const std::vector<AxisLabel>& trial, int k) {
+        if (shownOf(trial, k) <= shownOf(labels, k)) return false;
+        for (int other = 0; other < 3; ++other)
+            if (other != k && shownOf(trial, other) < std::min<std::ptrdiff_t>(2, shownOf(labels, other))) return false;
+        return true;
+    };
+    for (int k = 0; k < 2; ++k) {
+        const std::ptrdiff_t scale = std::min<std::ptrdiff_t>(3, std::ssize(layouts[static_cast<size_t>(k)].values));
+        if (shownOf(labels, k) >= scale) continue;
+        const auto edges = edgesLowestFirst(projection, k);
+        for (const bool inward : {false, true})
+            for (size_t e = inward ? 0 : 1; e < edges.size() && shownOf(labels, k) < scale; ++e) {
+                std::array<AxisLayout, 3> trial = layouts;
+                trial[static_cast<size_t>(k)] = layAxis(k, *axes[k], edges[e], inward);
+                std::vector<AxisLabel> trialLabels = arrange(trial);
+                if (better(trialLabels, k)) {
+                    layouts = std::move(trial);
+                    labels = std::move(trialLabels);
+                }
+            }
     }
     return labels;
 }

@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QMargins>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 
@@ -43,9 +44,11 @@ public:
     FrameMode Frame = FrameMode::CubeFaces;
     QColor CubeFrameColour{64, 64, 64}, HiddenLineColour{176, 176, 176};
     QColor LowFacesColour{192, 192, 192}, HighFacesColour{238, 239, 254};
-    // Strips along the chart's sides that other controls cover: no
-    // coordinate label is put there.
+    // Strips along the chart's sides that other controls cover, and other
+    // covered places (the companion view in a corner), in the chart's
+    // pixels: no coordinate label is put there.
     QMargins LabelMargins;
+    std::vector<QRect> LabelCovered;
     // Runs after each rendering.
     std::function<void()> OnDataRendered;
 
@@ -78,9 +81,12 @@ public:
         QPointF tick, tickEnd; // the tick mark on the box's edge (none for a caption)
     };
     // The labels drawn at `size`: round values along one edge of the box per
-    // axis, as many as have room, and its caption, none over another. Every
-    // labelled axis not seen end-on keeps its caption; values give way to
-    // captions, and the values left keep an even step.
+    // axis, as many as have room, and its caption, none over another or over
+    // a covered place. Every labelled axis not seen end-on keeps its caption
+    // and, where they have room, two values at least; values give way to
+    // captions, and the values left keep an even step. A horizontal axis
+    // whose lowest edge leaves the chart (a box taller than the chart) is
+    // labelled along an edge higher up.
     std::vector<AxisLabel> axisLabels(QSize size) const;
 
     // Paints the chart as it would appear at `size`.

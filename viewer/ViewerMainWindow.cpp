@@ -96,6 +96,11 @@ void setCoordinateLabels(SurfaceChart* chart, bool x, bool y) {
     chart->refresh();
 }
 
+// The companion view's place in the big view's pixels: its lower right corner.
+QRect companionInBigView(int layoutLevel) {
+    return ViewerMainWindow::ThumbnailRect(layoutLevel).translated(-ViewerMainWindow::BigViewRect(layoutLevel).topLeft());
+}
+
 void setRanges(SurfaceChart* chart, const LoadedMap& map) {
     chart->X.range = map.x;
     chart->Y.range = map.y;
@@ -161,6 +166,7 @@ ViewerMainWindow::ViewerMainWindow() : platform::TForm(QStringLiteral("ViewerMai
     interpolatedSurface = surfaceChart(this, ThumbnailRect(0), false);
     bigView_ = rawSurface;
     rawSurface->LabelMargins = QMargins(0, 34, 0, 28);
+    rawSurface->LabelCovered = {companionInBigView(0)};
     messageEdit = edit(QString(), 297, 729, 632, 24);
     styleTextBox(messageEdit, Qt::white, boxFont(designFont, QString(), true), Qt::AlignLeft | Qt::AlignVCenter);
     viewControlsPanel = panel(8, 759, 1100, 121);
@@ -398,7 +404,8 @@ void ViewerMainWindow::onEnlargeClicked() {
     applySizeLevel(0);
     LayoutLevel = 0;
     sizeHeaderColumns();
-    placeSurfaces(bigView_, bigView_ == rawSurface ? interpolatedSurface : rawSurface);
+    SurfaceChart* thumbnail = bigView_ == rawSurface ? interpolatedSurface : rawSurface;
+    placeSurfaces(bigView_, thumbnail, thumbnail->isVisibleTo(this));
 }
 
 void ViewerMainWindow::onShrinkClicked() {
@@ -406,7 +413,8 @@ void ViewerMainWindow::onShrinkClicked() {
     applySizeLevel(1);
     LayoutLevel = -1;
     sizeHeaderColumns();
-    placeSurfaces(bigView_, bigView_ == rawSurface ? interpolatedSurface : rawSurface);
+    SurfaceChart* thumbnail = bigView_ == rawSurface ? interpolatedSurface : rawSurface;
+    placeSurfaces(bigView_, thumbnail, thumbnail->isVisibleTo(this));
 }
 
 // The header table's columns scale with the window.
@@ -448,18 +456,22 @@ void ViewerMainWindow::applyColourScale(SurfaceChart* chart) {
 
 // The places are recorded as designed too, so a size level keeps the views
 // where the last view switch put them. The title box, the view label and the
-// message line stay over both surfaces.
-void ViewerMainWindow::placeSurfaces(SurfaceChart* big, SurfaceChart* thumbnail) {
+// message line stay over both surfaces, and so does the thumbnail when shown.
+void ViewerMainWindow::placeSurfaces(SurfaceChart* big, SurfaceChart* thumbnail, bool thumbnailShown) {
     bigView_ = big;
     recordDesignGeometry(big, BigViewRect(0));
     recordDesignGeometry(thumbnail, ThumbnailRect(0));
     big->setGeometry(BigViewRect(LayoutLevel));
     thumbnail->setGeometry(ThumbnailRect(LayoutLevel));
     // The title box and view label cover the big view's top, the message
-    // line its bottom: no coordinate label goes there.
+    // line its bottom, the thumbnail its lower right corner: no coordinate
+    // label goes there.
     const double f = LayoutLevel == 0 ? 1.0 : 0.7;
     big->LabelMargins = QMargins(0, static_cast<int>(std::lround(34 * f)), 0, static_cast<int>(std::lround(28 * f)));
+    big->LabelCovered.clear();
+    if (thumbnailShown) big->LabelCovered.push_back(companionInBigView(LayoutLevel));
     thumbnail->LabelMargins = QMargins();
+    thumbnail->LabelCovered.clear();
     thumbnail->raise();
     titleEdit->raise();
     viewNameEdit->raise();
@@ -564,7 +576,7 @@ void ViewerMainWindow::onRawViewClicked() {
     viewNameEdit->hide();
     rawSurface->View.magnification = 1;
     interpolatedSurface->View.magnification = 0.2;
-    placeSurfaces(rawSurface, interpolatedSurface);
+    placeSurfaces(rawSurface, interpolatedSurface, false);
     rawSurface->Z.labelsVisible = true;
     interpolatedSurface->Z.labelsVisible = false;
     setViewLabel(QStringLiteral("Raw data"));
@@ -622,7 +634,7 @@ void ViewerMainWindow::onRawInterpolatedClicked() {
         interpolatedSurface->View.magnification = 0.2;
         setCoordinateLabels(rawSurface, true, true);
         setCoordinateLabels(interpolatedSurface, false, false);
-        placeSurfaces(rawSurface, interpolatedSurface);
+        placeSurfaces(rawSurface, interpolatedSurface, true);
         rawSurface->Z.labelsVisible = true;
         interpolatedSurface->Z.labelsVisible = false;
         setViewLabel(QStringLiteral("Raw data"));
@@ -636,7 +648,7 @@ void ViewerMainWindow::onRawInterpolatedClicked() {
         rawSurface->View.magnification = 0.2;
         setCoordinateLabels(rawSurface, false, false);
         setCoordinateLabels(interpolatedSurface, true, true);
-        placeSurfaces(interpolatedSurface, rawSurface);
+        placeSurfaces(interpolatedSurface, rawSurface, true);
         rawSurface->Z.labelsVisible = false;
         interpolatedSurface->Z.labelsVisible = true;
         setViewLabel(QStringLiteral("Cubic spline interpolated data"));
@@ -667,7 +679,7 @@ void ViewerMainWindow::onContourPlotClicked() {
     rawSurface->View.magnification = 0.2;
     setCoordinateLabels(rawSurface, false, false);
     setCoordinateLabels(interpolatedSurface, true, true);
-    placeSurfaces(interpolatedSurface, rawSurface);
+    placeSurfaces(interpolatedSurface, rawSurface, true);
     viewNameEdit->setText(QStringLiteral("Cubic spline interpolated data"));
     rawSurface->Z.labelsVisible = false;
     interpolatedSurface->Z.labelsVisible = false;

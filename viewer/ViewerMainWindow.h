@@ -130,7 +130,7 @@ private:
     void showLoadedMap();
     void layMapOnSurfaces();
     void applyColourScale(SurfaceChart* chart);
-    void placeSurfaces(SurfaceChart* big, SurfaceChart* thumbnail);
+    void placeSurfaces(SurfaceChart* big, SurfaceChart* thumbnail, bool thumbnailShown);
     void showMapInContourWindow();
     void setViewLabel(const QString& text);
     void showScanMessage();

@@ -239,6 +239,7 @@ TEST(SurfaceView, ACaptionAlwaysKeepsAPlace) {
         {"a value at the axis's end gives way rather than one between", {overMiddle, overEnd}, {}, overEnd},
         {"a place over values when no other fits", {outside, overMiddle}, {}, overMiddle},
         {"never over another caption", {elsewhere, free}, captions, free},
+        {"never over an area another control covers", {free, elsewhere}, {{0, 45, 50, 20}}, elsewhere},
         {"no place fits: the first, moved inside", {outside}, {}, QRectF(70, 10, 30, 10)},
         {"no place fits: the first that, moved inside, covers no caption", {outside, QRectF(-20, 60, 30, 10)},
          {{60, 5, 40, 20}}, QRectF(0, 60, 30, 10)},
@@ -260,4 +261,34 @@ TEST(SurfaceView, ACaptionAlwaysKeepsAPlace) {
     EXPECT_NEAR(slanted->left(), 0, 1e-3);
     EXPECT_NEAR(slanted->top(), 88, 1e-3);
     EXPECT_EQ(slideInside(QRectF(10, 10, 20, 10), {1, 0}, bounds, 50), QRectF(10, 10, 20, 10)); // inside already
+}
+
+TEST(SurfaceView, HorizontalAxesTryTheirEdgesFromTheLowestUp) {
+    // Corner k has x, y, z = -1 or +1 by its bits 0, 1, 2. Seen from E = angle
+    // X / 2 above, turned by angle Z, a point stands z cos E + (x sin Z + y
+    // cos Z) sin E high on screen; worked out by hand for each edge.
+    struct Case {
+        const char* what;
+        double angleXDeg, angleZDeg;
+        int axis;
+        std::array<std::pair<int, int>, 4> edges;
+    } cases[] = {
+        // Heights 0.839 z + 0.545 y: -1.384, -0.294, 0.294, 1.384.
+        {"X from 33 degrees above", 66, 0, 0, {{{0, 1}, {2, 3}, {4, 5}, {6, 7}}}},
+        // Heights 0.839 z + 0.545 x.
+        {"Y turned a quarter", 66, 90, 1, {{{0, 2}, {1, 3}, {4, 6}, {5, 7}}}},
+        // From below: -0.866 z + 0.5 y, the top edges lowest on screen.
+        {"X from below", 300, 0, 0, {{{4, 5}, {6, 7}, {0, 1}, {2, 3}}}},
+        // Straight down the height is y alone: of the two lowest edges the
+        // nearer (z = +1) comes first, as labelledEdge takes it.
+        {"X from straight above", 180, 0, 0, {{{4, 5}, {0, 1}, {2, 3}, {6, 7}}}},
+    };
+    for (const Case& c : cases) {
+        SurfaceView view;
+        view.angleXDeg = c.angleXDeg;
+        view.angleZDeg = c.angleZDeg;
+        const SurfaceProjection projection(view, QSizeF(200, 200));
+        EXPECT_EQ(edgesLowestFirst(projection, c.axis), c.edges) << c.what;
+        EXPECT_EQ(edgesLowestFirst(projection, c.axis)[0], labelledEdge(projection, c.axis)) << c.what;
+    }
 }

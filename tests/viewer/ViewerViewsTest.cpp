@@ -463,6 +463,10 @@ TEST_F(ViewerViews, TheActiveViewIsBigAtBothSizeLevelsAfterAnySequence) {
                 EXPECT_EQ(other->geometry(), ViewerMainWindow::ThumbnailRect(level));
                 EXPECT_TRUE(onTop(other));
             }
+            // The labels keep off the thumbnail where it shows: (665, 597) or
+            // (465, 415) in the big view's pixels.
+            const std::vector<QRect> covered{level == 0 ? QRect(665, 597, 150, 150) : QRect(465, 415, 105, 105)};
+            EXPECT_EQ(active->LabelCovered, other->isVisible() ? covered : std::vector<QRect>{});
             EXPECT_TRUE(onTop(viewerMainWindow->titleEdit));
         }
         viewerMainWindow->onEnlargeClicked();
@@ -479,6 +483,73 @@ TEST_F(ViewerViews, TheTitleBoxStaysOnTopAfterContourPlotAndReset) {
     loadHorizon(37, 10);
     EXPECT_TRUE(onTop(viewerMainWindow->titleEdit));
     EXPECT_TRUE(onTop(viewerMainWindow->messageEdit));
+}
+
+TEST_F(ViewerViews, NoLabelHidesUnderTheCompanionViewAndEachAxisReadsAsAScale) {
+    // T the raw/interpolated toggle, C "ContourPlot", A "AutoScale", after
+    // loading a scan of step 5 or 1 degree, at both size levels. The
+    // companion view in the big view's pixels, from the design places: at
+    // the "+" size (955, 605) - (290, 8), at the "-" size (668, 423) - (203, 8).
+    const QRect companion[2] = {QRect(665, 597, 150, 150), QRect(465, 415, 105, 105)};
+    struct Case {
+        const char* steps;
+        const char* step;
+    } cases[] = {{"T", "5"}, {"TA", "5"}, {"TTA", "5"}, {"CA", "5"}, {"T", "1"}, {"TA", "1"}, {"TTA", "1"}};
+    std::vector<std::string> readings(25, "20");
+    readings[12] = "36";
+    for (const bool reduced : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.steps) + " step " + c.step + (reduced ? " at the - size" : " at the + size"));
+            load("scan.nsm", scanLines(readings, "1", "0", c.step));
+            if (reduced) viewerMainWindow->onShrinkClicked();
+            for (const char* op = c.steps; *op; ++op) {
+                if (*op == 'T') viewerMainWindow->onRawInterpolatedClicked();
+                if (*op == 'C') viewerMainWindow->onContourPlotClicked();
+                if (*op == 'A') viewerMainWindow->onAutoScaleClicked();
+            }
+            SurfaceChart* big = viewerMainWindow->activeSurface();
+            SurfaceChart* other = big == viewerMainWindow->rawSurface ? viewerMainWindow->interpolatedSurface
+                                                                     : viewerMainWindow->rawSurface;
+            ASSERT_TRUE(other->isVisible());
+            const QRect expected = companion[reduced ? 1 : 0];
+            ASSERT_EQ(other->geometry().translated(-big->geometry().topLeft()), expected);
+            EXPECT_EQ(big->LabelCovered, std::vector<QRect>{expected});
+            int values[3] = {0, 0, 0};
+            for (const auto& label : big->axisLabels(big->size())) {
+                EXPECT_FALSE(label.rect.intersects(QRectF(expected))) << label.text.toStdString();
+                if (!label.caption) ++values[label.axis];
+            }
+            for (int axis = 0; axis < 3; ++axis)
+                if (axis < 2 || big->Z.labelsVisible) { EXPECT_GE(values[axis], 2) << "axis " << axis; }
+            viewerMainWindow->onEnlargeClicked();
+        }
+
+    // The largest horizon map, readings from -36.2 to -23.9 dB: AutoScale
+    // makes its box 24.32 / 12.3 = 1.977 high (Z -43.44 to -19.12 over the
+    // readings' spread), 198 % on the bar. No companion view is shown.
+    auto lines = horizonLines("32760", "360", "91", countingReadings(32760));
+    for (int k = 0; k < 32760; ++k)
+        lines[static_cast<size_t>(5 + k)] = k == 0 ? "-36.2" : k == 1 ? "-23.9" : std::to_string(-30 - k % 5);
+    const size_t header = 5 + 32760 + 3; // step, first and last azimuth, first and last elevation
+    lines[header] = "1";
+    lines[header + 1] = "0";
+    lines[header + 2] = "359";
+    lines[header + 3] = "0";
+    lines[header + 4] = "90";
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "horizon at the - size" : "horizon at the + size");
+        load("horizon.nsm", lines);
+        if (reduced) viewerMainWindow->onShrinkClicked();
+        viewerMainWindow->onAutoScaleClicked();
+        SurfaceChart* big = viewerMainWindow->rawSurface;
+        EXPECT_DOUBLE_EQ(big->View.scaleZ, 1.98);
+        EXPECT_TRUE(big->LabelCovered.empty());
+        int values[3] = {0, 0, 0};
+        for (const auto& label : big->axisLabels(big->size()))
+            if (!label.caption) ++values[label.axis];
+        for (int axis = 0; axis < 3; ++axis) EXPECT_GE(values[axis], 2) << "axis " << axis;
+        viewerMainWindow->onEnlargeClicked();
+    }
 }
 
 TEST_F(ViewerViews, ChoosingAFileWithTheKeysLoadsIt) {
@@ -571,9 +642,9 @@ TEST(SurfacePicture, AxisLabelsNeverOverlapAndEachAxisReadsItsValues) {
     // A horizon map's axes (elevation along X, azimuth along Y) and a scan's
     // (azimuth along X), in the viewer's views and others, at both size
     // levels: in the big view's size and font, with or without the strips
-    // the title and message boxes cover. The noise runs from -36.2 to -23.9
-    // dB, or over the five-digit range the reader gives a 360 x 91 map of
-    // counting readings.
+    // the title and message boxes cover and the companion view in the lower
+    // right corner. The noise runs from -36.2 to -23.9 dB, or over the
+    // five-digit range the reader gives a 360 x 91 map of counting readings.
     const SurfaceAxis elevation{{0, 90}, "Elevation (deg.)", 0, 50, true, Qt::black};
     const SurfaceAxis azimuth{{0, 359}, "Azimuth (deg.)", 0, 50, true, Qt::black};
     struct Axes {
@@ -586,19 +657,42 @@ TEST(SurfacePicture, AxisLabelsNeverOverlapAndEachAxisReadsItsValues) {
         {"scan", {{170, 190}, "Azimuth (deg.)", 0, 50, true, Qt::black}, {{30, 50}, "Elevation (deg.)", 0, 50, true, Qt::black},
          {-36.2, -23.9}},
     };
+    // After AutoScale the box is as high as the widened Z range over the
+    // readings' spread, rounded up to the bar's percent: 1.70 for a scan of
+    // 20 to 36 dB (Z 16 to 43.2), 1.21 for counting readings 1 to 32760 (Z
+    // 0.8 to 39312), the bar's end 2 for readings a few dB apart; a horizon
+    // map of 360 azimuths by 91 rows gets X 360 / 91, which the bar stops at 2.
+    // A box that high reaches out of the chart at the top and the bottom.
     struct View {
         double angleX, angleZ, scaleX, scaleY, scaleZ, magnification;
         bool viewerView; // a view the viewer opens with
     } views[] = {{30, 300, 1.8, 1.2, 1.2, 0.9, true}, {66, 133, 1, 1, 1, 1, true},  {66, 135, 1, 1, 1, 1, true},
                  {180, 90, 1, 1, 1, 1, true},        {180, 0, 1, 1, 1, 1, false},  {66, 0, 1, 1, 1, 1, false},
                  {66, 45, 1, 1, 1, 1, false},        {66, 210, 1, 1, 1, 1, false}, {100, 270, 1, 1, 1, 1, false},
-                 {20, 330, 2, 0.5, 1, 0.6, false}};
+                 {20, 330, 2, 0.5, 1, 0.6, false},
+                 // After AutoScale.
+                 {66, 135, 1, 1, 1.7, 1, false},     {66, 135, 1, 1, 2, 1, false}, {30, 300, 2, 1, 1.21, 0.9, false},
+                 {30, 300, 2, 1, 1.3, 0.9, false},   {30, 300, 2, 1, 2, 0.9, false}};
+    // The companion view in the big view's pixels: the big view stands at
+    // (290, 8) and the companion at (955, 605), 150 x 150, at the "+" size;
+    // at (203, 8) and (668, 423), 105 x 105, at the "-" size.
+    const QRect companion(665, 597, 150, 150), reducedCompanion(465, 415, 105, 105);
+    for (int level : {0, -1}) {
+        const QRect big = ViewerMainWindow::BigViewRect(level);
+        EXPECT_EQ(ViewerMainWindow::ThumbnailRect(level).translated(-big.topLeft()),
+                  level == 0 ? companion : reducedCompanion);
+    }
     struct Level {
         QSize size;
         int fontPx;
         QMargins covered;
-    } levels[] = {{QSize(815, 747), 13, QMargins(0, 34, 0, 28)}, {QSize(570, 522), 9, QMargins(0, 24, 0, 20)},
-                  {QSize(815, 747), 13, QMargins()},             {QSize(570, 522), 9, QMargins()}};
+        std::vector<QRect> companion;
+    } levels[] = {{QSize(815, 747), 13, QMargins(0, 34, 0, 28), {companion}},
+                  {QSize(570, 522), 9, QMargins(0, 24, 0, 20), {reducedCompanion}},
+                  {QSize(815, 747), 13, QMargins(0, 34, 0, 28), {}},
+                  {QSize(570, 522), 9, QMargins(0, 24, 0, 20), {}},
+                  {QSize(815, 747), 13, QMargins(), {}},
+                  {QSize(570, 522), 9, QMargins(), {}}};
     SurfaceChart chart(nullptr);
     chart.Z = {{-36.2, -23.9}, "            Noise ( dB )", 1, 10, true, Qt::red};
     for (const Axes& axes : axesSets)
@@ -607,7 +701,9 @@ TEST(SurfacePicture, AxisLabelsNeverOverlapAndEachAxisReadsItsValues) {
                 const QSize size = level.size;
                 SCOPED_TRACE(std::string(axes.what) + " " + std::to_string(v.angleX) + " / " +
                              std::to_string(v.angleZ) + " at " + std::to_string(size.width()) +
-                             (level.covered.isNull() ? "" : " covered"));
+                             (level.covered.isNull() ? "" : " covered") +
+                             (level.companion.empty() ? "" : " beside the companion") + " scale Z " +
+                             std::to_string(v.scaleZ));
                 chart.X = axes.x;
                 chart.Y = axes.y;
                 chart.Z.range = axes.z;
@@ -615,6 +711,7 @@ TEST(SurfacePicture, AxisLabelsNeverOverlapAndEachAxisReadsItsValues) {
                 font.setPixelSize(level.fontPx);
                 chart.setFont(font);
                 chart.LabelMargins = level.covered;
+                chart.LabelCovered = level.companion;
                 chart.View.angleXDeg = v.angleX;
                 chart.View.angleZDeg = v.angleZ;
                 chart.View.scaleX = v.scaleX;
@@ -625,6 +722,9 @@ TEST(SurfacePicture, AxisLabelsNeverOverlapAndEachAxisReadsItsValues) {
                 const auto labels = chart.axisLabels(size);
                 for (size_t i = 0; i < labels.size(); ++i) {
                     EXPECT_TRUE(bounds.contains(labels[i].rect)) << labels[i].text.toStdString();
+                    for (const QRect& c : level.companion)
+                        EXPECT_FALSE(labels[i].rect.intersects(QRectF(c)))
+                            << labels[i].text.toStdString() << " under the companion";
                     for (size_t k = i + 1; k < labels.size(); ++k)
                         EXPECT_FALSE(labels[i].rect.intersects(labels[k].rect))
                             << labels[i].text.toStdString() << " over " << labels[k].text.toStdString();
@@ -644,7 +744,9 @@ TEST(SurfacePicture, AxisLabelsNeverOverlapAndEachAxisReadsItsValues) {
                         EXPECT_EQ(captions.size(), 1u) << "axis " << axis;
                         if (!captions.empty()) { EXPECT_EQ(captions[0].text, a.caption.trimmed()); }
                     }
-                    if (v.viewerView && seen) { EXPECT_GE(values.size(), 3u) << "axis " << axis; }
+                    // Values that read as a scale: at least two, and three in
+                    // the views the viewer opens with.
+                    if (seen) { EXPECT_GE(values.size(), v.viewerView ? 3u : 2u) << "axis " << axis; }
                     // The values shown step evenly, and their ticks stand along
                     // the edge in proportion to them.
                     std::sort(values.begin(), values.end(), [](const auto& p, const auto& q) { return p.value < q.value; });

@@ -393,4 +393,20 @@ std::pair<int, int> labelledEdge(const SurfaceProjection& projection, int axis, 
     return best;
 }
 
+std::array<std::pair<int, int>, 4> edgesLowestFirst(const SurfaceProjection& projection, int axis) {
+    const int bit = 1 << axis;
+    auto lowness = [&](const std::pair<int, int>& e) {
+        const auto& ca = boxCorners()[static_cast<size_t>(e.first)];
+        const auto& cb = boxCorners()[static_cast<size_t>(e.second)];
+        return (projection.toScreen(ca[0], ca[1], ca[2]).y() + projection.toScreen(cb[0], cb[1], cb[2]).y()) / 2.0;
+    };
+    std::array<std::pair<int, int>, 4> edges;
+    edges[0] = labelledEdge(projection, axis);
+    size_t n = 1;
+    for (int a = 0; a < 8; ++a)
+        if (!(a & bit) && a != edges[0].first) edges[n++] = {a, a | bit};
+    std::stable_sort(edges.begin() + 1, edges.end(), [&](const auto& p, const auto& q) { return lowness(p) > lowness(q); });
+    return edges;
+}
+
 } // namespace terrazoom

@@ -124,7 +124,8 @@ std::vector<size_t> evenlySteppedValues(const std::vector<double>& values, const
                                         const std::vector<bool>& free);
 
 // The round values of one axis with the rectangles of their labels, and
-// which of them are free (inside the chart, over no caption).
+// which of them are free (inside the chart, over no caption and no area
+// another control covers).
 struct AxisValueLabels {
     std::vector<double> values;
     std::vector<QRectF> rects;
@@ -132,10 +133,10 @@ struct AxisValueLabels {
 };
 // Where an axis caption goes: of the places offered (in order of
 // preference), one inside `bounds` and over none of `taken` (captions placed
-// before) that leaves the most values of `axes` shown (evenlySteppedValues),
-// the earlier on a tie. A caption is never left out: when no place fits,
-// the first place moved inside the bounds that covers no caption, else the
-// first place moved inside them.
+// before, and areas other controls cover) that leaves the most values of
+// `axes` shown (evenlySteppedValues), the earlier on a tie. A caption is
+// never left out: when no place fits, the first place moved inside the
+// bounds that covers nothing taken, else the first place moved inside them.
 QRectF placeCaption(const std::vector<QRectF>& places, const QRectF& bounds, const std::vector<QRectF>& taken,
                     const std::vector<AxisValueLabels>& axes);
 // `rect` moved the least along `direction` (a unit vector) so that it lies
@@ -154,6 +155,10 @@ const std::array<BoxFace, 6>& boxFaces();
 // lowest edge on screen, for Z the leftmost upright edge, or the rightmost
 // one when `otherSide` is set.
 std::pair<int, int> labelledEdge(const SurfaceProjection& projection, int axis, bool otherSide = false);
+// The four box edges along X or Y, labelledEdge's first and the others from
+// the lowest on screen up: where a box taller than the chart takes the
+// lowest edge out of it, the axis is labelled along one higher up.
+std::array<std::pair<int, int>, 4> edgesLowestFirst(const SurfaceProjection& projection, int axis);
 // True when a face turns toward the eye.
 bool faceTowardEye(const SurfaceProjection& projection, const SurfaceView& view, int face);
 
