@@ -26,6 +26,7 @@ public:
     using QLabel::QLabel;
     void setText(const QString& text); // resizes to the text when auto-sized
     void setAutoSize(bool on) { autoSize_ = on; }
+    bool autoSize() const { return autoSize_; }
 
 protected:
     void changeEvent(QEvent* event) override; // a new font resizes it too

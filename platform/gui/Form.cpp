@@ -95,6 +95,9 @@ void TForm::applySizeLevel(int level) {
         QFont font = w->font();
         font.setPixelSize(std::max(1, scaled(w->property(DesignFontPx).toInt(), f)));
         w->setFont(font);
+        // The recorded size is of the text it had then; the same level again
+        // changes no font, so a self-sizing label fits its present text here.
+        if (auto* label = qobject_cast<TLabel*>(w); label && label->autoSize()) label->adjustSize();
     }
 }
 

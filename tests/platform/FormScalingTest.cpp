@@ -55,6 +55,21 @@ TEST(FormScaling, AControlPlacedByCodeKeepsItsFontAcrossLevels) {
     EXPECT_EQ(placed->font().pixelSize(), 12);
 }
 
+// A self-sizing label whose text grew after the level was first applied
+// keeps the whole text when the same level is applied again.
+TEST(FormScaling, ASelfSizingLabelFitsItsPresentTextAtEveryLevel) {
+    TForm form(QStringLiteral("TFormTest"), nullptr);
+    form.setDesignClientSize(400, 200);
+    platform::TLabel* label = form.label(QStringLiteral("x"), 10, 10);
+    for (const int level : {0, 1}) {
+        form.applySizeLevel(level);
+        label->setText(QStringLiteral("Internet connection available"));
+        form.applySizeLevel(level);
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << level;
+        label->setText(QStringLiteral("x"));
+    }
+}
+
 TEST(FormScaling, CloseRunsHandlersAlsoWhenHidden) {
     struct Probe : TForm {
         Probe() : TForm(QStringLiteral("TProbe"), nullptr) {}
