@@ -124,12 +124,17 @@ public:
         std::printf("READY %d\n", commandPort);
         std::fflush(stdout);
         double last = nowSeconds();
-        double lastReport = last;
+        // The next periodic report is due then; the loop wakes for it, so
+        // reports keep their period as a program with its own timer does.
+        double nextReport = last;
         bool inputOpen = true;
         std::string pendingInput;
         for (;;) {
             pollfd fds[2] = {{sock_, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-            const int n = poll(fds, inputOpen ? 2 : 1, 20);
+            int timeoutMs = 20;
+            if (report != "query" && report != "datagram")
+                timeoutMs = std::clamp(static_cast<int>(std::ceil((nextReport - nowSeconds()) * 1000)), 0, 20);
+            const int n = poll(fds, inputOpen ? 2 : 1, timeoutMs);
             const double t = nowSeconds();
             if (behaviour != "stall") {
                 const double maxDelta = speed <= 0 ? 1e9 : speed * (t - last);
@@ -159,33 +164,42 @@ public:
                     }
                 }
             }
-            if (report == "periodic" && (t - lastReport) * 1000 >= periodMs) {
-                lastReport = t;
+            if (report == "periodic" && t >= nextReport) {
+                nextReport = advance(nextReport, t);
                 answer('A');
                 answer('E');
             }
-            if (report == "moving" || report == "moving-both") reportWhileMoving(t, lastReport);
+            if (report == "moving" || report == "moving-both") reportWhileMoving(t, nextReport);
         }
     }
 
 private:
     // Reports while an axis turns, and once more as it arrives: a rotator
     // program that falls silent while the rotator stands.
-    void reportWhileMoving(double t, double& lastReport) {
+    // The first report of a turn goes out at once.
+    void reportWhileMoving(double t, double& nextReport) {
         const bool both = report == "moving-both";
         const bool azMoving = az.position != az.target, elMoving = el.position != el.target;
         const bool azArrived = azWasMoving_ && !azMoving, elArrived = elWasMoving_ && !elMoving;
         azWasMoving_ = azMoving;
         elWasMoving_ = elMoving;
         bool sendAz = azArrived, sendEl = elArrived;
-        if ((azMoving || elMoving) && (t - lastReport) * 1000 >= periodMs) {
-            lastReport = t;
+        if (!azMoving && !elMoving) {
+            nextReport = t;
+        } else if (t >= nextReport) {
+            nextReport = advance(nextReport, t);
             sendAz = sendAz || azMoving || both;
             sendEl = sendEl || elMoving || both;
         }
         if (both && (sendAz || sendEl)) sendAz = sendEl = true;
         if (sendAz) answer('A');
         if (sendEl) answer('E');
+    }
+
+    // One period on from `due`, or from now when the loop fell behind.
+    double advance(double due, double t) const {
+        const double next = due + periodMs / 1000.0;
+        return next > t ? next : t + periodMs / 1000.0;
     }
 
     int fail(const char* what) {

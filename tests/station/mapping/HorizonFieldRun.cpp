@@ -16,7 +16,8 @@
 // [1.0] (one of the window's choices), FIELD_SPEED [6] (deg/s), FIELD_PERIOD_MS
 // [150] and FIELD_REPORT [periodic]: how the simulated PstRotator reports on
 // its own (periodic, moving: only the turning axis while it turns and once on
-// arrival, moving-both: both axes while either turns).
+// arrival, moving-both: both axes while either turns). With FIELD_LOG_DIR
+// set, the mapping logger of each map is written there as map-N.txt.
 //
 // One line per map: whether it completed (or the message it ended with), the
 // readings stored, those whose blocks were taken outside their grid
@@ -33,6 +34,7 @@
 #include "station/mapping/NoiseHorizonWindow.h"
 #include "station/measurement/NoiseReading.h"
 
+#include <QDir>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -244,6 +246,10 @@ TEST_F(FieldRun, OnTheFlyMaps) {
         const bool done = message.isEmpty() && w->phaseEdit->text() == QStringLiteral("Finished mapping PRESS STOP");
         complete += done ? 1 : 0;
         misplacedAll += misplaced;
+        if (const QString logDir = setting("FIELD_LOG_DIR", ""); !logDir.isEmpty()) {
+            std::ofstream log(QDir(logDir).filePath(QStringLiteral("map-%1.txt").arg(run)).toStdString());
+            for (const QString& line : mappingLoggerWindow->Lines()) log << line.toStdString() << "\n";
+        }
         QString lastLog;
         for (const QString& line : mappingLoggerWindow->Lines())
             if (line.contains(QStringLiteral("SAMPLING ERROR")) || line.contains(QStringLiteral("DROPPED"))) lastLog = line;
