@@ -383,6 +383,14 @@ private:
     void sleep(int ms) {
         if (!host_.waitUnlessStopped(ms) && ms > 0) stopSeen_ = true;
     }
+    // Waits in steps of 10 ms while `pending` holds; a stop ends the map.
+    template <typename Pending>
+    void waitWhile(Pending pending) {
+        while (pending()) {
+            stopCheck(QString());
+            sleep(10);
+        }
+    }
     void stopCheck(const QString& line) {
         if (!host_.stopRequested() && !stopSeen_) return;
         if (!line.isEmpty()) log(line);
@@ -499,15 +507,9 @@ private:
             const long long now = host_.nowMs();
             return now < latest && (now < until || host_.readingUnderWay());
         };
-        while (host_.readingsTaken() < rowsSwept * map_.azimuthCount() && waiting()) {
-            stopCheck(QString());
-            sleep(10);
-        }
+        waitWhile([&] { return host_.readingsTaken() < rowsSwept * map_.azimuthCount() && waiting(); });
         host_.setMapping(false);
-        while (host_.readingUnderWay() && host_.nowMs() < latest) {
-            stopCheck(QString());
-            sleep(10);
-        }
+        waitWhile([&] { return host_.readingUnderWay() && host_.nowMs() < latest; });
         forward_ = !forwardRow;
         host_.setDirection(forward_);
         checkScanComplete();

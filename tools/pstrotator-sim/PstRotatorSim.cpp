@@ -174,9 +174,8 @@ public:
     }
 
 private:
-    // Reports while an axis turns, and once more as it arrives: a rotator
-    // program that falls silent while the rotator stands.
-    // The first report of a turn goes out at once.
+    // Reports while an axis turns, the first at once, and once more as it
+    // arrives: a rotator program that falls silent while the rotator stands.
     void reportWhileMoving(double t, double& nextReport) {
         const bool both = report == "moving-both";
         const bool azMoving = az.position != az.target, elMoving = el.position != el.target;
