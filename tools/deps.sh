@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev
   librtlsdr-dev libfftw3-dev libcurl4-openssl-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation2 fonts-dejavu-core
+  fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra  # the windows' and the manual's named fonts
   python3 tzdata python3-pyftpdlib
   stress-ng  # the CPU load of tools/stress.sh
   poppler-utils  # pdftotext: the manual test reads the built PDF's text

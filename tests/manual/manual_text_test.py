@@ -6,7 +6,8 @@ usage: manual_text_test.py MANUAL.pdf SECTIONS_FOLDER
 The PDF's text (pdftotext) must hold, in file-name order, each section's
 first heading and then its last sentence, both taken from the Markdown
 source. Markup the reader may swallow (a bare <word> read as an HTML tag)
-cuts a section short, and so fails here.
+cuts a section short, and so fails here. The PDF must embed only the DejaVu
+fonts the build names, so it lays out alike on every machine.
 """
 import html
 import pathlib
@@ -19,7 +20,7 @@ import unicodedata
 def normalised(text):
     # Ligatures (pdftotext gives "ﬁ") become letters; whitespace goes
     # altogether, since the PDF breaks lines wherever it likes, and so do
-    # hyphens, since pdftotext joins "104-" at a line's end to "byte".
+    # hyphens, since a line may end in "104-" and the next begin with "byte".
     return re.sub(r"[\s\-\u00ad\u2010]+", "", unicodedata.normalize("NFKC", text))
 
 
@@ -86,20 +87,41 @@ def last_sentence(lines):
     return sentences[-1]
 
 
+# The manual's pages have margins of 2 cm; the page number stands in the
+# bottom one, below the text.
+FOOTER_PT = 72 * 2 / 2.54
+
+
 def pdf_text(pdf):
+    """The PDF's words in reading order, page numbers left out.
+
+    Words are read with their boxes (pdftotext -bbox), so a page number is
+    known by where it stands, never by its text, and no tool joins a word
+    broken at a line's end with the line below it: a page number cannot
+    creep into the text, whatever font lays out the pages."""
     try:
-        run = subprocess.run(["pdftotext", "-enc", "UTF-8", str(pdf), "-"],
+        run = subprocess.run(["pdftotext", "-bbox", "-enc", "UTF-8", str(pdf), "-"],
                              capture_output=True, check=True, text=True)
     except FileNotFoundError:
         sys.exit("pdftotext is missing: install poppler-utils (bash tools/deps.sh)")
-    pages = []
-    for number, page in enumerate(run.stdout.split("\f"), start=1):
-        lines = page.rstrip().split("\n")
-        # Each page ends with its number, which may fall inside a sentence.
-        if lines and lines[-1].strip() == str(number):
-            lines.pop()
-        pages.append("\n".join(lines))
-    return "\n".join(pages)
+    words = []
+    for page in re.finditer(r'<page width="([\d.]+)" height="([\d.]+)">(.*?)</page>', run.stdout, re.S):
+        body_bottom = float(page.group(2)) - FOOTER_PT
+        for word in re.finditer(r'<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">(.*?)</word>',
+                                page.group(3)):
+            if (float(word.group(1)) + float(word.group(2))) / 2 > body_bottom:
+                continue
+            words.append(html.unescape(word.group(3)))
+    return " ".join(words)
+
+
+def foreign_fonts(pdf):
+    """Embedded fonts other than the DejaVu Sans family (pdffonts)."""
+    run = subprocess.run(["pdffonts", str(pdf)], capture_output=True, check=True, text=True)
+    names = [line.split()[0] for line in run.stdout.splitlines()[2:] if line.strip()]
+    if not names:
+        return ["(no fonts listed)"]
+    return [n for n in names if not re.fullmatch(r"(?:[A-Z]{6}\+)?DejaVuSans(?:Mono)?(?:-\w+)?", n)]
 
 
 def main():
@@ -116,6 +138,8 @@ def main():
         sys.exit("%s is older than %s: build the target 'manual'" % (pdf, ", ".join(stale)))
 
     text = normalised(pdf_text(pdf))
+    fonts = ["font %s in the PDF: the manual names its fonts (DejaVu Sans, DejaVu Sans Mono)" % f
+             for f in foreign_fonts(pdf)]
     failures = []
     cursor = 0
     for section in sections:
@@ -133,11 +157,10 @@ def main():
             failures.append("%s: last sentence not in the PDF: %s" % (section.name, last))
             continue
         cursor = end + len(normalised(last))
-    for f in failures:
+    for f in fonts + failures:
         print(f)
     print("%d of %d sections reach the PDF whole" % (len(sections) - len(failures), len(sections)))
-    return 1 if failures else 0
-
+    return 1 if fonts or failures else 0
 
 if __name__ == "__main__":
     sys.exit(main())
