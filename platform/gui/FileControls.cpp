@@ -78,6 +78,17 @@ TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
     // The selection, not the current row: a click makes the row current
     // before it selects it.
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> selected = selectedItems();
+        if (selected.isEmpty() && chosen_.isValid()) {
+            // As in a Windows list box, the user cannot leave the list
+            // without a choice: a click below the last row (where a row stood
+            // before the list scrolled it into view) or a Ctrl+click keeps the
+            // chosen file, so its owner's name box still names what it shows.
+            QSignalBlocker block(this);
+            selectionModel()->setCurrentIndex(chosen_, QItemSelectionModel::ClearAndSelect);
+            return;
+        }
+        chosen_ = selected.isEmpty() ? QPersistentModelIndex() : QPersistentModelIndex(indexFromItem(selected.front()));
         refreshEdit();
         if (OnChange) guarded(OnChange);
     });
@@ -138,6 +149,7 @@ void TFileListBox::Update() {
             for (const QString& f : files) addItem(f);
         }
         setCurrentRow(-1);
+        chosen_ = QPersistentModelIndex();
     }
     refreshEdit();
 }

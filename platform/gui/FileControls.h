@@ -4,6 +4,7 @@
 // list (or the file list linked to it) changes the current folder, and the
 // file list follows the folder list.
 #include <QListWidget>
+#include <QPersistentModelIndex>
 #include <QString>
 
 #include <functional>
@@ -77,6 +78,7 @@ private:
     QString mask_ = QStringLiteral("*.*");
     TEdit* fileEdit_ = nullptr;
     TDirectoryListBox* dirList_ = nullptr;
+    QPersistentModelIndex chosen_; // the selected entry; invalid while none is
     bool clickOnKeys_ = false;
 };
 

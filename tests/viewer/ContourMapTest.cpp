@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 using namespace terrazoom;
 
@@ -88,6 +89,62 @@ TEST(ContourMap, AOnePointPeakOnTheGridsBorderShowsAtEveryResolution) {
                     }
                 EXPECT_EQ(highest, -5) << c.what << ", " << nx << " x " << ny << " pivots";
             }
+    }
+}
+
+// A grid thinner than one pivot spacing (a single row, or a view zoomed far
+// out) may fall between two pivots along an axis: those two pivots take its
+// readings, so a one-point peak anywhere on it shows at every resolution;
+// pivots a spacing or more from the grid, and pivots outside it along an axis
+// that has pivots inside, stay 0.
+TEST(ContourMap, AGridThinnerThanAPivotSpacingShowsAtEveryResolution) {
+    struct Case {
+        const char* what;
+        int elevations, azimuths; // the grid: E columns by A rows
+        double xLow, xHigh, yLow, yHigh;
+    };
+    const Case cases[] = {
+        {"360 x 1", 1, 360, -10, 370, -10, 11},
+        {"1 x 91", 91, 1, -10, 11, -10, 101},
+        {"360 x 91 zoomed far out", 91, 360, -10000, 10000, -10000, 10000},
+        {"360 x 1 zoomed far out", 1, 360, -9800, 10200, -9995, 10005},
+    };
+    // Distance of a place from the readings [1, count + 1) along one axis.
+    const auto distance = [](double at, int count) { return at < 1 ? 1 - at : at >= count + 1 ? at - count - 1 : 0.0; };
+    for (const Case& c : cases) {
+        const std::pair<int, int> peaks[] = {{1, 1}, {c.elevations, c.azimuths}, {(c.elevations + 1) / 2, (c.azimuths + 1) / 2}};
+        for (const auto& [elevationRow, azimuthIndex] : peaks) {
+            MapGrid raw(c.elevations, c.azimuths);
+            for (int e = 1; e <= c.elevations; ++e)
+                for (int a = 1; a <= c.azimuths; ++a) raw.set(e, a, -30);
+            raw.set(elevationRow, azimuthIndex, -5);
+            for (const int nx : {10, 20, 50, 100, 200, 500, 1000, 2000})
+                // Height to width of the window's chart (545 / 791) and two others.
+                for (const double ratio : {0.4, 545.0 / 791.0, 1.0}) {
+                    const int ny = std::max(2, static_cast<int>(nx * ratio));
+                    const PivotField f = sampleCellMaxima(raw, c.xLow, c.xHigh, c.yLow, c.yHigh, nx, ny);
+                    bool insideX = false, insideY = false;
+                    for (int i = 0; i < f.nx; ++i) insideX |= distance(f.x0 + i * f.dx, c.azimuths) == 0;
+                    for (int j = 0; j < f.ny; ++j) insideY |= distance(f.y0 + j * f.dy, c.elevations) == 0;
+                    const std::string where = std::string(c.what) + ", peak " + std::to_string(azimuthIndex) + "/" +
+                                              std::to_string(elevationRow) + ", " + std::to_string(nx) + " x " +
+                                              std::to_string(ny) + " pivots";
+                    double highest = -1e9;
+                    for (int j = 0; j < f.ny; ++j)
+                        for (int i = 0; i < f.nx; ++i) {
+                            const double dX = distance(f.x0 + i * f.dx, c.azimuths);
+                            const double dY = distance(f.y0 + j * f.dy, c.elevations);
+                            const bool near = (insideX ? dX == 0 : dX < f.dx) && (insideY ? dY == 0 : dY < f.dy);
+                            if (!near) {
+                                EXPECT_EQ(f.at(i, j), 0) << where << " at " << i << ", " << j;
+                                continue;
+                            }
+                            // A near pivot outside may meet no reading: 0 (all readings are below 0).
+                            if (f.at(i, j) != 0) highest = std::max(highest, f.at(i, j));
+                        }
+                    EXPECT_EQ(highest, -5) << where;
+                }
+        }
     }
 }
 

@@ -19,8 +19,10 @@
 #include <QFrame>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -246,6 +248,47 @@ TEST_F(ViewerWindow, RefusalsOfFilesThatAreNoTextSayWhyInOneReadableLine) {
         EXPECT_EQ(dialogs->entries[0].text, c.text) << c.file;
         EXPECT_EQ(viewerMainWindow->titleEdit->text(), "NOISE HORIZON Plot on-the-fly ") << c.file;
     }
+}
+
+// A click on the partly shown last row loads it, and a moment later the list
+// scrolls that row into full view; a second click where the row was then
+// meets no row, and a Ctrl+click on the chosen row would deselect it. Either
+// way the name box keeps naming the map on screen.
+TEST_F(ViewerWindow, TheNameBoxKeepsNamingTheMapWhenAClickMeetsNoRowOrDeselects) {
+    const auto nameOf = [](int k) { return QString("m%1.nsm").arg(k, 2, 10, QChar('0')); };
+    for (int k = 0; k < 30; ++k) writeFile(pathOf(nameOf(k)), joinLines(scanLines(countingReadings(25, k))));
+    start();
+    platform::TFileListBox* list = viewerMainWindow->fileList;
+    QWidget* rows = list->viewport();
+    // As many files as the list shows whole, and one more shown in part.
+    const int rowHeight = list->visualItemRect(list->item(0)).height();
+    ASSERT_GT(rowHeight, 0);
+    if (rows->height() % rowHeight == 0) list->resize(list->width(), list->height() - rowHeight / 2);
+    const int last = rows->height() / rowHeight;
+    for (int k = last + 1; k < 30; ++k) ASSERT_TRUE(QFile::remove(pathOf(nameOf(k))));
+    list->Update();
+    ASSERT_EQ(list->count(), last + 1);
+    const std::string lastName = nameOf(last).toStdString();
+    const QRect lastRow = list->visualItemRect(list->item(last));
+    ASSERT_LT(lastRow.top(), rows->height());
+    ASSERT_GT(lastRow.bottom(), rows->height());
+    const auto expectLastNamedEverywhere = [&](const char* step) {
+        EXPECT_EQ(viewerMainWindow->LoadedFileName.toStdString(), lastName) << step;
+        EXPECT_EQ(viewerMainWindow->fileNameEdit->text().toStdString(), lastName) << step;
+        EXPECT_EQ(list->FileName().toStdString(), lastName) << step;
+    };
+
+    const QPoint at(lastRow.center().x(), (lastRow.top() + rows->height()) / 2);
+    QTest::mouseClick(rows, Qt::LeftButton, {}, at);
+    expectLastNamedEverywhere("first click");
+    QTRY_VERIFY_WITH_TIMEOUT(list->verticalScrollBar()->value() != 0, 60000);
+    ASSERT_EQ(list->itemAt(at), nullptr);
+
+    QTest::mouseClick(rows, Qt::LeftButton, {}, at);
+    expectLastNamedEverywhere("click below the last row");
+
+    QTest::mouseClick(rows, Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(list->item(last)).center());
+    expectLastNamedEverywhere("Ctrl+click on the chosen row");
 }
 
 TEST_F(ViewerWindow, DeleteFileAsksByNameAndDeletesOnlyOnYes) {

@@ -24,6 +24,17 @@ struct Span {
     int first = 0, last = -1; // readings first..last; empty when the pivot's own place is outside
 };
 
+// The readings 1..count met by a cell of `half` to each side of `at`,
+// wherever `at` itself lies.
+Span cellSpan(double at, double half, int count) {
+    if (!(std::fabs(at) < 1e9) || !(std::fabs(half) < 1e9)) return {};
+    // Reading k covers [k, k + 1); the cell is [at - half, at + half).
+    const double first = std::max(1.0, std::floor(at - half));
+    const double last = std::min(static_cast<double>(count), std::ceil(at + half) - 1);
+    if (first > last) return {};
+    return {static_cast<int>(first), static_cast<int>(last)};
+}
+
 // The readings 1..count that a pivot at `at` with a cell of `half` to each
 // side takes along one axis.
 Span readingSpan(double at, double half, int count) {
@@ -31,20 +42,31 @@ Span readingSpan(double at, double half, int count) {
     const int own = static_cast<int>(std::trunc(at));
     if (own < 1 || own > count) return {};
     if (!(half > 0.5)) return {own, own};
-    // Reading k covers [k, k + 1); the cell is [at - half, at + half).
-    const double first = std::max(1.0, std::floor(at - half));
-    const double last = std::min(static_cast<double>(count), std::ceil(at + half) - 1);
-    return {static_cast<int>(first), static_cast<int>(last)};
+    return cellSpan(at, half, count);
 }
 
 // The spans of n pivots at low, low + step, ... along one axis. Where the
 // lattice runs past the grid, the cells of the outermost inside pivots reach
 // to the grid's edge, so every reading lies in some inside pivot's cell.
+// Where the grid is thinner than a spacing and falls between two pivots with
+// none inside, the cells of those two take its readings: together they cover
+// the gap, so the grid still shows, and every other pivot stays 0.
 std::vector<Span> axisSpans(double low, double step, int n, double half, int count) {
     std::vector<Span> spans(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) spans[static_cast<size_t>(i)] = readingSpan(low + i * step, half, count);
     if (!(half > 0.5)) return spans; // finer than the grid: every reading has a pivot of its own
     const auto empty = [](const Span& s) { return s.first > s.last; };
+    if (std::all_of(spans.begin(), spans.end(), empty)) {
+        for (int i = 0; i + 1 < n; ++i) {
+            const double at = low + i * step, next = low + (i + 1) * step;
+            if (std::min(at, next) < 1 && std::max(at, next) >= count + 1) {
+                spans[static_cast<size_t>(i)] = cellSpan(at, half, count);
+                spans[static_cast<size_t>(i) + 1] = cellSpan(next, half, count);
+                break;
+            }
+        }
+        return spans;
+    }
     for (int i = 0; i < n; ++i) {
         Span& s = spans[static_cast<size_t>(i)];
         if (empty(s)) continue;

@@ -42,7 +42,9 @@ double contourCellMax(const MapGrid& raw, double x, double y, double halfX, doub
 // Pivots spread as samplePivots spreads them, each given contourCellMax over
 // half a pivot spacing to each side; where the pivots run past the grid, the
 // cells of the outermost pivots inside reach to the grid's edge, so a peak on
-// the border is never stepped over either.
+// the border is never stepped over either. Along an axis where no pivot lies
+// inside the grid (a grid thinner than a spacing, or a view zoomed far out),
+// the two pivots either side of the grid take the readings their cells meet.
 PivotField sampleCellMaxima(const MapGrid& raw, double xLow, double xHigh, double yLow, double yHigh, int nx, int ny);
 
 struct IsoSegment {
