@@ -373,10 +373,11 @@ std::vector<SurfaceChart::AxisLabel> SurfaceChart::axisLabels(QSize size) const 
     };
     std::vector<AxisLabel> labels = arrange(layouts);
 
-    // A box taller than the chart can take the lowest edge out of it: a
-    // horizontal axis then tries the edges higher up, its values outside the
-    // box and then inside, until enough show to read as a scale (three, so
-    // the step shows), as long as no other axis is left with fewer than two.
+    // A box larger than the chart can take an axis's edge out of it: the
+    // axis then tries its other edges (a horizontal one those higher up, the
+    // upright one those further right), its values outside the box and then
+    // inside, until enough show to read as a scale (three, so the step
+    // shows), as long as no other axis is left with fewer than two.
     auto shownOf = [](const std::vector<AxisLabel>& drawn, int k) {
         return std::count_if(drawn.begin(), drawn.end(), [&](const AxisLabel& l) { return l.axis == k && !l.caption; });
     };
@@ -386,10 +387,10 @@ std::vector<SurfaceChart::AxisLabel> SurfaceChart::axisLabels(QSize size) const 
             if (other != k && shownOf(trial, other) < std::min<std::ptrdiff_t>(2, shownOf(labels, other))) return false;
         return true;
     };
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < 3; ++k) {
         const std::ptrdiff_t scale = std::min<std::ptrdiff_t>(3, std::ssize(layouts[static_cast<size_t>(k)].values));
         if (shownOf(labels, k) >= scale) continue;
-        const auto edges = edgesLowestFirst(projection, k);
+        const auto edges = edgesInTurn(projection, k);
         for (const bool inward : {false, true})
             for (size_t e = inward ? 0 : 1; e < edges.size() && shownOf(labels, k) < scale; ++e) {
                 std::array<AxisLayout, 3> trial = layouts;

@@ -84,9 +84,10 @@ public:
     // axis, as many as have room, and its caption, none over another or over
     // a covered place. Every labelled axis not seen end-on keeps its caption
     // and, where they have room, two values at least; values give way to
-    // captions, and the values left keep an even step. A horizontal axis
-    // whose lowest edge leaves the chart (a box taller than the chart) is
-    // labelled along an edge higher up.
+    // captions, and the values left keep an even step. An axis whose edge
+    // leaves the chart (a box larger than the chart) is labelled along
+    // another of its edges: a horizontal one higher up, the upright one
+    // further right.
     std::vector<AxisLabel> axisLabels(QSize size) const;
 
     // Paints the chart as it would appear at `size`.

@@ -243,8 +243,14 @@ TEST(SurfaceView, ACaptionAlwaysKeepsAPlace) {
         {"no place fits: the first, moved inside", {outside}, {}, QRectF(70, 10, 30, 10)},
         {"no place fits: the first that, moved inside, covers no caption", {outside, QRectF(-20, 60, 30, 10)},
          {{60, 5, 40, 20}}, QRectF(0, 60, 30, 10)},
-        {"no place fits without covering a caption: the first, moved inside", {outside}, {{60, 5, 40, 20}},
-         QRectF(70, 10, 30, 10)},
+        // Moved inside to (70, 10), it would cover the caption: 15 down
+        // frees it, 40 to the left would too.
+        {"no place fits without covering a caption: the first, moved inside and off it", {outside}, {{60, 5, 40, 20}},
+         QRectF(70, 25, 30, 10)},
+        // Moved inside to (70, 90): right and down leave the chart, 50 up
+        // frees it, 40 to the left less.
+        {"moved off a caption the least way that stays inside", {QRectF(70, 95, 30, 10)}, {{60, 50, 40, 50}},
+         QRectF(30, 90, 30, 10)},
     };
     for (const Case& c : cases) EXPECT_EQ(placeCaption(c.places, bounds, c.taken, {axis}), c.expected) << c.what;
 
@@ -263,10 +269,11 @@ TEST(SurfaceView, ACaptionAlwaysKeepsAPlace) {
     EXPECT_EQ(slideInside(QRectF(10, 10, 20, 10), {1, 0}, bounds, 50), QRectF(10, 10, 20, 10)); // inside already
 }
 
-TEST(SurfaceView, HorizontalAxesTryTheirEdgesFromTheLowestUp) {
+TEST(SurfaceView, AxesTryTheirEdgesFromTheLowestUpOrTheLeftmostRightward) {
     // Corner k has x, y, z = -1 or +1 by its bits 0, 1, 2. Seen from E = angle
     // X / 2 above, turned by angle Z, a point stands z cos E + (x sin Z + y
-    // cos Z) sin E high on screen; worked out by hand for each edge.
+    // cos Z) sin E high on screen and x cos Z - y sin Z to the right; worked
+    // out by hand for each edge.
     struct Case {
         const char* what;
         double angleXDeg, angleZDeg;
@@ -282,13 +289,16 @@ TEST(SurfaceView, HorizontalAxesTryTheirEdgesFromTheLowestUp) {
         // Straight down the height is y alone: of the two lowest edges the
         // nearer (z = +1) comes first, as labelledEdge takes it.
         {"X from straight above", 180, 0, 0, {{{4, 5}, {0, 1}, {2, 3}, {6, 7}}}},
+        // Upright edges across the screen at x cos 30 - y sin 30: corner 2
+        // at -1.366, 0 at -0.366, 3 at 0.366, 1 at 1.366.
+        {"Z turned 30 degrees", 66, 30, 2, {{{2, 6}, {0, 4}, {3, 7}, {1, 5}}}},
     };
     for (const Case& c : cases) {
         SurfaceView view;
         view.angleXDeg = c.angleXDeg;
         view.angleZDeg = c.angleZDeg;
         const SurfaceProjection projection(view, QSizeF(200, 200));
-        EXPECT_EQ(edgesLowestFirst(projection, c.axis), c.edges) << c.what;
-        EXPECT_EQ(edgesLowestFirst(projection, c.axis)[0], labelledEdge(projection, c.axis)) << c.what;
+        EXPECT_EQ(edgesInTurn(projection, c.axis), c.edges) << c.what;
+        EXPECT_EQ(edgesInTurn(projection, c.axis)[0], labelledEdge(projection, c.axis)) << c.what;
     }
 }

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -761,4 +762,134 @@ TEST(SurfacePicture, AxisLabelsNeverOverlapAndEachAxisReadsItsValues) {
                     for (const auto& l : values) EXPECT_EQ(l.text, QString::number(l.value, 'f', axis == 2 ? 1 : 0));
                 }
             }
+}
+
+
+namespace {
+
+// The length of the part of the segment from a to b inside r.
+double lengthInside(QPointF a, QPointF b, const QRectF& r) {
+    const QPointF d = b - a;
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-d.x(), d.x(), -d.y(), d.y()};
+    const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return 0;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+    }
+    return t1 > t0 ? (t1 - t0) * std::hypot(d.x(), d.y()) : 0;
+}
+
+// The labels of a chart as the user sees them: inside the chart off the
+// covered strips and places, none over another, and every labelled axis with
+// an edge in view as long as its caption keeps its caption and two values.
+void expectEachAxisInViewReadsAsAScale(const SurfaceChart& chart) {
+    const QRectF bounds = QRectF(QPointF(0, 0), QSizeF(chart.size())).marginsRemoved(QMarginsF(chart.LabelMargins));
+    const auto labels = chart.axisLabels(chart.size());
+    for (size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_TRUE(bounds.contains(labels[i].rect)) << labels[i].text.toStdString();
+        for (const QRect& c : chart.LabelCovered)
+            EXPECT_FALSE(labels[i].rect.intersects(QRectF(c))) << labels[i].text.toStdString() << " under the companion";
+        for (size_t k = i + 1; k < labels.size(); ++k)
+            EXPECT_FALSE(labels[i].rect.intersects(labels[k].rect))
+                << labels[i].text.toStdString() << " over " << labels[k].text.toStdString();
+    }
+    const SurfaceProjection projection(chart.View, QSizeF(chart.size()));
+    const QFontMetricsF metrics(chart.font());
+    for (int axis = 0; axis < 3; ++axis) {
+        const SurfaceAxis& a = axis == 0 ? chart.X : axis == 1 ? chart.Y : chart.Z;
+        if (!a.labelsVisible) continue;
+        // The four edges along the axis: the other two coordinates at -1 or +1.
+        // A range of one value (a map of one row or column) has that value
+        // at the middle of the edge.
+        const bool oneValue = a.range.low == a.range.high;
+        double inView = 0;
+        bool middleInView = false;
+        for (const double u : {-1.0, 1.0})
+            for (const double v : {-1.0, 1.0}) {
+                double from[3], to[3];
+                for (int c = 0, k = 0; c < 3; ++c) {
+                    from[c] = to[c] = c == axis ? 0.0 : (k++ == 0 ? u : v);
+                    if (c == axis) {
+                        from[c] = -1;
+                        to[c] = 1;
+                    }
+                }
+                const QPointF p = projection.toScreen(from[0], from[1], from[2]);
+                const QPointF q = projection.toScreen(to[0], to[1], to[2]);
+                inView = std::max(inView, lengthInside(p, q, bounds));
+                middleInView = middleInView || bounds.adjusted(40, 40, -40, -40).contains((p + q) / 2.0);
+            }
+        if (inView < metrics.horizontalAdvance(a.caption.trimmed())) continue;
+        int values = 0, captions = 0;
+        for (const auto& l : labels)
+            if (l.axis == axis) ++(l.caption ? captions : values);
+        EXPECT_EQ(captions, 1) << "axis " << axis;
+        if (!oneValue || middleInView) {
+            EXPECT_GE(values, oneValue ? 1 : 2) << "axis " << axis << " with " << inView << " px of an edge in view";
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(ViewerViews, EveryAxisWithAnEdgeInViewKeepsTwoValuesAllRound) {
+    // Maps as the station writes them (the largest horizon map and a scan)
+    // and as only another program could (one elevation row, one azimuth
+    // column), readings from -36.2 to -23.9 dB; turned through Angle Z in
+    // 10 degree steps after the steps given: A "AutoScale", Z Zoom 200 %, D
+    // a drag that tilts the view to Angle X 160.
+    auto horizon = [](int a, int e) {
+        const int n = a * e;
+        auto lines = horizonLines(std::to_string(n), std::to_string(a), std::to_string(e), countingReadings(n));
+        for (int k = 0; k < n; ++k)
+            lines[static_cast<size_t>(5 + k)] = k == 0 ? "-36.2" : k == 1 ? "-23.9" : std::to_string(-30 - k % 5);
+        // Step, first and last azimuth, first and last elevation.
+        const size_t header = static_cast<size_t>(5 + n + 3);
+        lines[header] = "1";
+        lines[header + 1] = "0";
+        lines[header + 2] = std::to_string(a - 1);
+        lines[header + 3] = "0";
+        lines[header + 4] = std::to_string(e - 1);
+        return lines;
+    };
+    std::vector<std::string> scanReadings(25, "20");
+    scanReadings[12] = "36";
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        const char* steps;
+    } cases[] = {
+        {"horizon 360 x 91", horizon(360, 91), ""},     {"horizon 360 x 91", horizon(360, 91), "A"},
+        {"horizon 360 x 91", horizon(360, 91), "Z"},    {"horizon 360 x 91", horizon(360, 91), "AZ"},
+        {"scan", scanLines(scanReadings, "1"), ""},     {"scan", scanLines(scanReadings, "1"), "Z"},
+        {"horizon 360 x 1", horizon(360, 1), "A"},      {"horizon 360 x 1", horizon(360, 1), "AZ"},
+        {"horizon 1 x 91", horizon(1, 91), "A"},        {"horizon 1 x 91", horizon(1, 91), "AZ"},
+        {"horizon 360 x 1", horizon(360, 1), "AZD"},
+    };
+    for (const bool reduced : {false, true})
+        for (const Case& c : cases) {
+            load("map.nsm", c.lines);
+            if (reduced) viewerMainWindow->onShrinkClicked();
+            for (const char* op = c.steps; *op; ++op) {
+                if (*op == 'A') viewerMainWindow->onAutoScaleClicked();
+                if (*op == 'Z') viewerMainWindow->ScrBarMagnif->setPosition(200);
+                if (*op == 'D') viewerMainWindow->ScrBarAngleX->setPosition(160);
+            }
+            const SurfaceChart* chart = viewerMainWindow->activeSurface();
+            for (int angleZ = 0; angleZ < 360; angleZ += 10) {
+                SCOPED_TRACE(std::string(c.what) + " after \"" + c.steps + "\" at Angle X " +
+                             std::to_string(viewerMainWindow->ScrBarAngleX->Position()) + ", Angle Z " +
+                             std::to_string(angleZ) + (reduced ? " at the - size" : " at the + size"));
+                viewerMainWindow->ScrBarAngleZ->setPosition(angleZ);
+                ASSERT_EQ(chart->View.angleZDeg, angleZ);
+                expectEachAxisInViewReadsAsAScale(*chart);
+            }
+            viewerMainWindow->onEnlargeClicked();
+        }
 }

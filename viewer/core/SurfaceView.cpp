@@ -1,5 +1,7 @@
 #include "SurfaceView.h"
 
+#include <QLineF>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -256,6 +258,40 @@ QRectF moveInside(QRectF rect, const QRectF& bounds) {
     return rect;
 }
 
+// `rect` moved the least so that it covers none of `taken` and stays inside
+// `bounds`, each move putting it against a side of a rectangle it covers (a
+// few moves at most); nothing when no such moves free it.
+std::optional<QRectF> moveOff(const QRectF& rect, const QRectF& bounds, const std::vector<QRectF>& taken) {
+    auto covers = [&](const QRectF& r) {
+        return std::any_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(r); });
+    };
+    auto distance = [&](const QRectF& r) { return QLineF(r.center(), rect.center()).length(); };
+    std::optional<QRectF> best;
+    std::vector<QRectF> tried{rect};
+    for (int moves = 0; moves < 3 && !tried.empty(); ++moves) {
+        std::vector<QRectF> next;
+        for (const QRectF& r : tried)
+            for (const QRectF& t : taken) {
+                if (!t.intersects(r)) continue;
+                QRectF left = r, right = r, up = r, down = r;
+                left.moveRight(t.left());
+                right.moveLeft(t.right());
+                up.moveBottom(t.top());
+                down.moveTop(t.bottom());
+                for (const QRectF& moved : {left, right, up, down}) {
+                    if (!bounds.contains(moved)) continue;
+                    if (!covers(moved)) {
+                        if (!best || distance(moved) < distance(*best)) best = moved;
+                    } else {
+                        next.push_back(moved);
+                    }
+                }
+            }
+        tried = std::move(next);
+    }
+    return best;
+}
+
 } // namespace
 
 QRectF placeCaption(const std::vector<QRectF>& places, const QRectF& bounds, const std::vector<QRectF>& taken,
@@ -290,7 +326,9 @@ QRectF placeCaption(const std::vector<QRectF>& places, const QRectF& bounds, con
         const QRectF moved = moveInside(place, bounds);
         if (!overCaption(moved)) return moved;
     }
-    return places.empty() ? QRectF() : moveInside(places.front(), bounds);
+    if (places.empty()) return QRectF();
+    const QRectF moved = moveInside(places.front(), bounds);
+    return moveOff(moved, bounds, taken).value_or(moved);
 }
 
 std::optional<QRectF> slideInside(const QRectF& rect, QPointF direction, const QRectF& bounds, double reach) {
@@ -393,19 +431,21 @@ std::pair<int, int> labelledEdge(const SurfaceProjection& projection, int axis, 
     return best;
 }
 
-std::array<std::pair<int, int>, 4> edgesLowestFirst(const SurfaceProjection& projection, int axis) {
+std::array<std::pair<int, int>, 4> edgesInTurn(const SurfaceProjection& projection, int axis) {
     const int bit = 1 << axis;
-    auto lowness = [&](const std::pair<int, int>& e) {
+    // X and Y: lower on screen first (larger y); Z: further left first.
+    auto key = [&](const std::pair<int, int>& e) {
         const auto& ca = boxCorners()[static_cast<size_t>(e.first)];
         const auto& cb = boxCorners()[static_cast<size_t>(e.second)];
-        return (projection.toScreen(ca[0], ca[1], ca[2]).y() + projection.toScreen(cb[0], cb[1], cb[2]).y()) / 2.0;
+        const QPointF mid = (projection.toScreen(ca[0], ca[1], ca[2]) + projection.toScreen(cb[0], cb[1], cb[2])) / 2.0;
+        return axis == 2 ? -mid.x() : mid.y();
     };
     std::array<std::pair<int, int>, 4> edges;
     edges[0] = labelledEdge(projection, axis);
     size_t n = 1;
     for (int a = 0; a < 8; ++a)
         if (!(a & bit) && a != edges[0].first) edges[n++] = {a, a | bit};
-    std::stable_sort(edges.begin() + 1, edges.end(), [&](const auto& p, const auto& q) { return lowness(p) > lowness(q); });
+    std::stable_sort(edges.begin() + 1, edges.end(), [&](const auto& p, const auto& q) { return key(p) > key(q); });
     return edges;
 }
 

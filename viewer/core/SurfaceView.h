@@ -135,8 +135,9 @@ struct AxisValueLabels {
 // preference), one inside `bounds` and over none of `taken` (captions placed
 // before, and areas other controls cover) that leaves the most values of
 // `axes` shown (evenlySteppedValues), the earlier on a tie. A caption is
-// never left out: when no place fits, the first place moved inside the
-// bounds that covers nothing taken, else the first place moved inside them.
+// never left out nor put over another: when no place fits, the first place
+// moved inside the bounds that covers nothing taken, else the first place
+// moved inside them and then off what it covers by the least move.
 QRectF placeCaption(const std::vector<QRectF>& places, const QRectF& bounds, const std::vector<QRectF>& taken,
                     const std::vector<AxisValueLabels>& axes);
 // `rect` moved the least along `direction` (a unit vector) so that it lies
@@ -155,10 +156,11 @@ const std::array<BoxFace, 6>& boxFaces();
 // lowest edge on screen, for Z the leftmost upright edge, or the rightmost
 // one when `otherSide` is set.
 std::pair<int, int> labelledEdge(const SurfaceProjection& projection, int axis, bool otherSide = false);
-// The four box edges along X or Y, labelledEdge's first and the others from
-// the lowest on screen up: where a box taller than the chart takes the
-// lowest edge out of it, the axis is labelled along one higher up.
-std::array<std::pair<int, int>, 4> edgesLowestFirst(const SurfaceProjection& projection, int axis);
+// The four box edges along an axis in the order its labels try them,
+// labelledEdge's first: for X and Y the others from the lowest on screen up,
+// for Z from the leftmost rightward. Where the box reaches out of the chart
+// and takes the first edge with it, the axis is labelled along another.
+std::array<std::pair<int, int>, 4> edgesInTurn(const SurfaceProjection& projection, int axis);
 // True when a face turns toward the eye.
 bool faceTowardEye(const SurfaceProjection& projection, const SurfaceView& view, int face);
 
