@@ -70,6 +70,23 @@ TEST(FormScaling, ASelfSizingLabelFitsItsPresentTextAtEveryLevel) {
     }
 }
 
+// The windows a window owns keep their own level: "-" on the main window
+// leaves the controls of the plot window where its own level put them.
+TEST(FormScaling, ALevelLeavesTheControlsOfOwnedWindowsAlone) {
+    TForm owner(QStringLiteral("TFormOwner"), nullptr);
+    owner.setDesignClientSize(400, 200);
+    owner.button(QStringLiteral("x"), 100, 40, 80, 28);
+    TForm owned(QStringLiteral("TFormOwned"), &owner);
+    owned.setDesignClientSize(400, 200);
+    QPushButton* b = owned.button(QStringLiteral("y"), 100, 40, 80, 28);
+    owner.applySizeLevel(2);
+    EXPECT_EQ(b->geometry(), QRect(100, 40, 80, 28));
+    EXPECT_EQ(b->font().pixelSize(), 11);
+    owned.applySizeLevel(1);
+    owner.applySizeLevel(0);
+    EXPECT_EQ(b->geometry(), QRect(75, 30, 60, 21));
+}
+
 TEST(FormScaling, CloseRunsHandlersAlsoWhenHidden) {
     struct Probe : TForm {
         Probe() : TForm(QStringLiteral("TProbe"), nullptr) {}
