@@ -51,7 +51,9 @@ ContourWindow::ContourWindow(QWidget* owner) : platform::TForm(QStringLiteral("C
     contourWindow = this;
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    QFont designFont(QStringLiteral("Tahoma"));
+    // The windows' packaged font: a font the machine may lack would be
+    // replaced by whatever it has, of another width.
+    QFont designFont(QStringLiteral("Liberation Sans"));
     designFont.setPixelSize(11);
     setFont(designFont);
     setDesignClientSize(1065, 607);
@@ -62,7 +64,7 @@ ContourWindow::ContourWindow(QWidget* owner) : platform::TForm(QStringLiteral("C
     mouseActionChoice = group(controlsPanel, QStringLiteral("Mouse control"),
                         {QStringLiteral("Pan"), QStringLiteral("Zoom to window"), QStringLiteral("Zoom by dragging"),
                          QStringLiteral("Drag crosshair")},
-                        1, QRect(8, 24, 145, 97));
+                        1, QRect(8, 24, 154, 97));
     ColorMap = group(controlsPanel, QStringLiteral("Color"),
                      {QStringLiteral("Gray"), QStringLiteral("Rainbow"), QStringLiteral("Spectrum")}, 1,
                      QRect(16, 127, 145, 73));

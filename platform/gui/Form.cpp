@@ -49,7 +49,8 @@ void TForm::setDesignClientSize(int width, int height) {
 
 void TForm::recordDesign() {
     for (QWidget* w : findChildren<QWidget*>()) {
-        if (w->isWindow() || w->property(DesignGeometry).isValid()) continue;
+        // The controls of the windows this one owns follow their own levels.
+        if (w->window() != this || w->property(DesignGeometry).isValid()) continue;
         w->setProperty(DesignGeometry, w->geometry());
         int px = w->font().pixelSize();
         if (px <= 0) px = static_cast<int>(std::lround(w->font().pointSizeF() * 96.0 / 72.0));
@@ -87,7 +88,7 @@ void TForm::applySizeLevel(int level) {
     double f = std::pow(stepFactor_, level);
     if (designClient_.isValid()) setFixedSize(scaled(designClient_.width(), f), scaled(designClient_.height(), f));
     for (QWidget* w : findChildren<QWidget*>()) {
-        if (w->isWindow()) continue;
+        if (w->window() != this) continue;
         QVariant g = w->property(DesignGeometry);
         if (!g.isValid()) continue;
         QRect r = g.toRect();

@@ -128,9 +128,9 @@ void MainWindow::buildControls() {
     heading(label(QStringLiteral("Samplig rate"), 12, 104));
     heading(label(QStringLiteral("Moving average filter length"), 99, 104));
     heading(label(QStringLiteral("Time stamp"), 277, 104));
-    sampleRateCombo = combo(12, 119, 75, 21);
+    sampleRateCombo = combo(12, 119, 97, 21);
     sampleRateCombo->setToolTip(QStringLiteral("RTL-SDR Samplig rate"));
-    movingAverageCombo = combo(93, 119, 172, 21);
+    movingAverageCombo = combo(115, 119, 150, 21);
     movingAverageCombo->setToolTip(QStringLiteral("Moving Average ( MA )  filter length"));
     timeStampCombo = combo(271, 119, 86, 21);
     timeStampCombo->setToolTip(QStringLiteral("Time stamp interval on plot trace"));
@@ -141,9 +141,9 @@ void MainWindow::buildControls() {
     label(QStringLiteral("dB"), 325, 164);
     heading(label(QStringLiteral("RTL-SDR Frequency"), 12, 186));
     sliderModeLamp = panel(12, 202, 15, 21);
-    frequencySlider = scrollBar(28, 202, 237, 21, 20, 1700, 20);
-    typedModeLamp = panel(271, 202, 15, 21);
-    typedFrequencyMhzEdit = edit(QString(), 286, 202, 33, 21);
+    frequencySlider = scrollBar(28, 202, 222, 21, 20, 1700, 20);
+    typedModeLamp = panel(256, 202, 15, 21);
+    typedFrequencyMhzEdit = edit(QString(), 271, 202, 48, 21);
     typedFrequencyMhzEdit->setNumbersOnly(true);
     typedFrequencyMhzEdit->setEnabled(false);
     label(QStringLiteral("Mhz"), 325, 205);
@@ -162,9 +162,9 @@ void MainWindow::buildControls() {
     label(QStringLiteral("Device:"), 135, 288);
     label(QStringLiteral("Manufacturer:"), 135, 311);
     label(QStringLiteral("Product:"), 135, 334);
-    receiverNameEdit = edit(QString(), 216, 284, 141, 21);
-    receiverManufacturerEdit = edit(QString(), 216, 307, 141, 21);
-    receiverProductEdit = edit(QString(), 216, 330, 141, 21);
+    receiverNameEdit = edit(QString(), 209, 284, 148, 21);
+    receiverManufacturerEdit = edit(QString(), 209, 307, 148, 21);
+    receiverProductEdit = edit(QString(), 209, 330, 148, 21);
     for (platform::TEdit* e : {receiverNameEdit, receiverManufacturerEdit, receiverProductEdit}) {
         e->setEnabled(false);
         e->setAlignment(Qt::AlignCenter);

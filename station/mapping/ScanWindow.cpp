@@ -45,7 +45,7 @@ double readBackNumber(const QString& text) {
 // How many polls GO gives an axis to come to rest before it gives up.
 constexpr int MaxSettleTries = 20;
 // The azimuth header's place; 40 px to the left while the correction is on.
-constexpr int AzimuthHeaderLeft = 476;
+constexpr int AzimuthHeaderLeft = 541;
 
 } // namespace
 
@@ -53,7 +53,7 @@ ScanWindow::ScanWindow(QWidget* owner)
     : platform::TForm(QStringLiteral("ScanWindow"), owner), answers_(platform::guardedPost(RotatorMailbox)) {
     scanWindow = this;
     setCaption(QStringLiteral("3D Scan"));
-    setDesignClientSize(840, 403);
+    setDesignClientSize(905, 403);
 
     Rotator = std::make_unique<station::RotatorLink>(platform::guardedPost(RotatorMailbox), QStringLiteral("3D scan window"));
     Rotator->OnAnswerNow = [this](const station::rotator::Answer& a) { onAnswer(a); };
@@ -93,15 +93,15 @@ ScanWindow::~ScanWindow() {
 
 void ScanWindow::buildControls() {
     // Settings
-    panel(8, 8, 330, 386);
+    panel(8, 8, 395, 386);
     label(QStringLiteral("Enter object name"), 16, 14);
     targetNameEdit = edit(QStringLiteral("Sun"), 200, 10, 130, 21);
     label(QStringLiteral("Azimuth limits ( Min, Max in deg. )"), 16, 44);
-    azimuthMinCombo = combo(200, 40, 62, 21);
-    azimuthMaxCombo = combo(268, 40, 62, 21);
+    azimuthMinCombo = combo(192, 40, 68, 21);
+    azimuthMaxCombo = combo(264, 40, 68, 21);
     label(QStringLiteral("Elevation  limits ( Min, Max in deg. )"), 16, 74);
-    elevationMinCombo = combo(200, 70, 62, 21);
-    elevationMaxCombo = combo(268, 70, 62, 21);
+    elevationMinCombo = combo(192, 70, 68, 21);
+    elevationMaxCombo = combo(264, 70, 68, 21);
     label(QStringLiteral("Antenna oscillation damping  time (msec.)"), 16, 104);
     dampingCombo = combo(230, 100, 100, 21);
     dampingCombo->setToolTip(QStringLiteral("Wait time after antenna movements to minimize oscillations"));
@@ -116,7 +116,7 @@ void ScanWindow::buildControls() {
     pauseAtCellsCombo->setToolTip(QStringLiteral(
         "This function allows to correct azimuth steps in order to explore the same spherical arc length "
         "indipendently from elevation. This is important at high elevtions"));
-    endActionCombo = combo(16, 220, 314, 21);
+    endActionCombo = combo(16, 220, 381, 21);
 
     platform::fillCombo(dampingCombo, scan::dampingChoices());
     platform::fillCombo(stepCombo, scan::stepChoices());
@@ -152,61 +152,61 @@ void ScanWindow::buildControls() {
     label(QStringLiteral("Elapsed time"), 16, 370);
     elapsedTimeEdit = edit(QString(), 120, 366, 80, 21);
 
-    panel(346, 8, 486, 110);
-    label(QStringLiteral("Azimuth"), 520, 12);
-    label(QStringLiteral("Elevation"), 600, 12);
-    label(QStringLiteral("Starting coordinates"), 354, 32);
-    startAzimuthDegEdit = edit(QString(), 520, 28, 70, 21);
-    startElevationDegEdit = edit(QString(), 600, 28, 70, 21);
-    label(QStringLiteral("Max noise coordinates"), 354, 58);
-    maxNoiseAzimuthDegEdit = edit(QString(), 520, 54, 70, 21);
-    maxNoiseElevationDegEdit = edit(QString(), 600, 54, 70, 21);
-    label(QStringLiteral("Deltas"), 354, 84);
-    centreAzimuthDegEdit = edit(QString(), 520, 80, 70, 21);
-    centreElevationDegEdit = edit(QString(), 600, 80, 70, 21);
+    panel(411, 8, 486, 110);
+    label(QStringLiteral("Azimuth"), 585, 12);
+    label(QStringLiteral("Elevation"), 665, 12);
+    label(QStringLiteral("Starting coordinates"), 419, 32);
+    startAzimuthDegEdit = edit(QString(), 585, 28, 70, 21);
+    startElevationDegEdit = edit(QString(), 665, 28, 70, 21);
+    label(QStringLiteral("Max noise coordinates"), 419, 58);
+    maxNoiseAzimuthDegEdit = edit(QString(), 585, 54, 70, 21);
+    maxNoiseElevationDegEdit = edit(QString(), 665, 54, 70, 21);
+    label(QStringLiteral("Deltas"), 419, 84);
+    centreAzimuthDegEdit = edit(QString(), 585, 80, 70, 21);
+    centreElevationDegEdit = edit(QString(), 665, 80, 70, 21);
     for (platform::TEdit* e : {scanStartTimeEdit, scanEndTimeEdit, elapsedTimeEdit, startAzimuthDegEdit, startElevationDegEdit, maxNoiseAzimuthDegEdit, maxNoiseElevationDegEdit, centreAzimuthDegEdit, centreElevationDegEdit})
         e->setReadOnly(true);
 
     // Noise map
-    panel(346, 124, 300, 270);
-    label(QStringLiteral("NOISE MAP (dB)"), 440, 128);
+    panel(411, 124, 300, 270);
+    label(QStringLiteral("NOISE MAP (dB)"), 505, 128);
     for (int row = 0; row < 5; ++row)
         for (int col = 0; col < 5; ++col) {
-            platform::TEdit* cell = edit(QString(), 400 + col * 46, 150 + row * 34, 44, 24);
+            platform::TEdit* cell = edit(QString(), 465 + col * 46, 150 + row * 34, 44, 24);
             cell->setReadOnly(true);
             Cells[static_cast<size_t>(row * 5 + col)] = cell;
         }
     Cells[12]->setStyleSheet(QStringLiteral("color: red;"));
     for (int i = 0; i < 5; ++i) {
-        AzimuthLabels[static_cast<size_t>(i)] = label(QString(), 400 + i * 46, 322, 44, 16);
-        ElevationLabels[static_cast<size_t>(i)] = label(QString(), 352, 154 + i * 34, 44, 16);
+        AzimuthLabels[static_cast<size_t>(i)] = label(QString(), 465 + i * 46, 322, 44, 16);
+        ElevationLabels[static_cast<size_t>(i)] = label(QString(), 417, 154 + i * 34, 44, 16);
     }
     azimuthHeaderLabel = label(QStringLiteral("Azimuth"), AzimuthHeaderLeft, 342);
-    label(QStringLiteral("Elevation"), 352, 132);
+    label(QStringLiteral("Elevation"), 417, 132);
 
     // Rotator
-    panel(652, 124, 180, 270);
-    label(QStringLiteral("ROTATORS POSITION"), 660, 128);
-    label(QStringLiteral("Current"), 710, 146);
-    label(QStringLiteral("Next"), 770, 146);
-    label(QStringLiteral("Azimuth"), 660, 168);
-    label(QStringLiteral("Elevation"), 660, 196);
-    currentAzimuthEdit = edit(QString(), 710, 164, 56, 21);
-    currentElevationEdit = edit(QString(), 710, 192, 56, 21);
-    nextAzimuthEdit = edit(QString(), 770, 164, 56, 21);
-    nextElevationEdit = edit(QString(), 770, 192, 56, 21);
+    panel(717, 124, 180, 270);
+    label(QStringLiteral("ROTATORS POSITION"), 725, 128);
+    label(QStringLiteral("Current"), 775, 146);
+    label(QStringLiteral("Next"), 835, 146);
+    label(QStringLiteral("Azimuth"), 725, 168);
+    label(QStringLiteral("Elevation"), 725, 196);
+    currentAzimuthEdit = edit(QString(), 775, 164, 56, 21);
+    currentElevationEdit = edit(QString(), 775, 192, 56, 21);
+    nextAzimuthEdit = edit(QString(), 835, 164, 56, 21);
+    nextElevationEdit = edit(QString(), 835, 192, 56, 21);
     for (platform::TEdit* e : {currentAzimuthEdit, currentElevationEdit, nextAzimuthEdit, nextElevationEdit}) e->setReadOnly(true);
     azimuthMovingLamp = new platform::TOnOffBut(this);
-    azimuthMovingLamp->setGeometry(806, 230, 17, 17);
+    azimuthMovingLamp->setGeometry(871, 230, 17, 17);
     elevationMovingLamp = new platform::TOnOffBut(this);
-    elevationMovingLamp->setGeometry(806, 254, 17, 17);
-    label(QStringLiteral("Azimuth"), 740, 230);
-    label(QStringLiteral("Elevation"), 740, 254);
-    cellProgress = progressBar(660, 280, 164, 16, 20);
-    label(QStringLiteral("Position :"), 660, 306);
-    positionLabel = label(QStringLiteral("1"), 730, 306);
-    label(QStringLiteral("Status    :"), 660, 330);
-    statusLabel = label(QStringLiteral("Idle"), 730, 330);
+    elevationMovingLamp->setGeometry(871, 254, 17, 17);
+    label(QStringLiteral("Azimuth"), 805, 230);
+    label(QStringLiteral("Elevation"), 805, 254);
+    cellProgress = progressBar(725, 280, 164, 16, 20);
+    label(QStringLiteral("Position :"), 725, 306);
+    positionLabel = label(QStringLiteral("1"), 795, 306);
+    label(QStringLiteral("Status    :"), 725, 330);
+    statusLabel = label(QStringLiteral("Idle"), 795, 330);
     statusLabel->setAutoFillBackground(true);
     statusLabel->setStyleSheet(QStringLiteral("background-color: black; color: lime;"));
 

@@ -148,9 +148,9 @@ void BandExplorerWindow::buildControls() {
 
     readoutFrame = bevel(392, 517, 538, 100);
     yMaxLabel = label(QStringLiteral("Ymax ="), 408, 531);
-    yMaxCombo = combo(451, 528, 54, 21);
+    yMaxCombo = combo(451, 528, 60, 21);
     yMinLabel = label(QStringLiteral("Ymin  ="), 408, 561);
-    yMinCombo = combo(451, 555, 54, 21);
+    yMinCombo = combo(451, 555, 60, 21);
     cursorFrequencyMhzEdit = edit(QString(), 528, 527, 57, 21);
     cursorFrequencyUnitLabel = label(QStringLiteral("Mhz"), 591, 529);
     cursorLevelDbEdit = edit(QString(), 528, 555, 57, 21);
@@ -159,11 +159,11 @@ void BandExplorerWindow::buildControls() {
     radialSpeedKmPerSEdit = edit(QString(), 528, 586, 57, 21);
     radialSpeedUnitLabel = label(QStringLiteral("Km/sec"), 591, 589);
     filterCutoffLabel = label(QStringLiteral("Filter cutoff"), 655, 535);
-    filterCutoffCombo = combo(717, 530, 57, 21);
+    filterCutoffCombo = combo(717, 530, 63, 21);
     filterTapsLabel = label(QStringLiteral("Filter taps"), 663, 561);
-    filterTapsCombo = combo(717, 557, 57, 21);
+    filterTapsCombo = combo(717, 557, 63, 21);
     fftLengthLabel = label(QStringLiteral("FFT Lenght"), 657, 588);
-    fftLengthCombo = combo(717, 584, 57, 21);
+    fftLengthCombo = combo(717, 584, 63, 21);
     binWidthLabel = label(QStringLiteral("Bin width"), 788, 536);
     binWidthHzEdit = edit(QString(), 837, 531, 56, 21);
     binWidthUnitLabel = label(QStringLiteral("Hz"), 899, 535);

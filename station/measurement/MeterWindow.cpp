@@ -51,7 +51,7 @@ MeterWindow::~MeterWindow() {
 }
 
 void MeterWindow::buildControls() {
-    setDesignClientSize(428, 255);
+    setDesignClientSize(458, 255);
     needleMeter = new platform::TMeter(this);
     needleMeter->setGeometry(2, 8, 333, 181);
     needleMeter->setCaption(QStringLiteral("dB"));
@@ -90,23 +90,23 @@ void MeterWindow::buildControls() {
     textColour(smoothedDeviationEdit, Qt::red);
     textColour(smoothedHoldEdit, Qt::red);
 
-    enlargeButton = button(QStringLiteral("+"), 341, 8, 40, 27);
-    shrinkButton = button(QStringLiteral("-"), 387, 8, 38, 27);
-    scaleCombo = combo(341, 40, 84, 23);
+    enlargeButton = button(QStringLiteral("+"), 341, 8, 55, 27);
+    shrinkButton = button(QStringLiteral("-"), 401, 8, 54, 27);
+    scaleCombo = combo(341, 40, 114, 23);
     {
         // A 15-pixel character cell: 13 pixels of letter height.
         QFont f = scaleCombo->font();
         f.setPixelSize(13);
         scaleCombo->setFont(f);
-        // Narrow margins, so that "Scale 10dB" fits the designed width.
+        // Narrow margins; the width leaves "Scale 10dB" room down to the smallest level.
         scaleCombo->setStyleSheet(QStringLiteral("QComboBox { padding-left: 2px; padding-right: 0px; }"
                                                 "QComboBox::drop-down { width: 14px; }"));
     }
-    noiseUpButton = button(QStringLiteral("Noise \"up\""), 341, 67, 84, 32);
-    noiseDownButton = button(QStringLiteral("Noise \"down\""), 341, 104, 84, 32);
-    resetButton = button(QStringLiteral("Reset"), 341, 142, 84, 32);
-    hideMeterButton = button(QStringLiteral("Hide meter"), 341, 180, 84, 32);
-    saveSettingsButton = button(QStringLiteral("Save settings"), 341, 218, 84, 32);
+    noiseUpButton = button(QStringLiteral("Noise \"up\""), 341, 67, 114, 32);
+    noiseDownButton = button(QStringLiteral("Noise \"down\""), 341, 104, 114, 32);
+    resetButton = button(QStringLiteral("Reset"), 341, 142, 114, 32);
+    hideMeterButton = button(QStringLiteral("Hide meter"), 341, 180, 114, 32);
+    saveSettingsButton = button(QStringLiteral("Save settings"), 341, 218, 114, 32);
 
     using platform::onClick;
     onClick(hideMeterButton, [this] { onHideMeterClicked(); });

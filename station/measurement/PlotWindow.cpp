@@ -131,14 +131,14 @@ void PlotWindow::buildControls() {
     heading(modifyScalesLabel);
     resetXScaleButton = button(QStringLiteral("Reset"), 16, 360, 101, 28);
     expandXScaleButton = button(QStringLiteral(" Expand  X scale"), 123, 360, 106, 28);
-    resetYScaleButton = button(QStringLiteral("Reset"), 16, 390, 101, 73);
+    resetYScaleButton = button(QStringLiteral("Reset"), 16, 390, 80, 73);
     zoomButton = button(QStringLiteral("Zoom"), 123, 390, 106, 28);
-    yMaxLabel = label(QStringLiteral("Ymax ="), 123, 425);
+    yMaxLabel = label(QStringLiteral("Ymax ="), 102, 425);
     heading(yMaxLabel);
-    yMaxCombo = combo(172, 420, 56, 21);
-    yMinLabel = label(QStringLiteral("Ymin  ="), 123, 447);
+    yMaxCombo = combo(150, 420, 79, 21);
+    yMinLabel = label(QStringLiteral("Ymin  ="), 102, 447);
     heading(yMinLabel);
-    yMinCombo = combo(173, 444, 56, 21);
+    yMinCombo = combo(150, 444, 79, 21);
     plotSpeedLabel = label(QStringLiteral("Plot speed"), 17, 464);
     heading(plotSpeedLabel);
     plotSpeedSlider = scrollBar(16, 482, 211, 20, station::PlotSpeedMinPosition, station::PlotSpeedMaxPosition,
@@ -149,8 +149,8 @@ void PlotWindow::buildControls() {
     restartButton = button(QStringLiteral("Restart"), 162, 508, 65, 25);
     enlargeButton = button(QStringLiteral("+"), 17, 535, 24, 25);
     closeButton = button(QStringLiteral("Close"), 41, 535, 56, 24);
-    printButton = button(QStringLiteral("Print "), 98, 535, 63, 24);
-    saveSamplesButton = button(QStringLiteral("Save samples"), 162, 535, 65, 24);
+    printButton = button(QStringLiteral("Print "), 98, 535, 55, 24);
+    saveSamplesButton = button(QStringLiteral("Save samples"), 154, 535, 75, 24);
     shrinkButton = button(QStringLiteral("-"), 17, 560, 24, 23);
     saveNameEdit = edit(QStringLiteral("Plot"), 41, 561, 120, 21);
     saveDataButton = button(QStringLiteral("Save data"), 162, 560, 65, 23);

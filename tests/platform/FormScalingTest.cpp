@@ -2,8 +2,11 @@
 #include "platform/gui/Form.h"
 #include "support/CaptionLayout.h"
 
+#include <QCheckBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <functional>
 
@@ -70,6 +73,23 @@ TEST(FormScaling, ASelfSizingLabelFitsItsPresentTextAtEveryLevel) {
     }
 }
 
+// The windows a window owns keep their own level: "-" on the main window
+// leaves the controls of the plot window where its own level put them.
+TEST(FormScaling, ALevelLeavesTheControlsOfOwnedWindowsAlone) {
+    TForm owner(QStringLiteral("TFormOwner"), nullptr);
+    owner.setDesignClientSize(400, 200);
+    owner.button(QStringLiteral("x"), 100, 40, 80, 28);
+    TForm owned(QStringLiteral("TFormOwned"), &owner);
+    owned.setDesignClientSize(400, 200);
+    QPushButton* b = owned.button(QStringLiteral("y"), 100, 40, 80, 28);
+    owner.applySizeLevel(2);
+    EXPECT_EQ(b->geometry(), QRect(100, 40, 80, 28));
+    EXPECT_EQ(b->font().pixelSize(), 11);
+    owned.applySizeLevel(1);
+    owner.applySizeLevel(0);
+    EXPECT_EQ(b->geometry(), QRect(75, 30, 60, 21));
+}
+
 TEST(FormScaling, CloseRunsHandlersAlsoWhenHidden) {
     struct Probe : TForm {
         Probe() : TForm(QStringLiteral("TProbe"), nullptr) {}
@@ -124,4 +144,48 @@ TEST(FormScaling, CaptionCheckFindsWhatHidesACaption) {
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
     }
+}
+
+// The same check for the texts of other controls: each kind is cut when its
+// control is made narrower than its text, and reads whole at a size that
+// leaves room (widths by hand for Liberation Sans at 11 px).
+TEST(FormScaling, CaptionCheckFindsCutTextsOfEveryKindOfControl) {
+    struct Case {
+        const char* what;
+        std::function<QWidget*(TForm&, int width)> build;
+        int fits, cut; // widths
+    };
+    const Case cases[] = {
+        {"button", [](TForm& f, int w) { return f.button(QStringLiteral("Save samples"), 10, 10, w, 24); }, 80, 60},
+        {"check box", [](TForm& f, int w) { return f.checkBox(QStringLiteral("Save samples"), 10, 10, w, 20); }, 100, 70},
+        {"radio box", [](TForm& f, int w) { return f.radioButton(QStringLiteral("Zoom by dragging"), 10, 10, w, 20); }, 130, 90},
+        {"group title", [](TForm& f, int w) { return f.groupBox(QStringLiteral("Mouse control"), 10, 10, w, 60); }, 120, 50},
+        {"list", [](TForm& f, int w) {
+             platform::TComboBox* c = f.combo(10, 10, w, 21);
+             c->addItems({QStringLiteral("1.0"), QStringLiteral("2.4 MSPS")}); // the widest is not the current one
+             c->setCurrentIndex(0);
+             return c;
+         }, 90, 60},
+        {"field", [](TForm& f, int w) { return f.edit(QStringLiteral("1300"), 10, 10, w, 21); }, 48, 30},
+    };
+    for (const Case& c : cases) {
+        for (const bool cut : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (cut ? " cut" : " whole"));
+            TForm form(QStringLiteral("TFormTest"), nullptr);
+            form.setDesignClientSize(200, 100);
+            c.build(form, cut ? c.cut : c.fits);
+            const std::vector<std::string> problems = testsupport::captionProblems(&form);
+            if (!cut) {
+                EXPECT_THAT(problems, ::testing::IsEmpty());
+                continue;
+            }
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_NE(problems[0].find("its text needs"), std::string::npos) << problems[0];
+        }
+    }
+    // A spare button kept beyond the window's edge shows nothing.
+    TForm form(QStringLiteral("TFormTest"), nullptr);
+    form.setDesignClientSize(200, 100);
+    form.button(QStringLiteral("Stop noise plot"), 10, 130, 20, 24);
+    EXPECT_THAT(testsupport::captionProblems(&form), ::testing::IsEmpty());
 }

@@ -1,19 +1,31 @@
 #pragma once
-// Whether a window's captions can be read whole where they stand: each text
-// label's text, measured with the label's own font (the window's at its size
-// level), fits the label, the label stays inside its parent, and no sibling
-// control lies over it. Only what the window shows in its present state
-// counts (labels that take turns in one place are hidden in turn); a test
+// Whether a window's texts can be read whole where they stand: each text a
+// user reads (a label's text, a button's, a check or radio box's caption, a
+// group's title, a list's widest item, a field's text), measured with the
+// control's own font (the window's at its size level), fits the room the
+// style draws it in; the control stays inside its parent, and no sibling
+// control lies over a label. Only what the window shows in its present state
+// counts (controls that take turns in one place are hidden in turn); a test
 // checks each state it cares about. Header only, so that station and viewer
 // window tests can both use it.
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRect>
 #include <QString>
+#include <QStyle>
+#include <QStyleOption>
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,10 +33,25 @@ namespace testsupport {
 
 namespace caption_detail {
 
+// The text a control shows, the size it needs and the room it is drawn in.
+struct ShownText {
+    QString text;
+    QSize need;
+    QRect room;
+};
+
+inline QString shownTextOf(const QWidget* w) {
+    if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
+    if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+    return {};
+}
+
 inline std::string describe(const QWidget* w) {
     const QRect g = w->geometry();
     QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-    if (auto* l = qobject_cast<const QLabel*>(w)) name += QStringLiteral(" \"%1\"").arg(l->text());
+    if (const QString text = shownTextOf(w); !text.isEmpty()) name += QStringLiteral(" \"%1\"").arg(text);
     return QStringLiteral("%1 at %2,%3 %4x%5").arg(name).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()).toStdString();
 }
 
@@ -42,38 +69,134 @@ inline bool stackedAbove(const QWidget* above, const QWidget* below) {
     return order.indexOf(const_cast<QWidget*>(above)) > order.indexOf(const_cast<QWidget*>(below));
 }
 
-} // namespace caption_detail
+// The room a field shows its text in: what QLineEdit's painting keeps inside
+// its frame, its text margins and its own two pixels a side.
+inline QRect fieldTextRoom(const QLineEdit* e) {
+    QStyleOptionFrame o;
+    o.initFrom(e);
+    o.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, e) : 0;
+    const QRect contents = e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e).marginsRemoved(e->textMargins());
+    return contents.adjusted(2, 0, -2, 0);
+}
 
-// One line per caption that cannot be read whole; empty when all can. Texts
-// are measured as plain text. `skip` are labels that are no captions (names
-// drawn over a picture, which may overlap by design): neither checked nor
-// counted as lying over a caption.
-inline std::vector<std::string> captionProblems(QWidget* window, const std::vector<const QLabel*>& skip = {}) {
-    using namespace caption_detail;
-    window->ensurePolished(); // style-sheet fonts reach the labels' fonts here
-    std::vector<std::string> problems;
-    for (const QLabel* label : window->findChildren<const QLabel*>()) {
-        // Windows owned by this one are checked on their own.
-        if (label->text().isEmpty() || label->window() != window || !label->isVisibleTo(window)) continue;
-        if (std::find(skip.begin(), skip.end(), label) != skip.end()) continue;
+// A field scrolls its text unless the text's advance, one pixel for the
+// cursor and the font's overhanging bearings fit its room.
+inline QSize fieldTextNeed(const QFont& font, const QString& text) {
+    const QFontMetrics fm(font);
+    return QSize(fm.horizontalAdvance(text) + 1 + std::max(0, -fm.minLeftBearing()) + std::max(0, -fm.minRightBearing()),
+                 fm.height());
+}
+
+inline std::optional<ShownText> shownText(const QWidget* w) {
+    QStyle* style = w->style();
+    if (auto* label = qobject_cast<const QLabel*>(w)) {
+        if (label->text().isEmpty()) return std::nullopt;
         const QRect room = label->contentsRect().marginsRemoved(QMargins(label->margin(), label->margin(), label->margin(), label->margin()));
         const QFontMetrics fm(label->font());
         const QSize need = label->wordWrap()
                                ? fm.boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap, label->text()).size()
                                : fm.size(0, label->text());
-        if (need.width() > room.width() || need.height() > room.height())
-            problems.push_back(describe(label) + ": its text needs " + std::to_string(need.width()) + "x" +
-                               std::to_string(need.height()));
-        const QWidget* parent = label->parentWidget();
-        if (!parent->rect().contains(label->geometry()))
-            problems.push_back(describe(label) + ": reaches past " + describe(parent) + "'s edge");
+        return ShownText{label->text(), need, room};
+    }
+    if (auto* button = qobject_cast<const QAbstractButton*>(w)) {
+        if (button->text().isEmpty()) return std::nullopt;
+        QStyleOptionButton o;
+        o.initFrom(button);
+        o.text = button->text();
+        QStyle::SubElement contents;
+        if (qobject_cast<const QCheckBox*>(button)) {
+            contents = QStyle::SE_CheckBoxContents;
+        } else if (qobject_cast<const QRadioButton*>(button)) {
+            contents = QStyle::SE_RadioButtonContents;
+        } else if (auto* push = qobject_cast<const QPushButton*>(button)) {
+            contents = QStyle::SE_PushButtonContents;
+            if (push->autoDefault()) o.features |= QStyleOptionButton::AutoDefaultButton;
+            if (push->isFlat()) o.features |= QStyleOptionButton::Flat;
+        } else {
+            return std::nullopt;
+        }
+        return ShownText{button->text(), QFontMetrics(button->font()).size(Qt::TextShowMnemonic, button->text()),
+                         style->subElementRect(contents, &o, button)};
+    }
+    if (auto* group = qobject_cast<const QGroupBox*>(w)) {
+        if (group->title().isEmpty()) return std::nullopt;
+        // The style places the title in a rectangle the size of its text,
+        // in the font it draws titles in; the group's edge cuts it.
+        QStyleOptionGroupBox o;
+        o.initFrom(group);
+        o.text = group->title();
+        o.textAlignment = group->alignment();
+        o.lineWidth = 1;
+        o.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        if (group->isCheckable()) o.subControls |= QStyle::SC_GroupBoxCheckBox;
+        if (group->isFlat()) o.features |= QStyleOptionFrame::Flat;
+        const QRect title = style->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, group);
+        return ShownText{group->title(), title.size(), QRect(title.topLeft(), group->rect().bottomRight()) & group->rect()};
+    }
+    if (auto* list = qobject_cast<const QComboBox*>(w)) {
+        // The widest item is what the list must be able to show.
+        QString widest;
+        for (int i = 0; i < list->count(); ++i)
+            if (QFontMetrics(list->font()).horizontalAdvance(list->itemText(i)) > QFontMetrics(list->font()).horizontalAdvance(widest))
+                widest = list->itemText(i);
+        if (widest.isEmpty()) return std::nullopt;
+        if (const QLineEdit* e = list->lineEdit())
+            return ShownText{widest, fieldTextNeed(e->font(), widest), fieldTextRoom(e)};
+        QStyleOptionComboBox o;
+        o.initFrom(list);
+        o.editable = false;
+        o.frame = list->hasFrame();
+        o.subControls = QStyle::SC_All;
+        // Drawn one pixel in from each side of the edit field, clipped to it.
+        const QRect room = style->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, list).adjusted(1, 0, -1, 0);
+        return ShownText{widest, QFontMetrics(list->font()).size(0, widest), room};
+    }
+    if (auto* field = qobject_cast<const QLineEdit*>(w)) {
+        // A list's or spin box's own field is checked with its owner.
+        if (field->text().isEmpty() || field->echoMode() != QLineEdit::Normal) return std::nullopt;
+        if (qobject_cast<const QComboBox*>(field->parentWidget()) || qobject_cast<const QAbstractSpinBox*>(field->parentWidget()))
+            return std::nullopt;
+        const QRect room = fieldTextRoom(field);
+        // A field shows one line; only its width can cut the text.
+        return ShownText{field->text(), QSize(fieldTextNeed(field->font(), field->text()).width(), room.height()), room};
+    }
+    return std::nullopt;
+}
+
+} // namespace caption_detail
+
+// One line per text that cannot be read whole; empty when all can. Texts are
+// measured as plain text. `skip` are labels that are no captions (names drawn
+// over a picture, which may overlap by design): neither checked nor counted as
+// lying over a caption.
+inline std::vector<std::string> captionProblems(QWidget* window, const std::vector<const QLabel*>& skip = {}) {
+    using namespace caption_detail;
+    window->ensurePolished(); // style-sheet fonts reach the controls' fonts here
+    std::vector<std::string> problems;
+    for (const QWidget* control : window->findChildren<const QWidget*>()) {
+        // Windows owned by this one are checked on their own.
+        if (control->window() != window || !control->isVisibleTo(window)) continue;
+        if (std::find(skip.begin(), skip.end(), control) != skip.end()) continue;
+        const std::optional<ShownText> shown = shownText(control);
+        if (!shown) continue;
+        const QWidget* parent = control->parentWidget();
+        // Spare controls that the design keeps beyond the window's edge show
+        // nothing; a label there still counts, as a caption pushed out.
+        if (!qobject_cast<const QLabel*>(control) && !parent->rect().intersects(control->geometry())) continue;
+        if (shown->need.width() > shown->room.width() || shown->need.height() > shown->room.height())
+            problems.push_back(describe(control) + ": its text needs " + std::to_string(shown->need.width()) + "x" +
+                               std::to_string(shown->need.height()) + " in " + std::to_string(shown->room.width()) +
+                               "x" + std::to_string(shown->room.height()));
+        if (!parent->rect().contains(control->geometry()))
+            problems.push_back(describe(control) + ": reaches past " + describe(parent) + "'s edge");
+        if (!qobject_cast<const QLabel*>(control)) continue;
         for (const QObject* o : parent->children()) {
             auto* sibling = qobject_cast<const QWidget*>(o);
-            if (!sibling || sibling == label || sibling->isWindow() || !sibling->isVisibleTo(window)) continue;
-            if (!sibling->geometry().intersects(label->geometry())) continue;
-            if (isBackground(sibling) && !stackedAbove(sibling, label)) continue;
+            if (!sibling || sibling == control || sibling->isWindow() || !sibling->isVisibleTo(window)) continue;
+            if (!sibling->geometry().intersects(control->geometry())) continue;
+            if (isBackground(sibling) && !stackedAbove(sibling, control)) continue;
             if (std::find(skip.begin(), skip.end(), sibling) != skip.end()) continue;
-            problems.push_back(describe(label) + ": overlapped by " + describe(sibling));
+            problems.push_back(describe(control) + ": overlapped by " + describe(sibling));
         }
     }
     return problems;

@@ -9,11 +9,13 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/FileControls.h"
+#include "support/CaptionLayout.h"
 #include "viewer/MapGridWindow.h"
 #include "viewer/ViewerWindows.h"
 #include "viewer/SurfaceChart.h"
 #include "viewer/ViewerMainWindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -25,6 +27,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -391,4 +394,22 @@ TEST_F(ViewerWindow, ExitClosesTheMainWindow) {
     start();
     viewerMainWindow->onExitClicked();
     EXPECT_FALSE(viewerMainWindow->isVisible());
+}
+
+// Every text of the viewer's three windows reads whole, the main window's at
+// both of its levels.
+TEST_F(ViewerWindow, EveryTextReadsWholeInEveryWindowAtEverySizeLevel) {
+    start();
+    int windows = 0;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<platform::TForm*>(top);
+        if (!window) continue;
+        ++windows;
+        SCOPED_TRACE(window->objectName().toStdString());
+        EXPECT_THAT(testsupport::captionProblems(window), ::testing::IsEmpty());
+    }
+    EXPECT_EQ(windows, 3);
+    viewerMainWindow->onShrinkClicked();
+    ASSERT_EQ(viewerMainWindow->sizeLevel(), 1);
+    EXPECT_THAT(testsupport::captionProblems(viewerMainWindow), ::testing::IsEmpty());
 }

@@ -190,7 +190,7 @@ TEST_F(RotatorWindows, CloseBoxRunsTheClosePathAfterAScanAndWhileTracking) {
 TEST_F(RotatorWindows, AzimuthCorrectionHeaderHasTwoPlaces) {
     createAllWindows();
     const int left = scanWindow->azimuthHeaderLabel->x();
-    const double scale = static_cast<double>(scanWindow->width()) / 840;
+    const double scale = static_cast<double>(scanWindow->width()) / scanWindow->designClientSize().width();
     for (int i = 0; i < 3; ++i) {
         scanWindow->pauseAtCellsCombo->setItemIndex(1);
         scanWindow->onPauseAtCellsChanged();

@@ -32,7 +32,7 @@ protected:
     }
     static QSize designScaled(int steps) {
         const double f = std::pow(0.75, steps);
-        return {static_cast<int>(std::lround(428 * f)), static_cast<int>(std::lround(255 * f))};
+        return {static_cast<int>(std::lround(458 * f)), static_cast<int>(std::lround(255 * f))};
     }
 };
 
@@ -40,7 +40,7 @@ TEST_F(MeterWindowTest, CreatedHiddenWithTheFirstScaleSelected) {
     create();
     EXPECT_EQ(meterWindow->Caption(), "Noise readings meter ");
     EXPECT_FALSE(meterWindow->isVisible());
-    EXPECT_EQ(meterWindow->size(), QSize(428, 255));
+    EXPECT_EQ(meterWindow->size(), QSize(458, 255));
     EXPECT_EQ(meterWindow->Top(), 120);
     EXPECT_EQ(meterWindow->Left(), 340);
     ASSERT_EQ(meterWindow->scaleCombo->count(), 10);

@@ -1,0 +1,88 @@
+// Every text of every station window reads whole at every size level its
+// "+" and "-" reach.
+#include "support/StationFixture.h"
+
+#include "support/CaptionLayout.h"
+
+#include "platform/gui/Controls.h"
+#include "platform/gui/Form.h"
+#include "station/core/MainWindow.h"
+#include "station/mapping/NoiseHorizonWindow.h"
+#include "station/mapping/ScanWindow.h"
+#include "station/measurement/BandExplorerWindow.h"
+#include "station/measurement/MeterWindow.h"
+#include "station/measurement/PlotWindow.h"
+#include "station/sky/LocationWindow.h"
+#include "station/sky/NoisePredictionWindow.h"
+#include "station/sky/SkyExplorerWindow.h"
+
+#include <QApplication>
+
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <map>
+
+using testsupport::StationFixture;
+
+namespace {
+
+// A window with size levels: its "+" and "-" and the largest and smallest
+// level they reach from the designed size (level 0).
+struct SizedWindow {
+    platform::TForm* window;
+    std::function<void()> enlarge, shrink;
+    int largest, smallest;
+};
+
+template <typename W>
+SizedWindow sized(W* window, int largest, int smallest) {
+    return {window, [window] { window->onEnlargeClicked(); }, [window] { window->onShrinkClicked(); }, largest, smallest};
+}
+
+} // namespace
+
+class WindowTexts : public StationFixture {};
+
+TEST_F(WindowTexts, EveryTextReadsWholeInEveryWindowAtEverySizeLevel) {
+    useReceivers({goodDongle()});
+    createAllWindows();
+    mainWindow->show();
+    mainWindow->onSkyExplorerClicked(); // places the sky map's names
+    // The names of the sky map lie over the map and may overlap each other.
+    const std::vector<const QLabel*> names(skyExplorerWindow->NameLabels.begin(), skyExplorerWindow->NameLabels.end());
+    const SizedWindow sizedWindows[] = {
+        sized(mainWindow, 0, 2),         sized(plotWindow, 0, 2),         sized(meterWindow, -3, 3),
+        sized(scanWindow, 0, 2),         sized(bandExplorerWindow, 0, 1), sized(skyExplorerWindow, 0, 1),
+        sized(locationWindow, 0, 2),     sized(noiseHorizonWindow, 0, 1), sized(noisePredictionWindow, 0, 2),
+    };
+    std::map<const QWidget*, const SizedWindow*> levels;
+    for (const SizedWindow& s : sizedWindows) levels[s.window] = &s;
+
+    int windows = 0;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<platform::TForm*>(top);
+        if (!window) continue;
+        ++windows;
+        SCOPED_TRACE(window->objectName().toStdString());
+        ASSERT_EQ(window->sizeLevel(), 0);
+        EXPECT_THAT(testsupport::captionProblems(window, names), ::testing::IsEmpty());
+        const auto it = levels.find(window);
+        if (it == levels.end()) continue;
+        const SizedWindow& s = *it->second;
+        // Up to the largest level, then down to the smallest, one press a level.
+        for (int level = -1; level >= s.largest; --level) {
+            s.enlarge();
+            ASSERT_EQ(window->sizeLevel(), level);
+            EXPECT_THAT(testsupport::captionProblems(window, names), ::testing::IsEmpty()) << "level " << level;
+        }
+        for (int level = s.largest + 1; level <= s.smallest; ++level) {
+            s.shrink();
+            ASSERT_EQ(window->sizeLevel(), level);
+            EXPECT_THAT(testsupport::captionProblems(window, names), ::testing::IsEmpty()) << "level " << level;
+        }
+    }
+    // The main window and the 25 it owns.
+    EXPECT_EQ(windows, 26);
+    destroyWindows();
+}
