@@ -159,7 +159,7 @@ ViewerMainWindow::ViewerMainWindow() : platform::TForm(QStringLiteral("ViewerMai
     rawViewButton = button(QStringLiteral("Row"), 179, 899, 105, 25);
 
     titleEdit = edit(QStringLiteral("NOISE 3D PLOT"), 297, 15, 272, 25);
-    styleTextBox(titleEdit, Lime, boxFont(designFont, QStringLiteral("Arial Black"), true), Qt::AlignCenter);
+    styleTextBox(titleEdit, Lime, boxFont(designFont, QStringLiteral("DejaVu Sans"), true), Qt::AlignCenter);
     viewNameEdit = edit(QString(), 872, 16, 213, 24);
     styleTextBox(viewNameEdit, Qt::white, boxFont(designFont, QString(), false), Qt::AlignRight | Qt::AlignVCenter);
     rawSurface = surfaceChart(this, BigViewRect(0), true);

@@ -117,7 +117,7 @@ void LocationWindow::buildControls() {
     saveDataButton = button(QStringLiteral("Save data"), 530, 338, 112, 28);
     locationList = new QListWidget(this);
     locationList->setGeometry(348, 372, 294, 150);
-    QFont mono(QStringLiteral("Courier New"));
+    QFont mono(QStringLiteral("Liberation Mono")); // packaged (tools/deps.sh), Courier's metrics
     mono.setStyleHint(QFont::Monospace);
     mono.setFixedPitch(true);
     mono.setPixelSize(11);

@@ -114,7 +114,9 @@ SkyExplorerWindow::SkyExplorerWindow(QWidget* owner) : platform::TForm(QStringLi
     // Object names and markers, below the client area until placed.
     for (size_t i = 0; i < NameLabels.size(); ++i) {
         platform::TLabel* l = label(QString::fromLatin1(ObjectNames[i]), 8 + 90 * static_cast<int>(i), 760);
-        QFont f(QStringLiteral("Arial Black"));
+        // A heavy sans face that Debian packages (tools/deps.sh), never left
+        // to the machine's font substitution.
+        QFont f(QStringLiteral("DejaVu Sans"));
         f.setPixelSize(16);
         f.setBold(true);
         f.setItalic(true);
