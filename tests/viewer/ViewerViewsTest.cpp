@@ -893,8 +893,9 @@ TEST_F(ViewerViews, EveryAxisWithAnEdgeInViewKeepsTwoValuesAllRound) {
     // Maps as the station writes them (the largest horizon map and a scan)
     // and as only another program could (one elevation row, one azimuth
     // column), readings from -36.2 to -23.9 dB; turned through Angle Z in
-    // 10 degree steps after the steps given: A "AutoScale", Z Zoom 200 %, D
-    // a drag that tilts the view to Angle X 160.
+    // 10 degree steps after the steps given (A "AutoScale", Z Zoom 200 %, D
+    // a drag that tilts the view to Angle X 160), at the Angle X they leave
+    // and at Angle X 0 to 350 in 50 degree steps.
     auto horizon = [](int a, int e) {
         const int n = a * e;
         auto lines = horizonLines(std::to_string(n), std::to_string(a), std::to_string(e), countingReadings(n));
