@@ -387,20 +387,28 @@ std::vector<SurfaceChart::AxisLabel> SurfaceChart::axisLabels(QSize size) const 
             if (other != k && shownOf(trial, other) < std::min<std::ptrdiff_t>(2, shownOf(labels, other))) return false;
         return true;
     };
-    for (int k = 0; k < 3; ++k) {
-        const std::ptrdiff_t scale = std::min<std::ptrdiff_t>(3, std::ssize(layouts[static_cast<size_t>(k)].values));
-        if (shownOf(labels, k) >= scale) continue;
-        const auto edges = edgesInTurn(projection, k);
-        for (const bool inward : {false, true})
-            for (size_t e = inward ? 0 : 1; e < edges.size() && shownOf(labels, k) < scale; ++e) {
-                std::array<AxisLayout, 3> trial = layouts;
-                trial[static_cast<size_t>(k)] = layAxis(k, *axes[k], edges[e], inward);
-                std::vector<AxisLabel> trialLabels = arrange(trial);
-                if (better(trialLabels, k)) {
-                    layouts = std::move(trial);
-                    labels = std::move(trialLabels);
+    // An axis tried before another one moved tries again (a round or two):
+    // the other's caption, placed for its old edge, may have stood where
+    // its values go.
+    bool moved = true;
+    for (int round = 0; round < 3 && moved; ++round) {
+        moved = false;
+        for (int k = 0; k < 3; ++k) {
+            const std::ptrdiff_t scale = std::min<std::ptrdiff_t>(3, std::ssize(layouts[static_cast<size_t>(k)].values));
+            if (shownOf(labels, k) >= scale) continue;
+            const auto edges = edgesInTurn(projection, k);
+            for (const bool inward : {false, true})
+                for (size_t e = inward ? 0 : 1; e < edges.size() && shownOf(labels, k) < scale; ++e) {
+                    std::array<AxisLayout, 3> trial = layouts;
+                    trial[static_cast<size_t>(k)] = layAxis(k, *axes[k], edges[e], inward);
+                    std::vector<AxisLabel> trialLabels = arrange(trial);
+                    if (better(trialLabels, k)) {
+                        layouts = std::move(trial);
+                        labels = std::move(trialLabels);
+                        moved = true;
+                    }
                 }
-            }
+        }
     }
     return labels;
 }

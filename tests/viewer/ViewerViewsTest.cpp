@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QLineF>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -785,9 +786,66 @@ double lengthInside(QPointF a, QPointF b, const QRectF& r) {
     return t1 > t0 ? (t1 - t0) * std::hypot(d.x(), d.y()) : 0;
 }
 
+// Whether some edge of the axis has, in its part inside `bounds`, room for
+// as many value labels as make a scale (two; one for an axis of one value)
+// at the axis's round values: the finest step the chart labels an axis with
+// (at most 11 values, axisTicks), where every value falls on a long edge.
+// A label stands beside its tick on either side of the edge (all on one
+// side), 7 px off it (a 4 px tick and a 3 px gap), inside the chart, off the
+// covered places and off the other label. An edge shorter than 20 px is the
+// axis seen end-on.
+bool edgeHasRoomForAScale(const SurfaceChart& chart, const SurfaceProjection& projection, int axis,
+                          const QRectF& bounds) {
+    const SurfaceAxis& a = axis == 0 ? chart.X : axis == 1 ? chart.Y : chart.Z;
+    const QFontMetricsF metrics(chart.font());
+    const std::vector<double> ticks = axisTicks(a.range, 11);
+    const int decimals = tickDecimals(ticks, a.decimals);
+    const size_t needed = std::min<size_t>(2, ticks.size());
+    for (const double u : {-1.0, 1.0})
+        for (const double v : {-1.0, 1.0}) {
+            double from[3], to[3];
+            for (int c = 0, k = 0; c < 3; ++c) {
+                from[c] = to[c] = c == axis ? 0.0 : (k++ == 0 ? u : v);
+                if (c == axis) {
+                    from[c] = -1;
+                    to[c] = 1;
+                }
+            }
+            const QPointF p = projection.toScreen(from[0], from[1], from[2]);
+            const QPointF q = projection.toScreen(to[0], to[1], to[2]);
+            const double length = QLineF(p, q).length();
+            if (length < 20) continue;
+            const QPointF across((p.y() - q.y()) / length, (q.x() - p.x()) / length);
+            for (const double side : {-1.0, 1.0}) {
+                const QPointF out = across * side;
+                std::vector<QRectF> room;
+                for (const double tick : ticks) {
+                    const double t = a.range.high > a.range.low ? (tick - a.range.low) / (a.range.high - a.range.low) : 0.5;
+                    const QSizeF box(metrics.horizontalAdvance(QString::number(tick, 'f', decimals)) + 2, metrics.height());
+                    const QPointF at = p + (q - p) * t;
+                    if (!bounds.contains(at)) continue;
+                    // The box's side nearest the tick 7 px off it.
+                    const QPointF near = at + out * 7.0;
+                    const QRectF rect(near + QPointF((out.x() - 1) * box.width() / 2, (out.y() - 1) * box.height() / 2), box);
+                    if (!bounds.contains(rect)) continue;
+                    if (std::any_of(chart.LabelCovered.begin(), chart.LabelCovered.end(),
+                                    [&](const QRect& c) { return rect.intersects(QRectF(c)); }))
+                        continue;
+                    room.push_back(rect);
+                }
+                if (needed == 1 && !room.empty()) return true;
+                for (size_t i = 0; i < room.size(); ++i)
+                    for (size_t k = i + 1; k < room.size(); ++k)
+                        if (!room[i].intersects(room[k])) return true;
+            }
+        }
+    return false;
+}
+
 // The labels of a chart as the user sees them: inside the chart off the
-// covered strips and places, none over another, and every labelled axis with
-// an edge in view as long as its caption keeps its caption and two values.
+// covered strips and places, none over another; every labelled axis with an
+// edge in view as long as its caption keeps its caption, and two values
+// where an edge has room for them (edgeHasRoomForAScale).
 void expectEachAxisInViewReadsAsAScale(const SurfaceChart& chart) {
     const QRectF bounds = QRectF(QPointF(0, 0), QSizeF(chart.size())).marginsRemoved(QMarginsF(chart.LabelMargins));
     const auto labels = chart.axisLabels(chart.size());
@@ -804,12 +862,7 @@ void expectEachAxisInViewReadsAsAScale(const SurfaceChart& chart) {
     for (int axis = 0; axis < 3; ++axis) {
         const SurfaceAxis& a = axis == 0 ? chart.X : axis == 1 ? chart.Y : chart.Z;
         if (!a.labelsVisible) continue;
-        // The four edges along the axis: the other two coordinates at -1 or +1.
-        // A range of one value (a map of one row or column) has that value
-        // at the middle of the edge.
-        const bool oneValue = a.range.low == a.range.high;
         double inView = 0;
-        bool middleInView = false;
         for (const double u : {-1.0, 1.0})
             for (const double v : {-1.0, 1.0}) {
                 double from[3], to[3];
@@ -820,18 +873,16 @@ void expectEachAxisInViewReadsAsAScale(const SurfaceChart& chart) {
                         to[c] = 1;
                     }
                 }
-                const QPointF p = projection.toScreen(from[0], from[1], from[2]);
-                const QPointF q = projection.toScreen(to[0], to[1], to[2]);
-                inView = std::max(inView, lengthInside(p, q, bounds));
-                middleInView = middleInView || bounds.adjusted(40, 40, -40, -40).contains((p + q) / 2.0);
+                inView = std::max(inView, lengthInside(projection.toScreen(from[0], from[1], from[2]),
+                                                       projection.toScreen(to[0], to[1], to[2]), bounds));
             }
-        if (inView < metrics.horizontalAdvance(a.caption.trimmed())) continue;
         int values = 0, captions = 0;
         for (const auto& l : labels)
             if (l.axis == axis) ++(l.caption ? captions : values);
-        EXPECT_EQ(captions, 1) << "axis " << axis;
-        if (!oneValue || middleInView) {
-            EXPECT_GE(values, oneValue ? 1 : 2) << "axis " << axis << " with " << inView << " px of an edge in view";
+        const bool captionLong = inView >= metrics.horizontalAdvance(a.caption.trimmed());
+        if (captionLong) { EXPECT_EQ(captions, 1) << "axis " << axis; }
+        if (captionLong && edgeHasRoomForAScale(chart, projection, axis, bounds)) {
+            EXPECT_GE(values, a.range.high > a.range.low ? 2 : 1) << "axis " << axis << " with " << inView << " px of an edge in view";
         }
     }
 }
@@ -842,8 +893,9 @@ TEST_F(ViewerViews, EveryAxisWithAnEdgeInViewKeepsTwoValuesAllRound) {
     // Maps as the station writes them (the largest horizon map and a scan)
     // and as only another program could (one elevation row, one azimuth
     // column), readings from -36.2 to -23.9 dB; turned through Angle Z in
-    // 10 degree steps after the steps given: A "AutoScale", Z Zoom 200 %, D
-    // a drag that tilts the view to Angle X 160.
+    // 10 degree steps after the steps given (A "AutoScale", Z Zoom 200 %, D
+    // a drag that tilts the view to Angle X 160), at the Angle X they leave
+    // and at Angle X 0 to 350 in 50 degree steps.
     auto horizon = [](int a, int e) {
         const int n = a * e;
         auto lines = horizonLines(std::to_string(n), std::to_string(a), std::to_string(e), countingReadings(n));
@@ -882,14 +934,21 @@ TEST_F(ViewerViews, EveryAxisWithAnEdgeInViewKeepsTwoValuesAllRound) {
                 if (*op == 'D') viewerMainWindow->ScrBarAngleX->setPosition(160);
             }
             const SurfaceChart* chart = viewerMainWindow->activeSurface();
-            for (int angleZ = 0; angleZ < 360; angleZ += 10) {
-                SCOPED_TRACE(std::string(c.what) + " after \"" + c.steps + "\" at Angle X " +
-                             std::to_string(viewerMainWindow->ScrBarAngleX->Position()) + ", Angle Z " +
-                             std::to_string(angleZ) + (reduced ? " at the - size" : " at the + size"));
-                viewerMainWindow->ScrBarAngleZ->setPosition(angleZ);
-                ASSERT_EQ(chart->View.angleZDeg, angleZ);
-                expectEachAxisInViewReadsAsAScale(*chart);
-            }
+            // Angle X as the steps left it, then all round: a drag tilts the
+            // view anywhere from 0 to 360.
+            std::vector<int> anglesX{viewerMainWindow->ScrBarAngleX->Position()};
+            for (int angleX = 0; angleX <= 360; angleX += 50) anglesX.push_back(angleX);
+            for (const int angleX : anglesX)
+                for (int angleZ = 0; angleZ < 360; angleZ += 10) {
+                    SCOPED_TRACE(std::string(c.what) + " after \"" + c.steps + "\" at Angle X " + std::to_string(angleX) +
+                                 ", Angle Z " + std::to_string(angleZ) + (reduced ? " at the - size" : " at the + size"));
+                    viewerMainWindow->ScrBarAngleX->setPosition(angleX);
+                    viewerMainWindow->ScrBarAngleZ->setPosition(angleZ);
+                    ASSERT_EQ(chart->View.angleXDeg, angleX);
+                    ASSERT_EQ(chart->View.angleZDeg, angleZ);
+                    expectEachAxisInViewReadsAsAScale(*chart);
+                }
             viewerMainWindow->onEnlargeClicked();
         }
 }
+
