@@ -311,6 +311,13 @@ QRectF placeCaption(const std::vector<QRectF>& places, const QRectF& bounds, con
         }
         return count;
     };
+    auto hidesNone = [&](const QRectF& place) {
+        return std::none_of(axes.begin(), axes.end(), [&](const AxisValueLabels& axis) {
+            for (size_t i = 0; i < axis.free.size() && i < axis.rects.size(); ++i)
+                if (axis.free[i] && axis.rects[i].intersects(place)) return true;
+            return false;
+        });
+    };
     std::optional<QRectF> best;
     size_t bestShown = 0;
     for (const QRectF& place : places) {
@@ -319,6 +326,8 @@ QRectF placeCaption(const std::vector<QRectF>& places, const QRectF& bounds, con
         if (!best || count > bestShown) {
             best = place;
             bestShown = count;
+            // Hiding no value, it keeps them all: no later place does better.
+            if (hidesNone(place)) break;
         }
     }
     if (best) return *best;
