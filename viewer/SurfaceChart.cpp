@@ -273,6 +273,15 @@ std::vector<SurfaceChart::AxisLabel> SurfaceChart::axisLabels(QSize size) const 
                     const QPointF from = end + out * distance + away * Gap;
                     layout.captionPlaces.push_back(placed(from, away, box));
                 }
+            // Last, beside the values slid along the edge a caption's length
+            // at a time, as far as the edge reaches: where another axis's
+            // caption or values take the middle, a place further along
+            // leaves them all shown.
+            const double along = extent(box, direction) + Gap;
+            for (int step = 1; step <= 3 && step * along <= length / 2; ++step)
+                for (const double distance : {beside, TickLength + Gap})
+                    for (const double way : {1.0, -1.0})
+                        layout.captionPlaces.push_back(placed(mid + out * distance + direction * (way * step * along), out, box));
             // Between two neighbouring values in their row, for an axis whose
             // ends and sides leave the chart.
             for (size_t i = 1; i < layout.values.size(); ++i) {

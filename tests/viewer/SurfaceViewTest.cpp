@@ -243,6 +243,9 @@ TEST(SurfaceView, ACaptionAlwaysKeepsAPlace) {
         {"no place fits: the first, moved inside", {outside}, {}, QRectF(70, 10, 30, 10)},
         {"no place fits: the first that, moved inside, covers no caption", {outside, QRectF(-20, 60, 30, 10)},
          {{60, 5, 40, 20}}, QRectF(0, 60, 30, 10)},
+        // Moved inside to (0, 90), the first would hide 0 and 10.
+        {"no place fits: the first that, moved inside, hides no value", {QRectF(-20, 90, 30, 10), outside}, {},
+         QRectF(70, 10, 30, 10)},
         // Moved inside to (70, 10), it would cover the caption: 15 down
         // frees it, 40 to the left would too.
         {"no place fits without covering a caption: the first, moved inside and off it", {outside}, {{60, 5, 40, 20}},

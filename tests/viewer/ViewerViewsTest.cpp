@@ -895,7 +895,9 @@ TEST_F(ViewerViews, EveryAxisWithAnEdgeInViewKeepsTwoValuesAllRound) {
     // column), readings from -36.2 to -23.9 dB; turned through Angle Z in
     // 10 degree steps after the steps given (A "AutoScale", Z Zoom 200 %, D
     // a drag that tilts the view to Angle X 160), at the Angle X they leave
-    // and at Angle X 0 to 350 in 50 degree steps.
+    // and at Angle X 0 to 350 in 25 degree steps (at 125 the one
+    // elevation's caption, kept to the middle of its edge, hid one of the
+    // only two azimuth values in view).
     auto horizon = [](int a, int e) {
         const int n = a * e;
         auto lines = horizonLines(std::to_string(n), std::to_string(a), std::to_string(e), countingReadings(n));
@@ -937,7 +939,7 @@ TEST_F(ViewerViews, EveryAxisWithAnEdgeInViewKeepsTwoValuesAllRound) {
             // Angle X as the steps left it, then all round: a drag tilts the
             // view anywhere from 0 to 360.
             std::vector<int> anglesX{viewerMainWindow->ScrBarAngleX->Position()};
-            for (int angleX = 0; angleX <= 360; angleX += 50) anglesX.push_back(angleX);
+            for (int angleX = 0; angleX < 360; angleX += 25) anglesX.push_back(angleX);
             for (const int angleX : anglesX)
                 for (int angleZ = 0; angleZ < 360; angleZ += 10) {
                     SCOPED_TRACE(std::string(c.what) + " after \"" + c.steps + "\" at Angle X " + std::to_string(angleX) +

@@ -311,21 +311,35 @@ QRectF placeCaption(const std::vector<QRectF>& places, const QRectF& bounds, con
         }
         return count;
     };
-    std::optional<QRectF> best;
-    size_t bestShown = 0;
-    for (const QRectF& place : places) {
-        if (!bounds.contains(place) || overCaption(place)) continue;
-        const size_t count = shown(place);
-        if (!best || count > bestShown) {
-            best = place;
-            bestShown = count;
+    auto hidesNone = [&](const QRectF& place) {
+        return std::none_of(axes.begin(), axes.end(), [&](const AxisValueLabels& axis) {
+            for (size_t i = 0; i < axis.free.size() && i < axis.rects.size(); ++i)
+                if (axis.free[i] && axis.rects[i].intersects(place)) return true;
+            return false;
+        });
+    };
+    // Of the places inside and over no caption, the one that keeps the most.
+    auto bestOf = [&](const std::vector<QRectF>& candidates) {
+        std::optional<QRectF> best;
+        size_t bestShown = 0;
+        for (const QRectF& place : candidates) {
+            if (!bounds.contains(place) || overCaption(place)) continue;
+            const size_t count = shown(place);
+            if (!best || count > bestShown) {
+                best = place;
+                bestShown = count;
+                // Hiding no value, it keeps them all: no later place does better.
+                if (hidesNone(place)) break;
+            }
         }
-    }
-    if (best) return *best;
-    for (const QRectF& place : places) {
-        const QRectF moved = moveInside(place, bounds);
-        if (!overCaption(moved)) return moved;
-    }
+        return best;
+    };
+    if (const auto best = bestOf(places)) return *best;
+    // The caption of an axis whose places all leave the chart still shows,
+    // moved inside where it hides the fewest values of the axes in view.
+    std::vector<QRectF> movedInside;
+    for (const QRectF& place : places) movedInside.push_back(moveInside(place, bounds));
+    if (const auto best = bestOf(movedInside)) return *best;
     if (places.empty()) return QRectF();
     const QRectF moved = moveInside(places.front(), bounds);
     return moveOff(moved, bounds, taken).value_or(moved);

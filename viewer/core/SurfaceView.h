@@ -134,10 +134,11 @@ struct AxisValueLabels {
 // Where an axis caption goes: of the places offered (in order of
 // preference), one inside `bounds` and over none of `taken` (captions placed
 // before, and areas other controls cover) that leaves the most values of
-// `axes` shown (evenlySteppedValues), the earlier on a tie. A caption is
-// never left out nor put over another: when no place fits, the first place
-// moved inside the bounds that covers nothing taken, else the first place
-// moved inside them and then off what it covers by the least move.
+// `axes` shown (evenlySteppedValues), the earlier on a tie; a place that
+// hides no value is taken at once. A caption is never left out nor put over
+// another: when no place fits, the places moved inside the bounds are judged
+// the same way, else the first place moved inside them and then off what it
+// covers by the least move.
 QRectF placeCaption(const std::vector<QRectF>& places, const QRectF& bounds, const std::vector<QRectF>& taken,
                     const std::vector<AxisValueLabels>& axes);
 // `rect` moved the least along `direction` (a unit vector) so that it lies
