@@ -3,27 +3,47 @@
 # machine's speed: each round runs every test in random order at about three
 # times the cores, beside a CPU load from stress-ng on every core.
 #
-#   bash tools/stress.sh [rounds] [ctest arguments...]   (3 rounds by default)
+#   bash tools/stress.sh [--tsan] [rounds] [ctest arguments...]   (3 rounds by default)
 #
 # e.g. `bash tools/stress.sh 10`, or `bash tools/stress.sh 5 -R PlotThread`.
-# Builds ./build first. Each test that failed or timed out is reported with
-# its output, and a summary ends the run; the logs stay in build/stress/.
+# Builds ./build first. With --tsan it runs what CI's ThreadSanitizer stage
+# runs, the tests labelled "threads", built as CI builds them into
+# ./build-tsan, e.g. `bash tools/stress.sh --tsan 20 -R HorizonWindowOnTheFly`.
+# Each test that failed or timed out is reported with its output, and a
+# summary ends the run; the logs stay in build/stress/ (build-tsan/stress/).
 # Exits 1 when any round had a failure. STRESS_JOBS and STRESS_CPU_WORKERS
 # replace the number of tests at once and of stress-ng's CPU workers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
+tsan=0
+if [ "${1:-}" = "--tsan" ]; then
+  tsan=1
+  shift
+fi
 rounds="${1:-3}"
 shift || true
-case "$rounds" in '' | *[!0-9]*) echo "usage: tools/stress.sh [rounds] [ctest arguments...]" >&2; exit 2 ;; esac
+case "$rounds" in '' | *[!0-9]*) echo "usage: tools/stress.sh [--tsan] [rounds] [ctest arguments...]" >&2; exit 2 ;; esac
 
 command -v stress-ng > /dev/null || bash tools/deps.sh
-bash tools/build.sh build > /dev/null
+if [ "$tsan" -eq 1 ]; then
+  # As .ci/run configures, builds and runs its ThreadSanitizer stage.
+  build="build-tsan"
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSARVENHOLT_SANITIZE=thread -DSARVENHOLT_BENCH=OFF > /dev/null
+  cmake --build build-tsan --target threaded_tests > /dev/null
+  export TSAN_OPTIONS="ignore_noninstrumented_modules=1 second_deadlock_stack=1 die_after_fork=0"
+  selection=(-L threads --timeout 900)
+else
+  build="build"
+  bash tools/build.sh build > /dev/null
+  selection=()
+fi
 
 cores="$(nproc)"
 jobs="${STRESS_JOBS:-$((3 * cores))}"
 workers="${STRESS_CPU_WORKERS:-$cores}"
-logs="$root/build/stress"
+logs="$root/$build/stress"
 rm -rf "$logs"
 mkdir -p "$logs"
 
@@ -46,11 +66,11 @@ for ((round = 1; round <= rounds; round++)); do
   mkdir -p "$dir"
   stress-ng --cpu "$workers" --timeout 3600s --quiet &
   load_pid=$!
-  echo "== round $round of $rounds: ctest -j $jobs --schedule-random beside stress-ng --cpu $workers"
+  echo "== round $round of $rounds: ctest -j $jobs --schedule-random ${selection[*]} in $build beside stress-ng --cpu $workers"
   start=$(date +%s)
   status=0
-  (cd build && ctest --schedule-random -j "$jobs" --output-on-failure \
-      --output-junit "$dir/junit.xml" "$@") > "$dir/ctest.log" 2>&1 || status=$?
+  (cd "$build" && ctest --schedule-random -j "$jobs" --output-on-failure \
+      --output-junit "$dir/junit.xml" "${selection[@]}" "$@") > "$dir/ctest.log" 2>&1 || status=$?
   stop_load
   echo "   $(grep -E '^[0-9]+% tests passed' "$dir/ctest.log" || echo "ctest ended with status $status") ($(($(date +%s) - start)) s)"
   # Each failed or timed-out test with its output, from ctest's JUnit file.

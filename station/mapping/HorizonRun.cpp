@@ -465,6 +465,18 @@ private:
         }
     }
 
+    // Waits until `count` readings are in, for RowReadingsWaitMs, and while
+    // a reading is under way up to UnderWayWaitMs; returns that latest end.
+    long long waitForReadings(int count) {
+        const long long until = host_.nowMs() + RowReadingsWaitMs;
+        const long long latest = host_.nowMs() + UnderWayWaitMs;
+        waitWhile([&] {
+            const long long now = host_.nowMs();
+            return host_.readingsTaken() < count && now < latest && (now < until || host_.readingUnderWay());
+        });
+        return latest;
+    }
+
     void sweepRow(bool forwardRow, int rowsSwept) {
         log(forwardRow ? QStringLiteral("AZ loop up") : QStringLiteral("AZ loop down"));
         progressTick_ = host_.nowMs();
@@ -474,6 +486,11 @@ private:
         host_.showAzimuthTarget(targetAz_);
         sleep(forwardRow ? 50 : 100);
         checkScanComplete();
+        // The rotator stands at the row's first grid azimuth: it turns once
+        // that reading is in (bounded, as at the row's end), so a reader that
+        // a busy machine holds back still takes it there instead of seeing
+        // the rotator leave its window and dropping it.
+        waitForReadings((rowsSwept - 1) * map_.azimuthCount() + 1);
         host_.send(command(Axis::Azimuth));
         log(QStringLiteral("AZ scan command sent"));
         progressTick_ = host_.nowMs();
@@ -501,13 +518,7 @@ private:
         // is waited for, and after capture is lowered one begun just before
         // is too: the row is judged only once each of its readings is stored
         // or dropped with its reason in the log.
-        const long long until = host_.nowMs() + RowReadingsWaitMs;
-        const long long latest = host_.nowMs() + UnderWayWaitMs;
-        const auto waiting = [&] {
-            const long long now = host_.nowMs();
-            return now < latest && (now < until || host_.readingUnderWay());
-        };
-        waitWhile([&] { return host_.readingsTaken() < rowsSwept * map_.azimuthCount() && waiting(); });
+        const long long latest = waitForReadings(rowsSwept * map_.azimuthCount());
         host_.setMapping(false);
         waitWhile([&] { return host_.readingUnderWay() && host_.nowMs() < latest; });
         forward_ = !forwardRow;

@@ -90,10 +90,11 @@ constexpr long long WatchdogMs = 5000;
 constexpr int ArrivalLookMs = 50;
 // How long the last row's end waits for the reader's last readings.
 constexpr long long LastRowSettleMs = 2000;
-// How long a row's end keeps capture allowed for the row's last readings.
+// How long the rotator stands at a row's start for the row's first reading,
+// and a row's end keeps capture allowed for the row's last readings.
 constexpr long long RowReadingsWaitMs = 1000;
-// How long a row's end waits at most for a reading under way at the reader
-// (the reader's own waits for blocks and a position end it within 5 s).
+// How long a row's start or end waits at most for a reading under way at the
+// reader (the reader's own waits for blocks and a position end it within 5 s).
 constexpr long long UnderWayWaitMs = 10000;
 
 extern const QString SamplingErrorText;

@@ -399,6 +399,49 @@ TEST(HorizonRowMotion, ARowIsJudgedOnlyOnceAReadingUnderWayIsStoredOrDropped) {
     }
 }
 
+// The reader's first reading of a row is under way for 300 ms (a busy
+// machine holds the reader back): the rotator stands at the row's first grid
+// azimuth until it is in, so it is made there, inside its window, and the
+// map completes. The first row and a backward row.
+TEST(HorizonRowMotion, ARowTurnsOnlyOnceItsFirstReadingIsIn) {
+    for (const int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        const HorizonMap map = onTheFly(0, 30, 0, 20, 10); // A = 4
+        FakeHorizonHost host;
+        withReader(host, map);
+        const bool forward = row % 2 == 0;
+        const double gridAz = forward ? 0 : 30;
+        std::optional<long long> endsAt;
+        double azAtStart = -1, azAtEnd = -1;
+        host.onWait = [&](FakeHorizonHost& h) {
+            if (endsAt) {
+                if (h.underWay && h.now >= *endsAt) {
+                    h.underWay = h.readerHeld = false;
+                    azAtEnd = h.az;
+                    ++h.flashTaken;
+                    h.readings.push_back({h.flashTaken, {gridAz, h.el}, h.az, h.el, FakeHorizonHost::noiseAt(h.az, h.el)});
+                    h.readerIndex = forward ? 1 : 2;
+                }
+                return;
+            }
+            // Held from the previous row's last reading on, so that it takes
+            // nothing of this row before the hold begins.
+            if (h.flashTaken == row * 4) h.readerHeld = true;
+            if (h.readerHeld && h.mapping && h.forwardFlag == forward) {
+                h.underWay = true;
+                azAtStart = h.az;
+                endsAt = h.now + 300;
+            }
+        };
+        const HorizonOutcome out = runHorizon(map, host);
+        ASSERT_TRUE(endsAt);
+        EXPECT_EQ(azAtStart, gridAz);
+        EXPECT_EQ(azAtEnd, gridAz);
+        EXPECT_EQ(out.end, HorizonEnd::Complete) << out.message.toStdString();
+        EXPECT_EQ(out.readingsTaken, 12);
+    }
+}
+
 TEST(HorizonRowMotion, StopDuringARowEndsWithTheEndSteps) {
     const HorizonMap map = onTheFly(0, 30, 0, 20, 10);
     FakeHorizonHost host;

@@ -24,9 +24,13 @@
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 using testsupport::StationFixture;
@@ -483,64 +487,74 @@ namespace {
 // Samples whose level tells where the rotator reported itself: I = 134 + az
 // to the whole degree, Q = 180 + 3 h, h = twice the elevation rounded up to
 // the half degree (so the elevation of a row already reached reads exactly,
-// and one still rising reads above the level it has passed). Over azimuths
-// -2..12 and elevations -1..11 the levels lie at least 0.0028 dB apart, so a
-// reading names the position it was taken at.
-platform::SyntheticReceiver::SampleSource positionToTheHalfDegreeSamples() {
-    return [](uint8_t* buffer, int length, const platform::SyntheticTuning&) {
+// and one still rising reads above the level it has passed). Each block is
+// recorded with its position and the readings counted when it was made.
+struct BlockMade {
+    int taken;
+    int az;
+    int h;
+};
+struct BlockLog {
+    std::mutex mutex;
+    std::vector<BlockMade> blocks;
+};
+
+platform::SyntheticReceiver::SampleSource positionToTheHalfDegreeSamples(std::shared_ptr<BlockLog> made) {
+    return [made](uint8_t* buffer, int length, const platform::SyntheticTuning&) {
         const double az = noiseHorizonWindow ? noiseHorizonWindow->ReadBacks.value(false).value_or(0) : 0;
         const double el = noiseHorizonWindow ? noiseHorizonWindow->ReadBacks.value(true).value_or(0) : 0;
-        const auto i = static_cast<uint8_t>(134 + std::clamp(static_cast<int>(std::lround(az)), -2, 12));
-        const auto q = static_cast<uint8_t>(180 + 3 * std::clamp(static_cast<int>(std::ceil(2 * el - 1e-6)), -2, 22));
+        const int taken = noiseHorizonWindow ? noiseHorizonWindow->ReadingsTaken.load() : 0;
+        const int a = std::clamp(static_cast<int>(std::lround(az)), -2, 12);
+        const int h = std::clamp(static_cast<int>(std::ceil(2 * el - 1e-6)), -2, 22);
         for (int k = 0; k + 1 < length; k += 2) {
-            buffer[k] = i;
-            buffer[k + 1] = q;
+            buffer[k] = static_cast<uint8_t>(134 + a);
+            buffer[k + 1] = static_cast<uint8_t>(180 + 3 * h);
         }
+        std::lock_guard lock(made->mutex);
+        made->blocks.push_back({taken, a, h});
     };
 }
 
-struct Place {
-    int az;
-    double el;
-};
-
-// The position a reading was taken at: the nearest level of the table above,
-// computed as the noise reading rule says (10 log10(power + 0.001) per pair
-// rounded to single precision, summed in single precision over the 32,768
-// pairs of a block, divided by 32,766; three blocks).
-std::optional<Place> placeOf(double db) {
-    struct Entry {
-        Place place;
-        double level;
-    };
-    static const std::vector<Entry> table = [] {
-        std::vector<Entry> out;
-        for (int az = -2; az <= 12; ++az)
-            for (int h = -2; h <= 22; ++h) {
-                const double a = 134 + az - 127.5, q = 180 + 3 * h - 127.5;
-                const auto pair = static_cast<float>(10 * std::log10(static_cast<double>(static_cast<float>(a * a + q * q)) + 0.001));
+// The level of one block of the samples above, as the noise reading rule
+// says: 10 log10(power + 0.001) per pair rounded to single precision, summed
+// in single precision over the 32,768 pairs, divided by 32,766.
+float blockLevelDb(int az, int h) {
+    static const std::vector<float> table = [] {
+        std::vector<float> out;
+        for (int a = -2; a <= 12; ++a)
+            for (int e = -2; e <= 22; ++e) {
+                const double i = 134 + a - 127.5, q = 180 + 3 * e - 127.5;
+                const auto pair = static_cast<float>(10 * std::log10(static_cast<double>(static_cast<float>(i * i + q * q)) + 0.001));
                 float sum = 0;
                 for (int k = 0; k < 32768; ++k) sum += pair;
-                const float block = sum / 32766.0f;
-                out.push_back({{az, h / 2.0}, ((block + block) + block) / 3.0f});
+                out.push_back(sum / 32766.0f);
             }
         return out;
     }();
-    const auto nearest = std::min_element(table.begin(), table.end(), [db](const Entry& x, const Entry& y) {
-        return std::fabs(x.level - db) < std::fabs(y.level - db);
-    });
-    if (std::fabs(nearest->level - db) <= 0.0005) return nearest->place;
-    // The rotator turns while the blocks are captured: a reading whose
-    // samples straddle a whole degree of azimuth lies between the levels of
-    // the two neighbouring azimuths on its row (at elevations of 0 and above
-    // no other position's level lies there), and is taken at the nearer one.
-    for (const Entry& a : table)
-        for (const Entry& b : table) {
-            if (b.place.az != a.place.az + 1 || b.place.el != a.place.el) continue;
-            if (db < std::min(a.level, b.level) - 0.0005 || db > std::max(a.level, b.level) + 0.0005) continue;
-            return std::fabs(a.level - db) < std::fabs(b.level - db) ? a.place : b.place;
-        }
-    return std::nullopt;
+    return table[static_cast<size_t>((az + 2) * 25 + h + 2)];
+}
+
+// The blocks reading k may have been made of. The reader copies the capture
+// buffer three times after the previous reading was counted and before its
+// own is, so its blocks are three of those made while k - 1 readings were
+// counted, in their order (one block may be copied more than once). Each
+// choice whose mean ((b1 + b2) + b3) / 3 is the reading is returned (to
+// 0.0001 dB: our level of a block may differ from the station's in its last
+// bits); the rotator turns and climbs while they are made, so they may lie
+// at different positions.
+std::vector<std::array<BlockMade, 3>> blocksOf(int k, double db, const std::vector<BlockMade>& made) {
+    std::vector<BlockMade> runs; // equal neighbours once
+    for (const BlockMade& b : made)
+        if (b.taken == k - 1 && (runs.empty() || runs.back().az != b.az || runs.back().h != b.h)) runs.push_back(b);
+    std::vector<std::array<BlockMade, 3>> out;
+    for (size_t x = 0; x < runs.size(); ++x)
+        for (size_t y = x; y < runs.size(); ++y)
+            for (size_t z = y; z < runs.size(); ++z) {
+                float total = 0;
+                for (const BlockMade* b : {&runs[x], &runs[y], &runs[z]}) total += blockLevelDb(b->az, b->h);
+                if (std::fabs(total / 3.0f - db) <= 1e-4) out.push_back({runs[x], runs[y], runs[z]});
+            }
+    return out;
 }
 
 } // namespace
@@ -551,12 +565,13 @@ namespace {
 // accuracy against the simulated PstRotator at 5 deg/s reporting every
 // 20 ms, the worker's time twice as fast (slow enough that a machine busy
 // with sanitizers and other tests still reads every grid azimuth): it
-// completes without a message, and every reading was taken on its own row,
-// inside its grid azimuth's capture window.
+// completes without a message, and every block of every reading was made on
+// its own row, inside its grid azimuth's capture window.
 class HorizonWindowOnTheFly : public HorizonWindow {
 protected:
     void mapAt(int stepDeg, int accuracyIndex, int window) {
-        receiver->setSampleSource(positionToTheHalfDegreeSamples());
+        const auto made = std::make_shared<BlockLog>();
+        receiver->setSampleSource(positionToTheHalfDegreeSamples(made));
         testsupport::SimulatedPstRotator::Options o;
         o.azDeg = 0;
         o.elDeg = 0;
@@ -584,22 +599,36 @@ protected:
         EXPECT_TRUE(messages().empty()) << messages()[0].toStdString();
         EXPECT_EQ(noiseHorizonWindow->phaseEdit->text(), "Finished mapping PRESS STOP");
         EXPECT_EQ(map.taken(), n);
+        noiseHorizonWindow->onCloseClicked();
+        const std::vector<BlockMade> blocks = [&] {
+            std::lock_guard lock(made->mutex);
+            return made->blocks;
+        }();
         for (int k = 1; k <= std::min(map.taken(), n); ++k) {
             const station::horizon::GridPoint p = map.point(k);
             const double db = map.readings()[static_cast<size_t>(k - 1)];
-            const std::optional<Place> at = placeOf(db);
-            ASSERT_TRUE(at) << "reading " << k << ": " << db << " dB names no position";
+            const auto choices = blocksOf(k, db, blocks);
+            ASSERT_FALSE(choices.empty()) << "reading " << k << ": " << db << " dB is the mean of none of its blocks";
             const bool forwardRow = ((k - 1) / map.azimuthCount()) % 2 == 0;
             const int gridAz = static_cast<int>(p.azimuthDeg);
-            // On its own row: within the pointing accuracy of the row's
-            // elevation, never at the row before.
-            EXPECT_LT(std::fabs(at->el - p.elevationDeg), window) << "reading " << k << " at az " << at->az << " el " << at->el;
-            // Inside its grid azimuth's capture window, never past it.
-            const int along = forwardRow ? at->az - gridAz : gridAz - at->az;
-            EXPECT_GE(along, -window) << "reading " << k << " at az " << at->az << " for " << gridAz;
-            EXPECT_LE(along, window) << "reading " << k << " at az " << at->az << " for " << gridAz;
+            // On its own row (within the pointing accuracy of the row's
+            // elevation, never at the row before) and inside its grid
+            // azimuth's capture window, never past it.
+            const auto inPlace = [&](const BlockMade& b) {
+                const int along = forwardRow ? b.az - gridAz : gridAz - b.az;
+                return std::fabs(b.h / 2.0 - p.elevationDeg) < window && along >= -window && along <= window;
+            };
+            // Blocks at three azimuths in a row average to the middle one's
+            // level, so a reading may have more than one explanation: one
+            // of them must lie wholly in place.
+            std::string seen;
+            for (const auto& choice : choices) {
+                for (const BlockMade& b : choice) seen += " " + std::to_string(b.az) + "/" + std::to_string(b.h / 2.0).substr(0, 4);
+                seen += ";";
+            }
+            EXPECT_TRUE(std::any_of(choices.begin(), choices.end(), [&](const auto& c) { return std::all_of(c.begin(), c.end(), inPlace); }))
+                << "reading " << k << " for az " << gridAz << " el " << p.elevationDeg << ", its blocks (az/el):" << seen;
         }
-        noiseHorizonWindow->onCloseClicked();
     }
 };
 
