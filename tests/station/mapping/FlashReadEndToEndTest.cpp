@@ -81,20 +81,26 @@ protected:
         blocksEnd = true;
         blocks.Join();
     }
-    // A row to `azDeg`, swept with capture raised; lowered on arrival, once
-    // `readings` are in or 1 s has passed, and no reading is under way.
+    // A row to `azDeg`, swept with capture raised, as the worker sweeps it:
+    // the command goes once the row's first reading is in, and capture is
+    // lowered on arrival once `readings` are in; each wait ends after 1 s
+    // when no reading is under way.
     void sweepRow(const char* azDeg, size_t readings = 0) {
         state.HorizonMapping = 1;
         QTest::qWait(50); // as the worker's row start does before its command
+        waitForReadings(taken.size() + 1);
         link->Send(rotator::AzimuthCommand(QString::fromLatin1(azDeg)));
         const float end = QString::fromLatin1(azDeg).toFloat();
         ASSERT_TRUE(QTest::qWaitFor([this, end] { return state.RotatorAzimuth == end; }, 10000));
         QTest::qWait(100);
+        waitForReadings(readings);
+        state.HorizonMapping = 0;
+    }
+    void waitForReadings(size_t readings) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         QTest::qWaitFor([&] {
             return state.FlashReadingUnderWay ? false : taken.size() >= readings || std::chrono::steady_clock::now() >= until;
         }, 10000);
-        state.HorizonMapping = 0;
     }
 
     platform::UiMailbox mailbox;
@@ -157,10 +163,10 @@ TEST_F(FlashEndToEnd, AReadingOnTheArrivalReportOfASilentRotatorIsConfirmedByAnA
 }
 
 TEST_F(FlashEndToEnd, ReportsTooSparseLeaveTheRowShort) {
-    // 15 degrees between two reports: the grid azimuths are passed unseen
-    // (the first reading, too, unless a report comes before the rotator has
-    // left its window), the index is held and the row yields too few
-    // readings, which the worker's sampling check reports.
+    // 15 degrees between two reports: the grid azimuths after the row's
+    // first (taken while the rotator stands there) are passed unseen, the
+    // index is held and the row yields too few readings, which the worker's
+    // sampling check reports.
     startRun(10, 1500);
     sweepRow("20");
     EXPECT_LE(taken.size(), 2u);
