@@ -786,6 +786,25 @@ double lengthInside(QPointF a, QPointF b, const QRectF& r) {
     return t1 > t0 ? (t1 - t0) * std::hypot(d.x(), d.y()) : 0;
 }
 
+// The four edges of the box along an axis, on screen: from the axis's low
+// end to its high end, at each corner (u, v) of the other two axes.
+std::vector<QLineF> axisEdges(const SurfaceProjection& projection, int axis) {
+    std::vector<QLineF> edges;
+    for (const double u : {-1.0, 1.0})
+        for (const double v : {-1.0, 1.0}) {
+            double from[3], to[3];
+            for (int c = 0, k = 0; c < 3; ++c) {
+                from[c] = to[c] = c == axis ? 0.0 : (k++ == 0 ? u : v);
+                if (c == axis) {
+                    from[c] = -1;
+                    to[c] = 1;
+                }
+            }
+            edges.emplace_back(projection.toScreen(from[0], from[1], from[2]), projection.toScreen(to[0], to[1], to[2]));
+        }
+    return edges;
+}
+
 // Whether some edge of the axis has, in its part inside `bounds`, room for
 // as many value labels as make a scale (two; one for an axis of one value)
 // at the axis's round values: the finest step the chart labels an axis with
@@ -801,44 +820,35 @@ bool edgeHasRoomForAScale(const SurfaceChart& chart, const SurfaceProjection& pr
     const std::vector<double> ticks = axisTicks(a.range, 11);
     const int decimals = tickDecimals(ticks, a.decimals);
     const size_t needed = std::min<size_t>(2, ticks.size());
-    for (const double u : {-1.0, 1.0})
-        for (const double v : {-1.0, 1.0}) {
-            double from[3], to[3];
-            for (int c = 0, k = 0; c < 3; ++c) {
-                from[c] = to[c] = c == axis ? 0.0 : (k++ == 0 ? u : v);
-                if (c == axis) {
-                    from[c] = -1;
-                    to[c] = 1;
-                }
+    for (const QLineF& edge : axisEdges(projection, axis)) {
+        const QPointF p = edge.p1();
+        const QPointF q = edge.p2();
+        const double length = QLineF(p, q).length();
+        if (length < 20) continue;
+        const QPointF across((p.y() - q.y()) / length, (q.x() - p.x()) / length);
+        for (const double side : {-1.0, 1.0}) {
+            const QPointF out = across * side;
+            std::vector<QRectF> room;
+            for (const double tick : ticks) {
+                const double t = a.range.high > a.range.low ? (tick - a.range.low) / (a.range.high - a.range.low) : 0.5;
+                const QSizeF box(metrics.horizontalAdvance(QString::number(tick, 'f', decimals)) + 2, metrics.height());
+                const QPointF at = p + (q - p) * t;
+                if (!bounds.contains(at)) continue;
+                // The box's side nearest the tick 7 px off it.
+                const QPointF near = at + out * 7.0;
+                const QRectF rect(near + QPointF((out.x() - 1) * box.width() / 2, (out.y() - 1) * box.height() / 2), box);
+                if (!bounds.contains(rect)) continue;
+                if (std::any_of(chart.LabelCovered.begin(), chart.LabelCovered.end(),
+                                [&](const QRect& c) { return rect.intersects(QRectF(c)); }))
+                    continue;
+                room.push_back(rect);
             }
-            const QPointF p = projection.toScreen(from[0], from[1], from[2]);
-            const QPointF q = projection.toScreen(to[0], to[1], to[2]);
-            const double length = QLineF(p, q).length();
-            if (length < 20) continue;
-            const QPointF across((p.y() - q.y()) / length, (q.x() - p.x()) / length);
-            for (const double side : {-1.0, 1.0}) {
-                const QPointF out = across * side;
-                std::vector<QRectF> room;
-                for (const double tick : ticks) {
-                    const double t = a.range.high > a.range.low ? (tick - a.range.low) / (a.range.high - a.range.low) : 0.5;
-                    const QSizeF box(metrics.horizontalAdvance(QString::number(tick, 'f', decimals)) + 2, metrics.height());
-                    const QPointF at = p + (q - p) * t;
-                    if (!bounds.contains(at)) continue;
-                    // The box's side nearest the tick 7 px off it.
-                    const QPointF near = at + out * 7.0;
-                    const QRectF rect(near + QPointF((out.x() - 1) * box.width() / 2, (out.y() - 1) * box.height() / 2), box);
-                    if (!bounds.contains(rect)) continue;
-                    if (std::any_of(chart.LabelCovered.begin(), chart.LabelCovered.end(),
-                                    [&](const QRect& c) { return rect.intersects(QRectF(c)); }))
-                        continue;
-                    room.push_back(rect);
-                }
-                if (needed == 1 && !room.empty()) return true;
-                for (size_t i = 0; i < room.size(); ++i)
-                    for (size_t k = i + 1; k < room.size(); ++k)
-                        if (!room[i].intersects(room[k])) return true;
-            }
+            if (needed == 1 && !room.empty()) return true;
+            for (size_t i = 0; i < room.size(); ++i)
+                for (size_t k = i + 1; k < room.size(); ++k)
+                    if (!room[i].intersects(room[k])) return true;
         }
+    }
     return false;
 }
 
@@ -863,19 +873,7 @@ void expectEachAxisInViewReadsAsAScale(const SurfaceChart& chart) {
         const SurfaceAxis& a = axis == 0 ? chart.X : axis == 1 ? chart.Y : chart.Z;
         if (!a.labelsVisible) continue;
         double inView = 0;
-        for (const double u : {-1.0, 1.0})
-            for (const double v : {-1.0, 1.0}) {
-                double from[3], to[3];
-                for (int c = 0, k = 0; c < 3; ++c) {
-                    from[c] = to[c] = c == axis ? 0.0 : (k++ == 0 ? u : v);
-                    if (c == axis) {
-                        from[c] = -1;
-                        to[c] = 1;
-                    }
-                }
-                inView = std::max(inView, lengthInside(projection.toScreen(from[0], from[1], from[2]),
-                                                       projection.toScreen(to[0], to[1], to[2]), bounds));
-            }
+        for (const QLineF& edge : axisEdges(projection, axis)) inView = std::max(inView, lengthInside(edge.p1(), edge.p2(), bounds));
         int values = 0, captions = 0;
         for (const auto& l : labels)
             if (l.axis == axis) ++(l.caption ? captions : values);
