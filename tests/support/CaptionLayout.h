@@ -8,7 +8,10 @@
 // counts (controls that take turns in one place are hidden in turn); a test
 // checks each state it cares about. Header only, so that station and viewer
 // window tests can both use it.
+#include "platform/gui/Form.h"
+
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -200,6 +203,14 @@ inline std::vector<std::string> captionProblems(QWidget* window, const std::vect
         }
     }
     return problems;
+}
+
+// The program's open windows (its forms): where the text checks look.
+inline std::vector<platform::TForm*> programWindows() {
+    std::vector<platform::TForm*> windows;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<platform::TForm*>(top)) windows.push_back(window);
+    return windows;
 }
 
 } // namespace testsupport

@@ -400,15 +400,12 @@ TEST_F(ViewerWindow, ExitClosesTheMainWindow) {
 // both of its levels.
 TEST_F(ViewerWindow, EveryTextReadsWholeInEveryWindowAtEverySizeLevel) {
     start();
-    int windows = 0;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        auto* window = qobject_cast<platform::TForm*>(top);
-        if (!window) continue;
-        ++windows;
+    const std::vector<platform::TForm*> windows = testsupport::programWindows();
+    for (platform::TForm* window : windows) {
         SCOPED_TRACE(window->objectName().toStdString());
         EXPECT_THAT(testsupport::captionProblems(window), ::testing::IsEmpty());
     }
-    EXPECT_EQ(windows, 3);
+    EXPECT_EQ(windows.size(), 3u);
     viewerMainWindow->onShrinkClicked();
     ASSERT_EQ(viewerMainWindow->sizeLevel(), 1);
     EXPECT_THAT(testsupport::captionProblems(viewerMainWindow), ::testing::IsEmpty());

@@ -59,11 +59,8 @@ TEST_F(WindowTexts, EveryTextReadsWholeInEveryWindowAtEverySizeLevel) {
     std::map<const QWidget*, const SizedWindow*> levels;
     for (const SizedWindow& s : sizedWindows) levels[s.window] = &s;
 
-    int windows = 0;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        auto* window = qobject_cast<platform::TForm*>(top);
-        if (!window) continue;
-        ++windows;
+    const std::vector<platform::TForm*> windows = testsupport::programWindows();
+    for (platform::TForm* window : windows) {
         SCOPED_TRACE(window->objectName().toStdString());
         ASSERT_EQ(window->sizeLevel(), 0);
         EXPECT_THAT(testsupport::captionProblems(window, names), ::testing::IsEmpty());
@@ -83,6 +80,6 @@ TEST_F(WindowTexts, EveryTextReadsWholeInEveryWindowAtEverySizeLevel) {
         }
     }
     // The main window and the 25 it owns.
-    EXPECT_EQ(windows, 26);
+    EXPECT_EQ(windows.size(), 26u);
     destroyWindows();
 }
