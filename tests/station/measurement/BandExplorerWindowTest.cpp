@@ -22,6 +22,8 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 using testsupport::StationFixture;
@@ -47,23 +49,17 @@ bool shown(QWidget* w) { return !w->isHidden(); }
 // looks, when one pass of the event loop draws several frames.
 class ShowLatch : public QObject {
 public:
-    ShowLatch(QWidget* w, std::function<uint32_t()> note) : note_(std::move(note)) { w->installEventFilter(this); }
+    explicit ShowLatch(QWidget* w) { w->installEventFilter(this); }
     bool seen() const { return seen_; }
-    uint32_t noted() const { return noted_; }
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Show && !seen_) {
-            seen_ = true;
-            noted_ = note_();
-        }
+        if (e->type() == QEvent::Show) seen_ = true;
         return false;
     }
 
 private:
-    std::function<uint32_t()> note_;
     bool seen_ = false;
-    uint32_t noted_ = 0;
 };
 
 // Now as days since 30 December 1899, local time (25569 days before 1970).
@@ -80,10 +76,13 @@ protected:
         useReceivers({goodDongle()});
         // A tone 0.3 MHz above the centre; every read starts at phase 0.
         auto tone = platform::SyntheticReceiver::tone(300000, 50.3);
-        receiver->setSampleSource([tone](uint8_t* buffer, int length, const platform::SyntheticTuning& tuning) {
+        // Shared with the source: the capture thread may outlive this fixture's members.
+        receiver->setSampleSource([tuned = blockTunings, tone](uint8_t* buffer, int length, const platform::SyntheticTuning& tuning) {
             platform::SyntheticTuning start = tuning;
             start.bytesDelivered = 0;
             tone(buffer, length, start);
+            std::lock_guard lock(tuned->mutex);
+            if (tuned->hz.empty() || tuned->hz.back() != tuning.centerFrequencyHz) tuned->hz.push_back(tuning.centerFrequencyHz);
         });
         createAllWindows();
         chooseRate(0);
@@ -91,6 +90,17 @@ protected:
         mainWindow->SetLoConverterText(QStringLiteral("0"));
         dialogs->entries.clear();
     }
+
+    // The centre frequencies the blocks were read at, in turn, each once.
+    std::vector<uint32_t> tunings() {
+        std::lock_guard lock(blockTunings->mutex);
+        return blockTunings->hz;
+    }
+    struct Tunings {
+        std::mutex mutex;
+        std::vector<uint32_t> hz;
+    };
+    const std::shared_ptr<Tunings> blockTunings = std::make_shared<Tunings>();
 
     // The main window's sample-rate choice, as the user makes it.
     void chooseRate(int index) {
@@ -440,7 +450,7 @@ TEST_F(BandExplorerWindowTest, HLineProcedure) {
     EXPECT_EQ(mainWindow->CenterFrequency, 1296000000);
 
     bandExplorerWindow->referenceFramesEdit->setText(QStringLiteral("4")); // the mean of 3 frames
-    const ShowLatch referencing(bandExplorerWindow->referencingOverlayEdit, [this] { return receiver->lastTuning().centerFrequencyHz; });
+    const ShowLatch referencing(bandExplorerWindow->referencingOverlayEdit);
     bandExplorerWindow->onHydrogenLineClicked();
     EXPECT_EQ(mainWindow->CenterFrequency, 1418000000);
     EXPECT_EQ(mainWindow->loConverterFrequencyMhzEdit->text(), "0");
@@ -457,14 +467,6 @@ TEST_F(BandExplorerWindowTest, HLineProcedure) {
     for (QWidget* w : std::initializer_list<QWidget*>{bandExplorerWindow->radialSpeedLabel, bandExplorerWindow->radialSpeedKmPerSEdit, bandExplorerWindow->radialSpeedUnitLabel})
         EXPECT_TRUE(shown(w));
     ASSERT_TRUE(pumpUntil([&] { return referencing.seen(); }));
-    // On a busy machine the overlay can show before the capture thread has
-    // tuned the receiver at all: then its first tuning counts.
-    uint32_t tuned = referencing.noted();
-    if (tuned == 0) {
-        EXPECT_TRUE(pumpUntil([&] { return receiver->lastTuning().centerFrequencyHz != 0; }));
-        tuned = receiver->lastTuning().centerFrequencyHz;
-    }
-    EXPECT_EQ(tuned, 1418000000u);
 
     // Reference complete: the receiver moves to 1420 MHz and the switch is offered.
     ASSERT_TRUE(pumpUntil([] { return bandExplorerWindow->linearizationButton->isEnabled(); }));
@@ -472,6 +474,15 @@ TEST_F(BandExplorerWindowTest, HLineProcedure) {
     EXPECT_EQ(bandExplorerWindow->linearizationButton->text(), "Linearization OFF");
     EXPECT_FALSE(bandExplorerWindow->linearizationButton->font().italic());
     ASSERT_TRUE(pumpUntil([this] { return receiver->lastTuning().centerFrequencyHz == 1420000000u; }));
+    // The reference was read at 1418 MHz. A busy machine may show the
+    // overlay from a frame of blocks read before the capture thread retuned,
+    // so the blocks' own tunings are checked: 1418 MHz, then 1420 MHz.
+    ASSERT_TRUE(pumpUntil([this] { return !tunings().empty() && tunings().back() == 1420000000u; }));
+    {
+        const std::vector<uint32_t> seen = tunings();
+        ASSERT_GE(seen.size(), 2u);
+        EXPECT_EQ(seen[seen.size() - 2], 1418000000u) << ::testing::PrintToString(seen);
+    }
 
     // Next frame: red marker at the hydrogen line's bin, the shift texts.
     ASSERT_TRUE(pumpUntil([] { return shown(bandExplorerWindow->redShiftOverlayEdit); }));
