@@ -8,6 +8,11 @@ first heading and then its last sentence, both taken from the Markdown
 source. Markup the reader may swallow (a bare <word> read as an HTML tag)
 cuts a section short, and so fails here. The PDF must embed only the DejaVu
 fonts the build names, so it lays out alike on every machine.
+
+Every code span and every line of a fenced code block (a command, a path, a
+logged line: text a reader copies) must stand whole on one line of the PDF,
+wherever it occurs: a command broken across two lines, at a hyphen or a
+space, is copied broken.
 """
 import html
 import pathlib
@@ -87,6 +92,52 @@ def last_sentence(lines):
     return sentences[-1]
 
 
+CODE_SPAN = re.compile(r"(?<!`)(`+)(?!`)(.+?)(?<!`)\1(?!`)")
+
+
+def code_texts(lines):
+    """The code spans and the lines of fenced code blocks of one section."""
+    texts, prose, fenced = [], [], False
+    for line in lines + [""]:
+        if line.lstrip().startswith(("```", "~~~")):
+            fenced = not fenced
+            continue
+        if fenced:
+            if line.strip():
+                texts.append(line.strip())
+        elif line.strip():
+            prose.append(line.strip())
+        else:
+            # A span may run over a line end of the source, read as a space.
+            texts += [m.group(2).strip() for m in CODE_SPAN.finditer(" ".join(prose))]
+            prose = []
+    return [t for t in texts if t]
+
+
+def one_line(text):
+    return re.sub(r"\s+", " ", unicodedata.normalize("NFKC", text)).strip()
+
+
+def broken_code(pdf, texts):
+    """The code texts that some line end of the PDF cuts (pdftotext -layout).
+
+    Each text is counted where it stands whole on a line and where it
+    stands at all, a line end taken for nothing (a break after a hyphen or
+    a slash) or for a space."""
+    run = subprocess.run(["pdftotext", "-layout", "-enc", "UTF-8", str(pdf), "-"],
+                         capture_output=True, check=True, text=True)
+    lines = [one_line(l) for l in run.stdout.splitlines()]
+    joined = "\n".join(lines)
+    broken = []
+    for text in sorted(texts):
+        pattern = "\n?".join("[ \n]" if c == " " else re.escape(c) for c in text)
+        anywhere = len(re.findall(pattern, joined))
+        whole = sum(l.count(text) for l in lines)
+        if anywhere > whole or whole == 0:
+            broken.append(text)
+    return broken
+
+
 # The manual's pages have margins of 2 cm; the page number stands in the
 # bottom one, below the text.
 FOOTER_PT = 72 * 2 / 2.54
@@ -142,8 +193,10 @@ def main():
              for f in foreign_fonts(pdf)]
     failures = []
     cursor = 0
+    code = []
     for section in sections:
         lines = section.read_text(encoding="utf-8").splitlines()
+        code += code_texts(lines)
         heading, last = first_heading(lines), last_sentence(lines)
         if not heading or not last:
             failures.append("%s: no heading or no closing sentence to look for" % section.name)
@@ -157,10 +210,13 @@ def main():
             failures.append("%s: last sentence not in the PDF: %s" % (section.name, last))
             continue
         cursor = end + len(normalised(last))
-    for f in fonts + failures:
+    code = set(map(one_line, code))
+    cut = ["code not whole on one line of the PDF: %s" % t for t in broken_code(pdf, code)]
+    for f in fonts + failures + cut:
         print(f)
     print("%d of %d sections reach the PDF whole" % (len(sections) - len(failures), len(sections)))
-    return 1 if fonts or failures else 0
+    print("%d of %d code texts stand whole on one line" % (len(code) - len(cut), len(code)))
+    return 1 if fonts or failures or cut else 0
 
 if __name__ == "__main__":
     sys.exit(main())
