@@ -20,6 +20,18 @@ right ascension and declination of date (degrees).
 writes the azimuth and elevation of the catalogue's fixed sources, their
 right ascension and declination taken as of date: UTC, latitude, longitude,
 right ascension (hours), declination (degrees), azimuth, elevation.
+
+    /usr/bin/python3 make_sky_reference.py gaps
+
+prints the figures the manual's sky model section quotes for the fixed
+sources in 2026 (not a test's reference): the angle between the position the
+station computes with (its right ascension in hours and the declination,
+taken as of date) and the apparent place of the catalogue position it shows
+(the right-ascension text and the declination, as of 2000), its least and
+greatest value over the year; the same for the shown position itself; and
+how fast that gap grows: its change from the mean place (precession alone)
+of 1 January 2026 to that of 1 January 2027. Sagittarius A is also measured
+against Sagittarius A*.
 """
 import math
 
@@ -69,6 +81,22 @@ SOURCES = [
     (5.134305553333333, 26.0605556),         # FRB 20201124A
 ]
 
+# The right-ascension texts the station shows, in the order of SOURCES.
+SOURCE_NAMES_AND_TEXTS = [
+    ("Cygnus A", "19:59:28"),
+    ("Taurus A", "05:34:32"),
+    ("Cassiopeia A", "23:23:25"),
+    ("Sagittarius A", "17:45:12"),
+    ("Virgo A", "12:30:49"),
+    ("3C273", "12:29:06"),
+    ("FRB 20220912A", "23:09:04"),
+    ("FRB 20201124A", "05:08:03"),
+]
+
+# Sagittarius A*, the radio source at the Galaxy's centre (ICRS, 2000):
+# 17h45m40.0409s, -29d00m28.118s, in hours and degrees.
+SGR_A_STAR = (17 + 45 / 60 + 40.0409 / 3600, -(29 + 28.118 / 3600))
+
 SOURCE_SCENES = [
     ("2026/12/13 17:46:30", 50.524778, 6.883444),
     ("2024/02/29 03:15:00", -33.8688, 151.2093),
@@ -93,6 +121,45 @@ def sources():
             body.compute(obs)
             stamp = moment.replace("/", "-").replace(" ", "T")
             print(f"{stamp} {lat:.6f} {lon:.6f} {ra_h!r} {dec!r} {deg(body.az):.5f} {deg(body.alt):.5f}")
+
+
+def gap_figures():
+    def hours(text):
+        h, m, sec = (float(x) for x in text.split(":"))
+        return h + m / 60 + sec / 3600
+
+    def catalogue(ra_h, dec):
+        body = ephem.FixedBody()
+        body._ra = math.radians(ra_h * 15)
+        body._dec = math.radians(dec)
+        body._epoch = ephem.J2000
+        return body
+
+    def gap(body, used, date, apparent=True):
+        # g_ra/g_dec: the apparent place (precession, nutation, aberration);
+        # a_ra/a_dec for the epoch of date: the mean place (precession only).
+        body.compute(date, epoch=date)
+        place = (body.g_ra, body.g_dec) if apparent else (body.a_ra, body.a_dec)
+        return deg(ephem.separation(place, (math.radians(used[0] * 15), math.radians(used[1]))))
+
+    days = [ephem.Date("2026/01/01") + d for d in range(365)]
+
+    def spread(body, used):
+        values = [gap(body, used, d) for d in days]
+        return "%.4f-%.4f" % (min(values), max(values))
+
+    def growth(body, used):
+        return "%.4f" % (gap(body, used, ephem.Date("2027/01/01"), False) -
+                         gap(body, used, ephem.Date("2026/01/01"), False))
+
+    print("# source shown_ra computed_ra_h gap_computed_2026 gap_shown_2026 growth_computed_per_year")
+    for (name, text), (ra_h, dec) in zip(SOURCE_NAMES_AND_TEXTS, SOURCES):
+        body = catalogue(hours(text), dec)
+        print(f"{name.replace(' ', '_')} {text} {ra_h!r} {spread(body, (ra_h, dec))} "
+              f"{spread(body, (hours(text), dec))} {growth(body, (ra_h, dec))}")
+    sgr_a = SOURCES[3]
+    star = catalogue(*SGR_A_STAR)
+    print(f"Sagittarius_A_against_Sagittarius_A* - {sgr_a[0]!r} {spread(star, sgr_a)} - {growth(star, sgr_a)}")
 
 
 def main():
@@ -127,5 +194,7 @@ if __name__ == "__main__":
 
     if sys.argv[1:] == ["sources"]:
         sources()
+    elif sys.argv[1:] == ["gaps"]:
+        gap_figures()
     else:
         main()
