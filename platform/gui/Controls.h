@@ -72,6 +72,12 @@ void fillCombo(TComboBox* combo, const ChoiceList<T>& choices) {
     for (const Choice<T>& c : choices) combo->addItem(QString::fromStdString(c.text));
 }
 
+// A text put into the field by code shows from its first character, as the
+// original's edit box does (QLineEdit puts the cursor after the last one and
+// scrolls there, which hides the start of a long text in a narrow or
+// disabled field for good). While the user works in the field (it has the
+// focus, or one of its own events is being handled) the cursor stays where
+// the user's keys and clicks put it.
 class TEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -81,7 +87,12 @@ public:
     void setNumbersOnly(bool on);
 
 protected:
+    bool event(QEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void showStartUnlessEditing();
+    int ownEvents_ = 0; // depth of this field's own events being handled
 };
 
 // Lamp colours of the frequency-entry indicator.
