@@ -86,6 +86,12 @@ void TEdit::showStartUnlessEditing() {
     if (ownEvents_ == 0 && !hasFocus() && !hasSelectedText() && cursorPosition() != 0) home(false);
 }
 
+void TListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    const int sideways = horizontalScrollBar()->value();
+    QTreeWidget::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(sideways);
+}
+
 void TEdit::setNumbersOnly(bool on) {
     if (on) setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
     else setValidator(nullptr);

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTreeWidget>
 #include <QAbstractButton>
 
 #include <functional>
@@ -93,6 +94,19 @@ protected:
 private:
     void showStartUnlessEditing();
     int ownEvents_ = 0; // depth of this field's own events being handled
+};
+
+// A list of rows in columns (the revision history, the viewer's header
+// table). Choosing a row, by a click, a key or from code, scrolls the list
+// up or down only: QTreeView would also scroll it sideways to the chosen
+// cell, and a click on a long text in a later column pushed the first
+// column out of view. Sideways the list moves only by the user's scroll bar
+// and keys.
+class TListView : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit TListView(QWidget* parent) : QTreeWidget(parent) {}
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 };
 
 // Lamp colours of the frequency-entry indicator.
