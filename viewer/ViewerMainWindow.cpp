@@ -140,7 +140,7 @@ ViewerMainWindow::ViewerMainWindow() : platform::TForm(QStringLiteral("ViewerMai
     fileList->setClickOnKeySelection(true);
     fileNameEdit = edit(QString(), 6, 323, 278, 24);
 
-    headerList = new QTreeWidget(this);
+    headerList = new platform::TListView(this);
     headerList->setGeometry(5, 353, 279, 310);
     headerList->setRootIsDecorated(false);
     headerList->setColumnCount(4);

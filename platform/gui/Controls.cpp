@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -68,8 +69,27 @@ void TComboBox::setItemIndex(int index) {
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textChanged, this, [this](const QString&) {
+        showStartUnlessEditing();
         if (OnChange) OnChange();
     });
+    // setText with the text the field already holds moves the cursor only.
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this] { showStartUnlessEditing(); });
+}
+
+bool TEdit::event(QEvent* event) {
+    const QScopedValueRollback<int> depth(ownEvents_, ownEvents_ + 1);
+    return QLineEdit::event(event);
+}
+
+void TEdit::showStartUnlessEditing() {
+    // A selection made by code is kept.
+    if (ownEvents_ == 0 && !hasFocus() && !hasSelectedText() && cursorPosition() != 0) home(false);
+}
+
+void TListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    const int sideways = horizontalScrollBar()->value();
+    QTreeWidget::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(sideways);
 }
 
 void TEdit::setNumbersOnly(bool on) {

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTreeWidget>
 #include <QAbstractButton>
 
 #include <functional>
@@ -72,6 +73,12 @@ void fillCombo(TComboBox* combo, const ChoiceList<T>& choices) {
     for (const Choice<T>& c : choices) combo->addItem(QString::fromStdString(c.text));
 }
 
+// A text put into the field by code shows from its first character, as the
+// original's edit box does (QLineEdit puts the cursor after the last one and
+// scrolls there, which hides the start of a long text in a narrow or
+// disabled field for good). While the user works in the field (it has the
+// focus, or one of its own events is being handled) the cursor stays where
+// the user's keys and clicks put it.
 class TEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -81,7 +88,25 @@ public:
     void setNumbersOnly(bool on);
 
 protected:
+    bool event(QEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void showStartUnlessEditing();
+    int ownEvents_ = 0; // depth of this field's own events being handled
+};
+
+// A list of rows in columns (the revision history, the viewer's header
+// table). Choosing a row, by a click, a key or from code, scrolls the list
+// up or down only: QTreeView would also scroll it sideways to the chosen
+// cell, and a click on a long text in a later column pushed the first
+// column out of view. Sideways the list moves only by the user's scroll bar
+// and keys.
+class TListView : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit TListView(QWidget* parent) : QTreeWidget(parent) {}
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 };
 
 // Lamp colours of the frequency-entry indicator.

@@ -7,22 +7,55 @@
 
 namespace platform {
 
-TImage::TImage(QWidget* parent, Painter painter) : QWidget(parent), painter_(std::move(painter)) {}
+namespace {
+
+// Where the texts of the picture being recorded go (none while painting).
+thread_local std::vector<DrawnText>* recordedTexts = nullptr;
+
+// Records a text drawn in `box` that takes `need`, both in the painter's
+// coordinates, as the picture's pixels show them.
+void recordText(const QPainter& painter, const QString& text, const QRectF& box, const QRectF& need) {
+    if (!recordedTexts) return;
+    const QTransform toPicture = painter.combinedTransform();
+    QRectF room = toPicture.mapRect(box);
+    if (painter.hasClipping()) room &= toPicture.mapRect(painter.clipBoundingRect());
+    room &= QRectF(0, 0, painter.device()->width(), painter.device()->height());
+    recordedTexts->push_back({text, painter.font(), room, toPicture.mapRect(need)});
+}
+
+} // namespace
+
+TImage::TImage(QWidget* parent, const QRect& designRect, Painter painter)
+    : QWidget(parent), designSize_(designRect.size()), painter_(std::move(painter)) {
+    setGeometry(designRect);
+}
+
+void TImage::paintPicture(QPainter& p) const {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), Qt::white);
+    if (!painter_ || designSize_.isEmpty()) return;
+    p.scale(static_cast<double>(width()) / designSize_.width(), static_cast<double>(height()) / designSize_.height());
+    painter_(p, QRect(QPoint(0, 0), designSize_));
+}
 
 void TImage::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), Qt::white);
-    if (painter_) painter_(p, rect());
+    paintPicture(p);
 }
 
-QImage TImage::grabPicture() {
+QImage TImage::grabPicture() const {
     QImage image(size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (painter_) painter_(p, rect());
+    paintPicture(p);
     return image;
+}
+
+std::vector<DrawnText> TImage::drawnTexts() const {
+    std::vector<DrawnText> texts;
+    recordedTexts = &texts;
+    grabPicture();
+    recordedTexts = nullptr;
+    return texts;
 }
 
 TPictureForm::TPictureForm(const QString& className, QWidget* owner, const QString& caption, int clientWidth,
@@ -33,8 +66,7 @@ TPictureForm::TPictureForm(const QString& className, QWidget* owner, const QStri
     const int x = (clientWidth - pictureWidth) / 2;
     const int y = (clientHeight - pictureHeight) / 2;
     pictureFrame = bevel(x - 2, y - 2, pictureWidth + 4, pictureHeight + 4);
-    pictureArea = new TImage(this, std::move(painter));
-    pictureArea->setGeometry(x, y, pictureWidth, pictureHeight);
+    pictureArea = new TImage(this, QRect(x, y, pictureWidth, pictureHeight), std::move(painter));
     centreOnScreen();
 }
 
@@ -42,6 +74,19 @@ void TPictureForm::ShowPicture() {
     show();
     raise();
     activateWindow();
+}
+
+void drawPictureText(QPainter& painter, const QRectF& box, int flags, const QString& text) {
+    QRectF need;
+    painter.drawText(box, flags, text, &need);
+    recordText(painter, text, box, need);
+}
+
+void drawPictureText(QPainter& painter, const QPointF& origin, const QString& text) {
+    painter.drawText(origin, text);
+    const QFontMetricsF fm(painter.font(), painter.device());
+    const QRectF need(origin.x(), origin.y() - fm.ascent(), fm.horizontalAdvance(text), fm.height());
+    recordText(painter, text, need, need);
 }
 
 void drawFormula(QPainter& painter, const QRect& area, const QString& html, int pixelSize) {
@@ -55,6 +100,11 @@ void drawFormula(QPainter& painter, const QRect& area, const QString& html, int 
     doc.setHtml(QStringLiteral("<div align=\"center\">") + html + QStringLiteral("</div>"));
     const double top = area.top() + std::max(0.0, (area.height() - doc.size().height()) / 2);
     painter.save();
+    painter.setFont(font);
+    // The widest line, centred; a word wider than the area sticks out of it.
+    const double width = doc.idealWidth();
+    recordText(painter, doc.toPlainText(), area,
+               QRectF(area.left() + (area.width() - width) / 2, top, width, doc.size().height()));
     painter.translate(area.left(), top);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);

@@ -4,28 +4,48 @@
 // it, so nothing is stored with the window but the painting code.
 #include "Form.h"
 
+#include <QFont>
 #include <QImage>
+#include <QRectF>
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QPainter;
 
 namespace platform {
 
-// The picture area: runs its painter on a white ground.
+// One text as a picture drew it, in the picture's pixels: the room it had
+// (its box, less what the clip or the picture's edge takes) and the rectangle
+// the whole text takes. A text reads whole when `need` lies inside `room`.
+struct DrawnText {
+    QString text;
+    QFont font;
+    QRectF room;
+    QRectF need;
+};
+
+// The picture area: runs its painter on a white ground. The painter draws
+// the picture at its designed size; at other size levels the drawing is
+// scaled with the area, so the picture stays whole at every level.
 class TImage : public QWidget {
     Q_OBJECT
 public:
     using Painter = std::function<void(QPainter&, const QRect&)>;
-    TImage(QWidget* parent, Painter painter);
+    // Placed at `designRect` (its geometry at size level 0).
+    TImage(QWidget* parent, const QRect& designRect, Painter painter);
     // The picture as painted at its current size (for tests and printing).
-    QImage grabPicture();
+    QImage grabPicture() const;
+    // The texts the picture draws at its current size, in the order drawn.
+    std::vector<DrawnText> drawnTexts() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintPicture(QPainter& painter) const;
+    QSize designSize_;
     Painter painter_;
 };
 
@@ -44,8 +64,16 @@ public:
     QFrame* pictureFrame;
 };
 
-// Draws formula text given as simple HTML (sub- and superscripts, Greek
-// letters, bold) centred in `area`, at `pixelSize`.
+// Every text of a picture is drawn by one of these, so that the picture's
+// texts can be checked to read whole (TImage::drawnTexts).
+// `text` in `box` as QPainter::drawText lays it out; a text larger than its
+// box is cut at the box's edges.
+void drawPictureText(QPainter& painter, const QRectF& box, int flags, const QString& text);
+// `text` on a baseline starting at `origin`; it has the picture for its box.
+void drawPictureText(QPainter& painter, const QPointF& origin, const QString& text);
+// Formula text given as simple HTML (sub- and superscripts, Greek letters,
+// bold) centred in `area`, at `pixelSize`; lines that do not fit the area's
+// width wrap at spaces.
 void drawFormula(QPainter& painter, const QRect& area, const QString& html, int pixelSize = 15);
 
 } // namespace platform

@@ -1,10 +1,10 @@
 #include "RevisionHistoryWindow.h"
 
+#include "platform/gui/Controls.h"
 #include "station/core/MainWindow.h"
 #include "station/core/RevisionHistory.h"
 
 #include <QHeaderView>
-#include <QTreeWidget>
 
 RevisionHistoryWindow* revisionHistoryWindow = nullptr;
 
@@ -16,7 +16,8 @@ RevisionHistoryWindow::RevisionHistoryWindow(QWidget* owner) : platform::TForm(Q
     setTop(mainWindow->RevisionHistoryWindowTopPx);
     setLeft(mainWindow->RevisionHistoryWindowLeftPx);
 
-    releaseTree = new QTreeWidget(this);
+    // A click on a long change keeps the dates in view.
+    releaseTree = new platform::TListView(this);
     releaseTree->setGeometry(8, 8, 828, 320);
     releaseTree->setRootIsDecorated(false);
     releaseTree->setSelectionBehavior(QAbstractItemView::SelectRows);

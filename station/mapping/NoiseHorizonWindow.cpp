@@ -358,7 +358,7 @@ void NoiseHorizonWindow::onInitializeScalesClicked() {
     elevationMeter->setValue(numberOf(elevationReadBackEdit->text()));
 }
 
-void NoiseHorizonWindow::onPstRotatorSettingsClicked() { pstRotatorHelpWindow->ShowInFront(); }
+void NoiseHorizonWindow::onPstRotatorSettingsClicked() { pstRotatorHelpWindow->ShowPicture(); }
 
 void NoiseHorizonWindow::onActivateClickerClicked() { goClickerWindow->show(); }
 

@@ -1,7 +1,5 @@
 #include "PstRotatorHelpWindow.h"
 
-#include <QImage>
-#include <QLabel>
 #include <QPainter>
 
 PstRotatorHelpWindow* pstRotatorHelpWindow = nullptr;
@@ -20,11 +18,11 @@ void drawStep(QPainter& p, const QRect& box, int number, const QString& title, c
     f.setBold(true);
     p.setFont(f);
     p.setPen(QColor(200, 0, 0));
-    p.drawText(QRect(box.left() + 12, box.top() + 10, 40, 30), Qt::AlignLeft, QString::number(number));
+    platform::drawPictureText(p, QRect(box.left() + 12, box.top() + 10, 40, 30), Qt::AlignLeft, QString::number(number));
     p.setPen(Qt::black);
     f.setPixelSize(16);
     p.setFont(f);
-    p.drawText(QRect(box.left() + 44, box.top() + 14, box.width() - 56, 44), Qt::TextWordWrap, title);
+    platform::drawPictureText(p, QRect(box.left() + 44, box.top() + 14, box.width() - 56, 44), Qt::TextWordWrap, title);
     // The sketched window.
     const QRect win(box.left() + 20, box.top() + 70, box.width() - 40, 30 + 26 * static_cast<int>(menu.size()));
     p.setPen(QColor(90, 90, 90));
@@ -36,11 +34,11 @@ void drawStep(QPainter& p, const QRect& box, int number, const QString& title, c
     f.setBold(false);
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(QRect(win.left() + 6, win.top() + 3, win.width(), 18), Qt::AlignLeft, QStringLiteral("PstRotator"));
+    platform::drawPictureText(p, QRect(win.left() + 6, win.top() + 3, win.width(), 18), Qt::AlignLeft, QStringLiteral("PstRotator"));
     for (int i = 0; i < menu.size(); ++i) {
         const QRect item(win.left() + 10, win.top() + 30 + 26 * i, win.width() - 20, 22);
         p.setPen(Qt::black);
-        p.drawText(item.adjusted(6, 2, 0, 0), Qt::AlignLeft, menu[i]);
+        platform::drawPictureText(p, item.adjusted(6, 2, 0, 0), Qt::AlignLeft, menu[i]);
         if (i == marked) {
             p.setPen(QPen(QColor(220, 0, 0), 3));
             p.setBrush(Qt::NoBrush);
@@ -50,20 +48,17 @@ void drawStep(QPainter& p, const QRect& box, int number, const QString& title, c
     p.setPen(Qt::black);
     f.setPixelSize(14);
     p.setFont(f);
-    p.drawText(QRect(box.left() + 16, win.bottom() + 14, box.width() - 32, box.bottom() - win.bottom() - 20),
-               Qt::TextWordWrap, note);
+    platform::drawPictureText(p, QRect(box.left() + 16, win.bottom() + 14, box.width() - 32, box.bottom() - win.bottom() - 20),
+                              Qt::TextWordWrap, note);
 }
 
-QImage drawSetupPicture() {
-    QImage image(974, 549, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(236, 240, 246));
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
+void paintSetupPicture(QPainter& p, const QRect& r) {
+    p.fillRect(r, QColor(236, 240, 246));
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(20);
     f.setBold(true);
     p.setFont(f);
-    p.drawText(QRect(0, 8, 974, 30), Qt::AlignCenter, QStringLiteral("Setting up PstRotator for the station"));
+    platform::drawPictureText(p, QRect(0, 8, 974, 30), Qt::AlignCenter, QStringLiteral("Setting up PstRotator for the station"));
     const int w = 306, top = 50, h = 440;
     drawStep(p, QRect(10, top, w, h), 1, QStringLiteral("Define the UDP control port"),
              {QStringLiteral("Setup"), QStringLiteral("Communication"), QStringLiteral("UDP Control Port: 12000"),
@@ -87,31 +82,21 @@ QImage drawSetupPicture() {
     f.setBold(false);
     p.setFont(f);
     p.setPen(QColor(60, 60, 60));
-    p.drawText(QRect(0, 500, 974, 40), Qt::AlignCenter,
-               QStringLiteral("Messages: <PST><AZIMUTH>a</AZIMUTH></PST>, <PST><ELEVATION>e</ELEVATION></PST>, "
-                              "<PST>AZ?</PST>, <PST>EL?</PST>, <PST><STOP>1</STOP></PST>"));
-    return image;
+    // The messages are wider than the picture: they wrap at a space.
+    platform::drawPictureText(p, QRect(10, 496, 954, 48), Qt::AlignCenter | Qt::TextWordWrap,
+                              QStringLiteral("Messages: <PST><AZIMUTH>a</AZIMUTH></PST>, <PST><ELEVATION>e</ELEVATION></PST>, "
+                                             "<PST>AZ?</PST>, <PST>EL?</PST>, <PST><STOP>1</STOP></PST>"));
 }
 
 } // namespace
 
-PstRotatorHelpWindow::PstRotatorHelpWindow(QWidget* owner) : platform::TForm(QStringLiteral("PstRotatorHelpWindow"), owner) {
+PstRotatorHelpWindow::PstRotatorHelpWindow(QWidget* owner)
+    : platform::TPictureForm(QStringLiteral("PstRotatorHelpWindow"), owner, QStringLiteral("PstRotator setting"), 1003, 590,
+                             974, 549, paintSetupPicture) {
     pstRotatorHelpWindow = this;
-    setCaption(QStringLiteral("PstRotator setting"));
-    setDesignClientSize(1003, 590);
     centreOnFirstShow();
-    setupPicture = new QLabel(this);
-    setupPicture->setGeometry(8, 8, 977, 561);
-    setupPicture->setAlignment(Qt::AlignCenter);
-    setupPicture->setPixmap(QPixmap::fromImage(drawSetupPicture()));
 }
 
 PstRotatorHelpWindow::~PstRotatorHelpWindow() {
     if (pstRotatorHelpWindow == this) pstRotatorHelpWindow = nullptr;
-}
-
-void PstRotatorHelpWindow::ShowInFront() {
-    show();
-    raise();
-    activateWindow();
 }

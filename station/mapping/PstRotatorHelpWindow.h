@@ -1,19 +1,12 @@
 #pragma once
 // The PstRotator help picture: how PstRotator is set up for the station.
-#include "platform/gui/Form.h"
+#include "platform/gui/PictureForm.h"
 
-class QLabel;
-
-class PstRotatorHelpWindow : public platform::TForm {
+class PstRotatorHelpWindow : public platform::TPictureForm {
     Q_OBJECT
 public:
     explicit PstRotatorHelpWindow(QWidget* owner);
     ~PstRotatorHelpWindow() override;
-
-    QLabel* setupPicture;
-
-    // Shown, not modally; shown again while open it comes to the front.
-    void ShowInFront();
 };
 
 extern PstRotatorHelpWindow* pstRotatorHelpWindow;

@@ -299,7 +299,7 @@ void ScanWindow::onUpdateRotorPositionClicked() {
     updateRotorPositionButton->setEnabled(false);
 }
 
-void ScanWindow::onPstRotatorSettingsClicked() { pstRotatorHelpWindow->ShowInFront(); }
+void ScanWindow::onPstRotatorSettingsClicked() { pstRotatorHelpWindow->ShowPicture(); }
 
 void ScanWindow::onEnlargeClicked() {
     if (mainWindow->ScanWindowSizeSteps > 0) applySizeLevel(--mainWindow->ScanWindowSizeSteps);

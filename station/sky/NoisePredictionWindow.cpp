@@ -57,8 +57,8 @@ void paintMoonPhases(QPainter& p, const QRect& r) {
             p.drawPie(disc, (i == 1 ? -90 : 90) * 16, 180 * 16);
         }
         p.setPen(Qt::black);
-        p.drawText(QRectF(c.x() - slot / 2.0, c.y() + radius + 2, slot, 28), Qt::AlignHCenter | Qt::AlignTop,
-                   QString::fromLatin1(captions[i]));
+        platform::drawPictureText(p, QRectF(c.x() - slot / 2.0, c.y() + radius + 2, slot, 28), Qt::AlignHCenter | Qt::AlignTop,
+                                  QString::fromLatin1(captions[i]));
     }
 }
 
@@ -140,8 +140,7 @@ NoisePredictionWindow::NoisePredictionWindow(QWidget* owner)
     moonAgeDaysEdit = resultEdit(this, 286, 453, 82);
     label(QStringLiteral("Moon estimated surface temperature (K)"), 20, 484);
     moonSurfaceTemperatureKEdit = resultEdit(this, 286, 481, 82);
-    moonPhasesPicture = new platform::TImage(this, paintMoonPhases);
-    moonPhasesPicture->setGeometry(386, 425, 284, 77);
+    moonPhasesPicture = new platform::TImage(this, QRect(386, 425, 284, 77), paintMoonPhases);
     closeButton = button(QStringLiteral("Close"), 689, 424, 91, 78);
     sunNoiseButton = button(QStringLiteral("Calculate Noise Y-factor for sun"), 48, 578, 244, 24);
 

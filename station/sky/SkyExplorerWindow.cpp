@@ -388,7 +388,7 @@ void SkyExplorerWindow::onTargetNamesClicked() {
 }
 
 void SkyExplorerWindow::onPstRotatorSettingsClicked() {
-    pstRotatorHelpWindow->ShowInFront();
+    pstRotatorHelpWindow->ShowPicture();
 }
 
 // ------------------------------------------------------------------ targets

@@ -50,7 +50,8 @@ void paintSkyNoise(QPainter& p, const QRect& r) {
     QFont f = p.font();
     f.setPixelSize(10);
     p.setFont(f);
-    const Axes a{QRectF(r.left() + 52, r.top() + 40, r.width() - 70, r.height() - 90)};
+    // The right margin holds half of the last frequency ("100 GHz").
+    const Axes a{QRectF(r.left() + 52, r.top() + 40, r.width() - 76, r.height() - 90)};
 
     // The water hole: the quiet band between hydrogen (1420 MHz) and hydroxyl (1720 MHz).
     p.fillRect(QRectF(QPointF(a.x(1420), a.plot.top()), QPointF(a.x(1720), a.plot.bottom())), QColor(180, 210, 255));
@@ -65,19 +66,19 @@ void paintSkyNoise(QPainter& p, const QRect& r) {
     const char* wave[] = {"30 m", "3 m", "30 cm", "3 cm", "3 mm"};
     for (int i = 0; i < 5; ++i) {
         const double x = a.x(std::pow(10.0, i + 1));
-        p.drawText(QRectF(x - 30, a.plot.bottom() + 3, 60, 14), Qt::AlignHCenter, QString::fromLatin1(freq[i]));
-        p.drawText(QRectF(x - 30, a.plot.top() - 16, 60, 14), Qt::AlignHCenter, QString::fromLatin1(wave[i]));
+        platform::drawPictureText(p, QRectF(x - 30, a.plot.bottom() + 3, 60, 14), Qt::AlignHCenter, QString::fromLatin1(freq[i]));
+        platform::drawPictureText(p, QRectF(x - 30, a.plot.top() - 16, 60, 14), Qt::AlignHCenter, QString::fromLatin1(wave[i]));
     }
     for (int e = 0; e <= 6; ++e)
-        p.drawText(QRectF(a.plot.left() - 50, a.y(std::pow(10.0, e)) - 7, 46, 14), Qt::AlignRight | Qt::AlignVCenter,
-                   e == 0 ? QStringLiteral("1") : QStringLiteral("10^%1").arg(e));
-    p.drawText(QRectF(a.plot.left(), a.plot.bottom() + 18, a.plot.width(), 14), Qt::AlignHCenter,
-               QStringLiteral("Frequency"));
-    p.drawText(QRectF(a.plot.left(), r.top() + 6, a.plot.width(), 14), Qt::AlignHCenter, QStringLiteral("Wavelength"));
+        platform::drawPictureText(p, QRectF(a.plot.left() - 50, a.y(std::pow(10.0, e)) - 7, 46, 14), Qt::AlignRight | Qt::AlignVCenter,
+                                  e == 0 ? QStringLiteral("1") : QStringLiteral("10^%1").arg(e));
+    platform::drawPictureText(p, QRectF(a.plot.left(), a.plot.bottom() + 18, a.plot.width(), 14), Qt::AlignHCenter,
+                              QStringLiteral("Frequency"));
+    platform::drawPictureText(p, QRectF(a.plot.left(), r.top() + 6, a.plot.width(), 14), Qt::AlignHCenter, QStringLiteral("Wavelength"));
     p.save();
     p.translate(r.left() + 10, a.plot.center().y());
     p.rotate(-90);
-    p.drawText(QRectF(-80, -6, 160, 14), Qt::AlignHCenter, QStringLiteral("Sky noise temperature (K)"));
+    platform::drawPictureText(p, QRectF(-80, -6, 160, 14), Qt::AlignHCenter, QStringLiteral("Sky noise temperature (K)"));
     p.restore();
 
     p.setClipRect(a.plot);
@@ -87,13 +88,13 @@ void paintSkyNoise(QPainter& p, const QRect& r) {
     p.setClipping(false);
 
     p.setPen(QColor(200, 0, 0));
-    p.drawText(QPointF(a.x(30), a.y(3e4) - 4), QStringLiteral("Galactic noise"));
+    platform::drawPictureText(p, QPointF(a.x(30), a.y(3e4) - 4), QStringLiteral("Galactic noise"));
     p.setPen(QColor(0, 120, 0));
-    p.drawText(QPointF(a.x(8000), a.y(300)), QStringLiteral("Atmospheric noise"));
+    platform::drawPictureText(p, QPointF(a.x(8000), a.y(300)), QStringLiteral("Atmospheric noise"));
     p.setPen(QColor(0, 0, 200));
-    p.drawText(QPointF(a.x(20), a.y(2.7) - 4), QStringLiteral("3 K background"));
+    platform::drawPictureText(p, QPointF(a.x(20), a.y(2.7) - 4), QStringLiteral("3 K background"));
     p.setPen(Qt::black);
-    p.drawText(QPointF(a.x(1420) - 18, a.y(1e5)), QStringLiteral("Water hole"));
+    platform::drawPictureText(p, QPointF(a.x(1420) - 18, a.y(1e5)), QStringLiteral("Water hole"));
 }
 
 } // namespace

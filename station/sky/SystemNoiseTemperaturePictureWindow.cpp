@@ -18,18 +18,18 @@ void paintChain(QPainter& p, const QRect& r) {
     for (int i = 0; i < 4; ++i) {
         const QRect box(x, top, boxW, boxH);
         p.drawRect(box);
-        p.drawText(box, Qt::AlignCenter,
-                   QStringLiteral("%1\n%2").arg(QLatin1String(stages[i][0]), QLatin1String(stages[i][1])));
+        platform::drawPictureText(p, box, Qt::AlignCenter,
+                                  QStringLiteral("%1\n%2").arg(QLatin1String(stages[i][0]), QLatin1String(stages[i][1])));
         if (i < 3) {
             const int ax = x + boxW, ay = top + boxH / 2, bx = x + boxW + 22;
             p.drawLine(ax, ay, bx, ay);
             p.drawLine(bx, ay, bx - 6, ay - 4);
             p.drawLine(bx, ay, bx - 6, ay + 4);
-            if (i == 2) p.drawText(QRect(ax, ay - 18, 22, 14), Qt::AlignCenter, QStringLiteral("..."));
+            if (i == 2) platform::drawPictureText(p, QRect(ax, ay - 18, 22, 14), Qt::AlignCenter, QStringLiteral("..."));
         }
         x += boxW + 22;
     }
-    p.drawText(QRect(r.left(), r.top() + 4, r.width(), 16), Qt::AlignHCenter, QStringLiteral("Stages of the receive chain"));
+    platform::drawPictureText(p, QRect(r.left(), r.top() + 4, r.width(), 16), Qt::AlignHCenter, QStringLiteral("Stages of the receive chain"));
     platform::drawFormula(
         p, QRect(r.left() + 8, top + boxH + 16, r.width() - 16, r.bottom() - top - boxH - 20),
         QStringLiteral("T<sub>total</sub> = T<sub>1</sub> + T<sub>2</sub>/G<sub>1</sub> + "

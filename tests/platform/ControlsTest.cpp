@@ -5,6 +5,7 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -77,4 +78,85 @@ TEST(Controls, UserHandlerErrorGoesToTheExceptionBox) {
     EXPECT_EQ(recorded->entries[0].kind, RecordingDialogs::Kind::Exception);
     EXPECT_EQ(recorded->entries[0].text, "'' is not a valid integer value");
     scope.reset();
+}
+
+namespace {
+
+// A window with two fields too narrow for the texts put in them.
+class NarrowFields : public ::testing::Test {
+protected:
+    static constexpr const char* Long = "24.2399999999878"; // 16 characters
+    void SetUp() override {
+        window.resize(240, 70);
+        typed = new TEdit(&window);
+        typed->setGeometry(10, 10, 60, 22);
+        shown = new TEdit(&window);
+        shown->setGeometry(10, 40, 60, 22);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    // The position of the first character the field shows at its left edge,
+    // as painted (a field scrolls its text when it paints).
+    static int firstShown(TEdit* field) {
+        field->grab();
+        return field->cursorPositionAt(QPoint(field->contentsRect().left() + 3, field->height() / 2));
+    }
+    QWidget window;
+    TEdit* typed;
+    TEdit* shown;
+};
+
+} // namespace
+
+TEST_F(NarrowFields, TextSetByCodeShowsFromItsFirstCharacter) {
+    ASSERT_GT(QFontMetrics(shown->font()).horizontalAdvance(QString::fromLatin1(Long)), shown->width());
+    // Each row: the texts code puts into the field, one after the other.
+    const std::vector<std::vector<QString>> rows = {
+        {Long},
+        {Long, Long},               // the same text again (Qt moves the cursor, sends no change)
+        {Long, "98.7654321098765"}, // another text of the same length
+        {"2", Long},
+    };
+    for (const auto& texts : rows) {
+        shown->clear();
+        for (const QString& text : texts) {
+            SCOPED_TRACE(text.toStdString());
+            shown->setText(text);
+            EXPECT_EQ(shown->cursorPosition(), 0);
+            EXPECT_EQ(firstShown(shown), 0);
+        }
+    }
+    // A field that is not visible takes its text the same way.
+    shown->hide();
+    shown->setText(Long);
+    shown->show();
+    EXPECT_EQ(firstShown(shown), 0);
+    // A selection made by code stays.
+    shown->selectAll();
+    EXPECT_EQ(shown->selectedText(), Long);
+}
+
+TEST_F(NarrowFields, TypingKeepsTheCursorWhereTheUserPutsIt) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    typed->setFocus();
+    ASSERT_TRUE(typed->hasFocus());
+    // Typing in one field fills the other from code, as the location window does.
+    typed->OnChange = [this] { shown->setText(typed->text() + QStringLiteral("0000000000000")); };
+    QTest::keyClicks(typed, QStringLiteral("45.123456789"));
+    ASSERT_GT(QFontMetrics(typed->font()).horizontalAdvance(typed->text()), typed->width());
+    EXPECT_EQ(typed->cursorPosition(), 12);
+    EXPECT_GT(firstShown(typed), 0); // the end, where the user types, is in view
+    EXPECT_EQ(firstShown(shown), 0);
+    QTest::keyClick(typed, Qt::Key_Left);
+    QTest::keyClick(typed, Qt::Key_Left);
+    QTest::keyClicks(typed, QStringLiteral("0"));
+    EXPECT_EQ(typed->text(), "45.1234567089");
+    EXPECT_EQ(typed->cursorPosition(), 11);
+    QTest::keyClick(typed, Qt::Key_Home);
+    QTest::keyClicks(typed, QStringLiteral("-"));
+    EXPECT_EQ(typed->text(), "-45.1234567089");
+    EXPECT_EQ(typed->cursorPosition(), 1);
+    EXPECT_EQ(shown->text(), "-45.12345670890000000000000");
+    EXPECT_EQ(firstShown(shown), 0);
 }

@@ -1,10 +1,12 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/Form.h"
+#include "platform/gui/PictureForm.h"
 #include "support/CaptionLayout.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -188,4 +190,61 @@ TEST(FormScaling, CaptionCheckFindsCutTextsOfEveryKindOfControl) {
     form.setDesignClientSize(200, 100);
     form.button(QStringLiteral("Stop noise plot"), 10, 130, 20, 24);
     EXPECT_THAT(testsupport::captionProblems(&form), ::testing::IsEmpty());
+}
+
+// A picture's texts: each must lie inside its box and on the picture, at
+// every size level of its window.
+TEST(FormScaling, CaptionCheckFindsCutTextsAPictureDraws) {
+    using Draw = std::function<void(QPainter&, bool cut)>;
+    const QString line = QStringLiteral("Messages: <PST>AZ?</PST>, <PST>EL?</PST>"); // about 270 px at 13 px
+    const struct {
+        const char* what;
+        Draw draw;
+    } cases[] = {
+        {"line in a box", [&](QPainter& p, bool cut) { platform::drawPictureText(p, QRectF(10, 10, cut ? 150 : 380, 20), Qt::AlignCenter, line); }},
+        {"wrapped lines in a box", [&](QPainter& p, bool cut) {
+             platform::drawPictureText(p, QRectF(10, 10, 180, cut ? 20 : 40), Qt::AlignCenter | Qt::TextWordWrap, line);
+         }},
+        {"line on a baseline", [&](QPainter& p, bool cut) { platform::drawPictureText(p, QPointF(cut ? 200 : 10, 30), line); }},
+        {"line under a clip", [&](QPainter& p, bool cut) {
+             p.setClipRect(QRectF(0, 0, cut ? 150 : 400, 100));
+             platform::drawPictureText(p, QRectF(10, 10, 380, 20), Qt::AlignLeft, line);
+         }},
+        {"line turned upright", [&](QPainter& p, bool cut) {
+             p.translate(20, 50);
+             p.rotate(-90);
+             platform::drawPictureText(p, QRectF(-40, -8, 80, 16), Qt::AlignCenter, cut ? line : QStringLiteral("Sky (K)"));
+         }},
+        {"formula", [&](QPainter& p, bool cut) {
+             // Four lines of 24 px take more than the area's 80 px.
+             platform::drawFormula(p, QRect(10, 10, 380, 80),
+                                   QStringLiteral("A<sub>e</sub> = G &lambda;<sup>2</sup> / (4&pi;)") +
+                                       (cut ? QStringLiteral("<br>G gain<br>&lambda; wavelength<br>After Kraus") : QString()),
+                                   24);
+         }},
+    };
+    for (const auto& c : cases) {
+        for (const bool cut : {false, true}) {
+            TForm form(QStringLiteral("TFormTest"), nullptr);
+            form.setDesignClientSize(440, 140);
+            auto* picture = new platform::TImage(&form, QRect(20, 20, 400, 100), [&](QPainter& p, const QRect&) {
+                QFont f = p.font();
+                f.setPixelSize(13);
+                p.setFont(f);
+                c.draw(p, cut);
+            });
+            ASSERT_EQ(picture->drawnTexts().size(), 1u) << c.what;
+            for (const int level : {0, 1, -1}) {
+                SCOPED_TRACE(std::string(c.what) + (cut ? " cut" : " whole") + " at level " + std::to_string(level));
+                form.applySizeLevel(level);
+                const std::vector<std::string> problems = testsupport::captionProblems(&form);
+                if (!cut) {
+                    EXPECT_THAT(problems, ::testing::IsEmpty());
+                    continue;
+                }
+                ASSERT_EQ(problems.size(), 1u);
+                EXPECT_NE(problems[0].find("its drawn text"), std::string::npos) << problems[0];
+            }
+        }
+    }
 }

@@ -6,9 +6,11 @@
 // style draws it in; the control stays inside its parent, and no sibling
 // control lies over a label. Only what the window shows in its present state
 // counts (controls that take turns in one place are hidden in turn); a test
-// checks each state it cares about. Header only, so that station and viewer
+// checks each state it cares about. A picture's drawn texts count as well:
+// each must lie inside its box, on the picture. Header only, so that station and viewer
 // window tests can both use it.
 #include "platform/gui/Form.h"
+#include "platform/gui/PictureForm.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -166,7 +168,27 @@ inline std::optional<ShownText> shownText(const QWidget* w) {
     return std::nullopt;
 }
 
+inline std::string describe(const QRectF& r) {
+    return QStringLiteral("%1x%2 at %3,%4").arg(r.width(), 0, 'f', 1).arg(r.height(), 0, 'f', 1).arg(r.x(), 0, 'f', 1).arg(r.y(), 0, 'f', 1).toStdString();
+}
+
 } // namespace caption_detail
+
+// One line per text a picture draws that does not lie whole inside its box
+// (less what the picture's edge or a clip takes), as painted at the
+// picture's present size.
+inline std::vector<std::string> drawnTextProblems(const platform::TImage* picture) {
+    using caption_detail::describe;
+    // Room for the rounding of a scaled drawing, far below a pixel.
+    constexpr double slack = 0.01;
+    std::vector<std::string> problems;
+    for (const platform::DrawnText& t : picture->drawnTexts())
+        if (!t.room.adjusted(-slack, -slack, slack, slack).contains(t.need))
+            problems.push_back(describe(picture) + ": its drawn text \"" + t.text.toStdString() + "\" (" +
+                               t.font.family().toStdString() + " " + std::to_string(t.font.pixelSize()) + " px) needs " +
+                               describe(t.need) + " in " + describe(t.room));
+    return problems;
+}
 
 // One line per text that cannot be read whole; empty when all can. Texts are
 // measured as plain text. `skip` are labels that are no captions (names drawn
@@ -180,6 +202,10 @@ inline std::vector<std::string> captionProblems(QWidget* window, const std::vect
         // Windows owned by this one are checked on their own.
         if (control->window() != window || !control->isVisibleTo(window)) continue;
         if (std::find(skip.begin(), skip.end(), control) != skip.end()) continue;
+        if (auto* picture = qobject_cast<const platform::TImage*>(control)) {
+            const std::vector<std::string> cut = drawnTextProblems(picture);
+            problems.insert(problems.end(), cut.begin(), cut.end());
+        }
         const std::optional<ShownText> shown = shownText(control);
         if (!shown) continue;
         const QWidget* parent = control->parentWidget();

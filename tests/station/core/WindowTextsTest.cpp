@@ -1,11 +1,12 @@
 // Every text of every station window reads whole at every size level its
-// "+" and "-" reach.
+// "+" and "-" reach, and every text a picture window draws fits its box.
 #include "support/StationFixture.h"
 
 #include "support/CaptionLayout.h"
 
 #include "platform/gui/Controls.h"
 #include "platform/gui/Form.h"
+#include "platform/gui/PictureForm.h"
 #include "station/core/MainWindow.h"
 #include "station/mapping/NoiseHorizonWindow.h"
 #include "station/mapping/ScanWindow.h"
@@ -81,5 +82,28 @@ TEST_F(WindowTexts, EveryTextReadsWholeInEveryWindowAtEverySizeLevel) {
     }
     // The main window and the 25 it owns.
     EXPECT_EQ(windows.size(), 26u);
+    destroyWindows();
+}
+
+// The picture windows have no "+" and "-" of their own: the shared scaling
+// draws a picture at any level, here the levels the station's windows reach
+// (the meter's, three steps either way).
+TEST_F(WindowTexts, EveryDrawnTextFitsItsBoxInEveryPictureWindowAtEverySizeLevel) {
+    createAllWindows();
+    std::vector<platform::TPictureForm*> pictures;
+    for (platform::TForm* window : testsupport::programWindows())
+        if (auto* picture = qobject_cast<platform::TPictureForm*>(window)) pictures.push_back(picture);
+    // The nine formula and diagram pictures and the PstRotator help picture.
+    ASSERT_EQ(pictures.size(), 10u);
+    for (platform::TPictureForm* window : pictures) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        // Its texts are drawn through the helpers that report them.
+        EXPECT_FALSE(window->pictureArea->drawnTexts().empty());
+        for (int level = -3; level <= 3; ++level) {
+            window->applySizeLevel(level);
+            EXPECT_THAT(testsupport::captionProblems(window), ::testing::IsEmpty()) << "level " << level;
+        }
+        window->applySizeLevel(0);
+    }
     destroyWindows();
 }

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 
 using testsupport::StationFixture;
 
@@ -204,6 +206,33 @@ TEST_F(LocationWindowTest, DecimalEntryDerivesTheCalculatedFields) {
     EXPECT_EQ(mainWindow->Latitude, 40.0021);
     EXPECT_EQ(mainWindow->LongitudeHemisphere, "W");
     EXPECT_EQ(mainWindow->LongitudeMin, 59);
+}
+
+// A decimal entry leaves seconds with more digits than their fields show;
+// those fields are disabled then, so the user could not scroll them: they
+// show from the first digit when the window opens again.
+TEST_F(LocationWindowTest, SecondsLeftByADecimalEntryShowFromTheirFirstDigit) {
+    open();
+    QTest::mouseClick(locationWindow->decimalOption, Qt::LeftButton);
+    for (const auto& [field, typed] : {std::pair{locationWindow->latitudeDegEdit, "45.1234"}, std::pair{locationWindow->longitudeDegEdit, "123.4567"}}) {
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QString::fromLatin1(typed));
+        EXPECT_EQ(field->text(), typed);
+    }
+    QTest::mouseClick(locationWindow->confirmDecimalButton, Qt::LeftButton);
+    QTest::mouseClick(locationWindow->closeButton, Qt::LeftButton);
+    ASSERT_FALSE(locationWindow->isVisible());
+    open();
+    // 0.1234 degrees are 7' 24.24", 0.4567 degrees 27' 24.12".
+    for (const auto& [field, start] : {std::pair{locationWindow->latitudeSecondsEdit, "24.2"}, std::pair{locationWindow->longitudeSecondsEdit, "24.1"}}) {
+        SCOPED_TRACE(field->text().toStdString());
+        ASSERT_TRUE(field->text().startsWith(QString::fromLatin1(start)));
+        ASSERT_GT(QFontMetrics(field->font()).horizontalAdvance(field->text()), field->width());
+        EXPECT_FALSE(field->isEnabled());
+        EXPECT_EQ(field->cursorPosition(), 0);
+        field->grab(); // a field scrolls its text when it paints
+        EXPECT_EQ(field->cursorPositionAt(QPoint(field->contentsRect().left() + 3, field->height() / 2)), 0);
+    }
 }
 
 TEST_F(LocationWindowTest, LocatorEntryKeepsTheLocatorAsTyped) {

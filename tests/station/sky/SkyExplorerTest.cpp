@@ -404,7 +404,7 @@ TEST_F(SkyExplorer, HelpPictureComesToTheFrontOnce) {
     skyExplorerWindow->onPstRotatorSettingsClicked();
     skyExplorerWindow->onPstRotatorSettingsClicked();
     EXPECT_TRUE(pstRotatorHelpWindow->isVisible());
-    EXPECT_EQ(pstRotatorHelpWindow->setupPicture->pixmap().size(), QSize(974, 549));
+    EXPECT_EQ(pstRotatorHelpWindow->pictureArea->size(), QSize(974, 549));
 }
 
 TEST_F(SkyExplorer, LoggerSavesItsLinesWholeAndCopiesThem) {
