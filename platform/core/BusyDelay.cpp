@@ -13,6 +13,11 @@ int64_t MillisecondClock() {
         .count();
 }
 
+int64_t SteadyMicroseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 void BusyDelay(int32_t milliseconds) {
     const int64_t end = MillisecondClock() + milliseconds;
     while (MillisecondClock() < end) {

@@ -1,12 +1,20 @@
 #include "UdpLink.h"
 
+#include "BusyDelay.h"
 #include "Errors.h"
 
 #include <QHostAddress>
-#include <QNetworkDatagram>
 #include <QUdpSocket>
 
 #include <map>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <cstring>
+#include <ctime>
 
 namespace platform {
 
@@ -15,14 +23,6 @@ std::mutex remapMutex;
 std::map<uint16_t, uint16_t> remaps;
 
 constexpr int ListenerPollMs = 20;
-
-// Only the local host may talk to a link: the rotator program runs beside
-// the station, and nothing from elsewhere may move the antenna's read-back.
-bool fromLocalHost(const QHostAddress& sender) {
-    bool ok = false;
-    const quint32 v4 = sender.toIPv4Address(&ok);
-    return ok && v4 == QHostAddress(QHostAddress::LocalHost).toIPv4Address();
-}
 } // namespace
 
 void remapUdpPort(uint16_t from, uint16_t to) {
@@ -70,7 +70,7 @@ void UdpServer::setActive(bool on) {
     listener_.join();
 }
 
-void UdpServer::listen(std::function<void(const QByteArray&)> onRead,
+void UdpServer::listen(std::function<void(const QByteArray&, int64_t)> onRead,
                        std::shared_ptr<std::promise<std::string>> bound) {
     QUdpSocket socket;
     if (!socket.bind(QHostAddress(QHostAddress::LocalHost), mappedUdpPort(port_), QAbstractSocket::DontShareAddress)) {
@@ -79,13 +79,46 @@ void UdpServer::listen(std::function<void(const QByteArray&)> onRead,
                              : "Could not bind socket. " + socket.errorString().toStdString());
         return;
     }
+    // The kernel dates each datagram as it arrives; the socket is read
+    // directly so that the date comes along with it.
+    const int fd = static_cast<int>(socket.socketDescriptor());
+    const int on = 1;
+    const bool stamped = setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) == 0;
     bound->set_value(std::string());
+    std::vector<char> buffer(65536);
     while (!stopping_) {
-        if (!socket.hasPendingDatagrams() && !socket.waitForReadyRead(ListenerPollMs)) continue;
-        while (!stopping_ && socket.hasPendingDatagrams()) {
-            const QNetworkDatagram datagram = socket.receiveDatagram();
-            if (!datagram.isValid() || !fromLocalHost(datagram.senderAddress())) continue;
-            if (onRead) onRead(datagram.data());
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, ListenerPollMs) <= 0) continue;
+        while (!stopping_) {
+            sockaddr_in from{};
+            iovec io{buffer.data(), buffer.size()};
+            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+            msghdr m{};
+            m.msg_name = &from;
+            m.msg_namelen = sizeof from;
+            m.msg_iov = &io;
+            m.msg_iovlen = 1;
+            m.msg_control = control;
+            m.msg_controllen = sizeof control;
+            const ssize_t n = ::recvmsg(fd, &m, MSG_DONTWAIT);
+            if (n < 0) break;
+            const int64_t now = SteadyMicroseconds();
+            int64_t arrived = now;
+            for (cmsghdr* c = CMSG_FIRSTHDR(&m); stamped && c; c = CMSG_NXTHDR(&m, c)) {
+                if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_TIMESTAMPNS) continue;
+                timespec at{}, wall{};
+                std::memcpy(&at, CMSG_DATA(c), sizeof at);
+                clock_gettime(CLOCK_REALTIME, &wall);
+                // The kernel's date is on the wall clock: moved to the
+                // monotonic one by how long ago it was.
+                const int64_t agoUs = (wall.tv_sec - at.tv_sec) * 1000000LL + (wall.tv_nsec - at.tv_nsec) / 1000;
+                if (agoUs >= 0 && agoUs < 60000000LL) arrived = now - agoUs;
+            }
+            // Only the local host may talk to a link: the rotator program
+            // runs beside the station, and nothing from elsewhere may move
+            // the antenna's read-back.
+            if (from.sin_family != AF_INET || ntohl(from.sin_addr.s_addr) != INADDR_LOOPBACK) continue;
+            if (onRead) onRead(QByteArray(buffer.data(), static_cast<qsizetype>(n)), arrived);
         }
     }
 }

@@ -46,8 +46,10 @@ public:
     UdpServer& operator=(const UdpServer&) = delete;
 
     // Runs on the listener thread with the payload of each datagram from the
-    // local host. Set it while the server is off.
-    std::function<void(const QByteArray&)> OnRead;
+    // local host and the moment it arrived (platform::SteadyMicroseconds; the
+    // kernel's own receive time, so a listener held back by a busy machine
+    // still dates a datagram right). Set it while the server is off.
+    std::function<void(const QByteArray& payload, int64_t arrivedUs)> OnRead;
 
     uint16_t Port() const { return port_; }
     bool Active() const { return listener_.joinable(); }
@@ -66,7 +68,7 @@ public:
     bool Stopping() const { return stopping_.load(); }
 
 private:
-    void listen(std::function<void(const QByteArray&)> onRead, std::shared_ptr<std::promise<std::string>> bound);
+    void listen(std::function<void(const QByteArray&, int64_t)> onRead, std::shared_ptr<std::promise<std::string>> bound);
 
     uint16_t port_;
     std::atomic<bool> broadcast_{false};

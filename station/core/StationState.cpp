@@ -2,16 +2,26 @@
 
 #include "station/core/SettingsState.h"
 
+#include "platform/core/BusyDelay.h"
+
 #include <cstring>
 
 namespace station {
 
 StationState::StationState() { fillSkySources(SkySources); }
 
-void StationState::copyCaptureBuffer(uint8_t* destination) {
+CaptureBlockTime StationState::copyCaptureBuffer(uint8_t* destination) {
     CaptureBufferSemaphore.wait();
     std::memcpy(destination, CaptureBuffer.data(), CaptureBuffer.size());
+    const CaptureBlockTime time = CaptureBufferTime;
     CaptureBufferSemaphore.release();
+    return time;
+}
+
+void StationState::publishRotatorAzimuth(float azimuthDeg, int64_t arrivedUs) {
+    RotatorAzimuth = azimuthDeg;
+    AzimuthReports.add({arrivedUs != 0 ? arrivedUs : platform::SteadyMicroseconds(), azimuthDeg});
+    RotatorAzimuthReports.fetch_add(1);
 }
 
 void StationState::raiseTickFlags() {

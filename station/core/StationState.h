@@ -9,6 +9,7 @@
 #include "platform/core/Semaphore.h"
 #include "platform/core/Shared.h"
 #include "platform/core/Vector.h"
+#include "station/core/PositionHistory.h"
 #include "station/sky/SkySources.h"
 
 #include <QString>
@@ -46,6 +47,14 @@ struct DefaultLocation {
     static constexpr const char* QraLocator = "JO30KM65";
 };
 
+// When the block in the capture buffer was taken: the moment its read
+// returned (platform::SteadyMicroseconds) and how long its samples last at
+// the sample rate. endUs 0: not known.
+struct CaptureBlockTime {
+    int64_t endUs = 0;
+    int64_t spanUs = 0;
+};
+
 struct StationState {
     StationState();
     StationState(const StationState&) = delete;
@@ -76,9 +85,12 @@ struct StationState {
     // after each write (a failed or empty read included): a reader that sees
     // the number it copied last knows the bytes are the same.
     std::atomic<uint64_t> CaptureBufferGeneration{0};
+    // Written with the buffer, under its semaphore.
+    CaptureBlockTime CaptureBufferTime;
     platform::CountingSemaphore CaptureBufferSemaphore{1, 1};
     platform::CountingSemaphore HorizonUiSemaphore{1, 1};
-    void copyCaptureBuffer(uint8_t* destination);
+    // The copy's block time comes along with it.
+    CaptureBlockTime copyCaptureBuffer(uint8_t* destination);
     // Copies only when the buffer has been written since `generation` (the
     // number of the caller's last copy); returns the number of the bytes the
     // destination now holds.
@@ -173,12 +185,12 @@ struct StationState {
     // How many azimuth reports RotatorAzimuth has taken, so a reader can tell
     // a report that came after a given moment from an older one.
     std::atomic<uint64_t> RotatorAzimuthReports{0};
-    // The horizon link's listener (or a test) publishes one azimuth report:
-    // the value first, then the count, so a count seen holds that value or a newer one.
-    void publishRotatorAzimuth(float azimuthDeg) {
-        RotatorAzimuth = azimuthDeg;
-        RotatorAzimuthReports.fetch_add(1);
-    }
+    // The same reports with their arrival times.
+    PositionHistory AzimuthReports;
+    // The horizon link's listener (or a test) publishes one azimuth report,
+    // dated by its arrival (0: now): the value and its date first, then the
+    // count, so a count seen holds that value or a newer one.
+    void publishRotatorAzimuth(float azimuthDeg, int64_t arrivedUs = 0);
     // Written by the on-the-fly reader: a reading has begun and is not yet
     // stored or dropped (its reason logged). The horizon worker waits for it
     // at a row's end before it judges the row.

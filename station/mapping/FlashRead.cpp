@@ -45,21 +45,19 @@ public:
         // the grid azimuth; the one after it began later.
         if (!waitForBlockAfter(s_, s_.CaptureBlockCount.load() + 1, wait)) return std::nullopt;
         const CaptureAverage a = averageCaptureBlocks(s_, blocks, copy_);
-        return flash::FlashReading{a.levelDb, a.lastBlockDb};
+        return flash::FlashReading{a.levelDb, a.lastBlockDb, a.fromUs, a.toUs};
     }
-    uint64_t azimuthReportCount() override { return s_.RotatorAzimuthReports.load(); }
+    std::optional<PositionReport> azimuthReportAtOrBefore(int64_t us) override {
+        return s_.AzimuthReports.lastAtOrBefore(us);
+    }
     // The rotator turns on in real time whatever clock the reader runs on.
-    // A burst of reports queued while the listener was held back is read in
-    // well under a millisecond: one more look after the first fresh report
-    // takes the newest of them.
-    std::optional<float> azimuthReportedSince(uint64_t count, int waitMs) override {
+    std::optional<PositionReport> azimuthReportAtOrAfter(int64_t us, int waitMs) override {
         const long long until = platform::MillisecondClock() + waitMs;
-        while (s_.RotatorAzimuthReports.load() <= count) {
+        for (;;) {
+            if (auto r = s_.AzimuthReports.firstAtOrAfter(us)) return r;
             if (stopRequested() || platform::MillisecondClock() >= until) return std::nullopt;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return s_.RotatorAzimuth.load();
     }
     void askAzimuth() override {
         if (r_.inputs_.askAzimuth && !r_.detached_.load()) r_.inputs_.askAzimuth();

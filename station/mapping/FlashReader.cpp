@@ -105,12 +105,13 @@ bool FlashReader::tryCapture(int32_t index, Direction direction) {
 // its last grid azimuth, before the elevation moves: it is stored as the
 // row's reading. Without fresh samples nothing is stored or counted.
 //
-// The report that let the capture begin may be old by the time the blocks
-// are in (a busy machine holds a thread back while the rotator turns on), so
-// a reading is stored only when a position reported after its blocks still
-// lies inside the capture window: the rotator turns one way along a row and
-// was inside when the capture began, so it stood inside all along. Otherwise
-// the grid azimuth has been passed and the reading is dropped.
+// A reading is judged by where the rotator was while its samples were taken:
+// from the reports either side of its first and its last sample, on the
+// straight line between them, since the rotator turns one way at a steady
+// speed along a row. Both must lie within the accuracy of the grid azimuth;
+// otherwise it is dropped. A busy machine that holds the station back after
+// the samples were taken thus costs nothing, and one that held it back
+// before shows in the samples' time.
 bool FlashReader::capture(int32_t index, Direction direction) {
     const std::optional<FlashReading> reading = host_.takeReading(ReadingBlocks);
     if (!reading) {
@@ -118,18 +119,29 @@ bool FlashReader::capture(int32_t index, Direction direction) {
         return false;
     }
     const float targetDeg = static_cast<float>(grid_[static_cast<size_t>(index) - 1]);
-    const std::optional<float> after = positionAfterBlocks();
+    const std::optional<station::PositionReport> after = reportAfter(reading->toUs);
+    std::optional<float> first, last;
+    if (after) {
+        first = station::positionAt(reading->fromUs, host_.azimuthReportAtOrBefore(reading->fromUs),
+                                    host_.azimuthReportAtOrAfter(reading->fromUs, 0));
+        last = station::positionAt(reading->toUs, host_.azimuthReportAtOrBefore(reading->toUs), after);
+    }
     // Below one degree the capture needs the exact azimuth, which a turning
     // rotator never reports twice: afterwards the accuracy is the window.
-    if (!after || std::fabs(*after - targetDeg) > host_.accuracyDeg()) {
+    const float accuracy = host_.accuracyDeg();
+    const auto inside = [&](const std::optional<float>& p) { return p && std::fabs(*p - targetDeg) <= accuracy; };
+    if (!inside(first) || !inside(last)) {
         if (host_.stopRequested()) return false;
-        const QString why = after ? QStringLiteral("ROTATOR LEFT THE WINDOW  index=%1  target=%2  reported=%3")
-                                        .arg(index)
-                                        .arg(static_cast<double>(targetDeg))
-                                        .arg(static_cast<double>(*after))
-                                  : QStringLiteral("NO POSITION REPORT AFTER IT  index=%1  target=%2")
-                                        .arg(index)
-                                        .arg(static_cast<double>(targetDeg));
+        const QString why =
+            after ? QStringLiteral("ROTATOR LEFT THE WINDOW  index=%1  target=%2  samples_at=%3..%4  reported=%5")
+                        .arg(index)
+                        .arg(static_cast<double>(targetDeg))
+                        .arg(static_cast<double>(first.value_or(0)), 0, 'f', 2)
+                        .arg(static_cast<double>(last.value_or(0)), 0, 'f', 2)
+                        .arg(static_cast<double>(after->azimuthDeg))
+                  : QStringLiteral("NO POSITION REPORT AFTER IT  index=%1  target=%2")
+                        .arg(index)
+                        .arg(static_cast<double>(targetDeg));
         write(QStringLiteral("WARNING - READING DROPPED, ") + why + QStringLiteral("  ") + directionText(direction));
         return false;
     }
@@ -138,15 +150,14 @@ bool FlashReader::capture(int32_t index, Direction direction) {
     return true;
 }
 
-// The first position reported after the blocks. A rotator program may report
+// The first position reported at or after `us`. A rotator program may report
 // only while it turns: one standing at a grid azimuth (the arrival at a row's
-// end) is asked, and its answer is a position after the blocks as well.
-std::optional<float> FlashReader::positionAfterBlocks() {
-    const uint64_t seen = host_.azimuthReportCount();
+// end) is asked, and its answer is a position after the samples as well.
+std::optional<station::PositionReport> FlashReader::reportAfter(int64_t us) {
     int waited = 0;
     for (;;) {
         const int slice = std::min(AskAfterMs, reportWaitMs_ - waited);
-        if (const std::optional<float> p = host_.azimuthReportedSince(seen, std::max(slice, 0))) return p;
+        if (auto r = host_.azimuthReportAtOrAfter(us, std::max(slice, 0))) return r;
         waited += slice;
         if (waited >= reportWaitMs_ || host_.stopRequested()) return std::nullopt;
         host_.askAzimuth();

@@ -33,8 +33,12 @@
 //  - the diagnostic target display (UI thread, optional): readerRotatorAzimuthEdit, readerTargetAzimuthEdit,
 //    readerMisalignmentEdit, readerIndexEdit and readerTableAzimuthEdit from FlashTarget;
 //  - the logger (UI thread): each line appended to the mapping logger;
+//  - the azimuth reports dated by their arrival, and the time of each
+//    reading's samples on the same clock;
 //  - the rotator link: AzimuthQuery when no report follows a reading's
-//    blocks, and StopCommand, sent as the reader's last act.
+//    samples, and StopCommand, sent as the reader's last act.
+#include "station/core/PositionHistory.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -50,7 +54,7 @@ constexpr uint64_t FirstTimeoutMs = 15000; // until an interval is known
 constexpr uint64_t MinTimeoutMs = 3000;
 constexpr uint64_t MaxTimeoutMs = 60000;
 constexpr int OkLineEvery = 10;      // captures in order per "OK" line
-// How long a reading waits for a position reported after its blocks, and
+// How long a reading waits for a position reported after its samples, and
 // after how long without one it asks the rotator program (real milliseconds:
 // the rotator's pace). A few report periods: a program that reports only
 // while turning says nothing more once the rotator stands, at a row's end.
@@ -58,10 +62,12 @@ constexpr int ReportWaitMs = 2000;
 constexpr int AskAfterMs = 300;
 
 // One flash reading: the mean of the block means and the last block's mean,
-// both dB.
+// both dB, and when its samples were taken: from the first to the last, on
+// the clock that dates the position reports.
 struct FlashReading {
     float levelDb = 0;
     float lastBlockDb = 0;
+    int64_t fromUs = 0, toUs = 0;
 };
 
 // The next grid azimuth and how far the rotator stands from it.
@@ -92,12 +98,12 @@ public:
     // never the previous reading's samples again. Empty when no block came
     // within a bound or the stop request came first.
     virtual std::optional<FlashReading> takeReading(int blocks) = 0;
-    // How many azimuth reports have come so far.
-    virtual uint64_t azimuthReportCount() = 0;
-    // The newest reported azimuth once more than `count` reports have come,
-    // waiting at most `waitMs` (real milliseconds). Empty when none came in
-    // time or the stop request came first.
-    virtual std::optional<float> azimuthReportedSince(uint64_t count, int waitMs) = 0;
+    // The azimuth reports, dated on the reading's clock: the newest at or
+    // before `us` (empty when there is none), and the first at or after it,
+    // waiting at most `waitMs` (real milliseconds) for one to come; empty
+    // when none came in time or the stop request came first.
+    virtual std::optional<station::PositionReport> azimuthReportAtOrBefore(int64_t us) = 0;
+    virtual std::optional<station::PositionReport> azimuthReportAtOrAfter(int64_t us, int waitMs) = 0;
     // AzimuthQuery through the window's rotator link; its answer comes back
     // as a report.
     virtual void askAzimuth() = 0;
@@ -146,7 +152,7 @@ private:
     // allowed() and capture() with the reading marked under way around them.
     bool tryCapture(int32_t index, Direction direction);
     bool capture(int32_t index, Direction direction);
-    std::optional<float> positionAfterBlocks();
+    std::optional<station::PositionReport> reportAfter(int64_t us);
     void logEvent(int32_t index, Direction direction);
     void checkTimeout();
     void write(const QString& text) { host_.log(text); }

@@ -473,7 +473,7 @@ void NoiseHorizonWindow::onAnswer(const station::rotator::Answer& a) {
         answers_.Queue([this] { mapButton->setEnabled(false); });
         return;
     }
-    if (azimuth) mainWindow->publishRotatorAzimuth(static_cast<float>(numberOf(a.value)));
+    if (azimuth) mainWindow->publishRotatorAzimuth(static_cast<float>(numberOf(a.value)), a.arrivedUs);
     answers_.Queue([this, a] { showAnswer(a); });
 }
 

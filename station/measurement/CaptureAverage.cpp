@@ -1,5 +1,6 @@
 #include "CaptureAverage.h"
 
+#include "platform/core/BusyDelay.h"
 #include "station/core/StationState.h"
 #include "station/measurement/NoiseReading.h"
 
@@ -11,7 +12,10 @@ CaptureAverage averageCaptureBlocks(StationState& state, int blocks, std::vector
     CaptureAverage result;
     float total = 0.0f;
     for (int b = 0; b < blocks; ++b) {
-        state.copyCaptureBuffer(copy.data());
+        CaptureBlockTime time = state.copyCaptureBuffer(copy.data());
+        if (time.endUs == 0) time = {platform::SteadyMicroseconds(), 0};
+        if (b == 0) result.fromUs = time.endUs - time.spanUs;
+        result.toUs = time.endUs;
         result.lastBlockDb = BlockMeanDb(copy.data());
         total += result.lastBlockDb;
     }

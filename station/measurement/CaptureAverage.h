@@ -14,6 +14,10 @@ struct CaptureAverage {
     float levelDb = 0;       // the mean of the block means
     float lastBlockDb = 0;   // the mean of the last block
     uint64_t blockCount = 0; // CaptureBlockCount after the last copy
+    // When the samples were taken (platform::SteadyMicroseconds): from the
+    // first sample of the first block copied to the last of the last. A
+    // block of unknown time counts as taken at its copy.
+    int64_t fromUs = 0, toUs = 0;
 };
 
 // `copy` is the caller's own work buffer (resized as needed). `blocks` < 1

@@ -1,5 +1,7 @@
 #include "CaptureThread.h"
 
+#include "platform/core/BusyDelay.h"
+
 namespace station {
 
 std::string captureFailureMessage(const CaptureFailure& f) {
@@ -68,9 +70,12 @@ void MyCaptureThread::Execute() {
         dev->setTunerGain(state_.TunerGain.load());
         int bytesRead = 0;
         const int rc = dev->readSync(state_.CaptureBuffer.data(), CaptureBufferBytes, &bytesRead);
+        // The read returns as its last samples come in.
+        const int64_t endUs = platform::SteadyMicroseconds();
         state_.CaptureBytesRead = bytesRead;
         ++state_.CaptureBufferGeneration;
         if (rc >= 0 && bytesRead > 0) {
+            state_.CaptureBufferTime = {endUs, sampleRate > 0 ? int64_t{500000} * bytesRead / sampleRate : 0};
             ++blocks_;
             ++state_.CaptureBlockCount;
         }

@@ -10,7 +10,7 @@ const RotatorLink* holder = nullptr;
 RotatorLink::RotatorLink(platform::UiCaller::Post post, QString holderName)
     : client_(rotator::CommandPort), server_(rotator::AnswerPort),
       ui_(std::move(post), [this] { return server_.Stopping(); }), holderName_(std::move(holderName)) {
-    server_.OnRead = [this](const QByteArray& payload) { read(payload); };
+    server_.OnRead = [this](const QByteArray& payload, int64_t arrivedUs) { read(payload, arrivedUs); };
 }
 
 RotatorLink::~RotatorLink() {
@@ -33,9 +33,10 @@ QString RotatorLink::RefusalWhileHeld() const {
         .arg(holder->holderName_.isEmpty() ? QStringLiteral("other rotator window") : holder->holderName_);
 }
 
-void RotatorLink::read(const QByteArray& payload) {
-    const auto answer = rotator::parseAnswer(payload);
+void RotatorLink::read(const QByteArray& payload, int64_t arrivedUs) {
+    auto answer = rotator::parseAnswer(payload);
     if (!answer) return;
+    answer->arrivedUs = arrivedUs;
     if (OnAnswerNow) OnAnswerNow(*answer);
     if (!OnAnswer) return;
     ui_.Call([this, a = *answer] { OnAnswer(a); });

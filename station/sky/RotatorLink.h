@@ -56,7 +56,7 @@ public:
     const platform::UdpServer& Server() const { return server_; }
 
 private:
-    void read(const QByteArray& payload);
+    void read(const QByteArray& payload, int64_t arrivedUs);
 
     platform::UdpClient client_;
     platform::UdpServer server_;

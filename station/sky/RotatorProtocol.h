@@ -35,6 +35,7 @@ struct Answer {
     enum class Kind { Azimuth, Elevation } kind;
     QString value; // the number in the general form: "123.40" gives "123.4"
     QString datagram; // the answer as received, trimmed
+    int64_t arrivedUs = 0; // when its datagram arrived (platform::SteadyMicroseconds); 0 unknown
 };
 
 // Longer payloads are not answers.

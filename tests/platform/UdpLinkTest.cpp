@@ -1,3 +1,4 @@
+#include "platform/core/BusyDelay.h"
 #include "platform/core/Errors.h"
 #include "platform/core/UdpLink.h"
 #include "support/FreePort.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <mutex>
 #include <vector>
 
@@ -73,7 +76,7 @@ TEST(UdpLink, ServerReadsDatagramsOfTheLocalHostOnly) {
     const uint16_t port = testsupport::freeUdpPort();
     platform::UdpServer server(port);
     Received got;
-    server.OnRead = [&](const QByteArray& p) {
+    server.OnRead = [&](const QByteArray& p, int64_t) {
         std::lock_guard lock(got.mutex);
         got.payloads.push_back(p);
     };
@@ -91,6 +94,49 @@ TEST(UdpLink, ServerReadsDatagramsOfTheLocalHostOnly) {
     server.setActive(false);
     std::lock_guard lock(got.mutex);
     EXPECT_EQ(got.payloads, std::vector<QByteArray>{"AZ:123.40\r"});
+}
+
+// A listener held back (here by its own handler) reads a datagram late; its
+// date is still the moment it arrived, which a reader that interpolates
+// positions between reports relies on.
+TEST(UdpLink, ADatagramIsDatedWhenItArrivedNotWhenItWasRead) {
+    const uint16_t port = testsupport::freeUdpPort();
+    platform::UdpServer server(port);
+    std::atomic<bool> release{false};
+    std::mutex mutex;
+    std::vector<std::pair<int64_t, int64_t>> dates; // arrival, read
+    server.OnRead = [&](const QByteArray&, int64_t arrivedUs) {
+        bool first = false;
+        {
+            std::lock_guard lock(mutex);
+            dates.emplace_back(arrivedUs, platform::SteadyMicroseconds());
+            first = dates.size() == 1;
+        }
+        while (first && !release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    server.setActive(true);
+    QUdpSocket local;
+    local.writeDatagram("AZ:1.0\r", QHostAddress(QHostAddress::LocalHost), port);
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard lock(mutex);
+        return dates.size() == 1;
+    }));
+    const int64_t before = platform::SteadyMicroseconds();
+    local.writeDatagram("AZ:2.0\r", QHostAddress(QHostAddress::LocalHost), port);
+    const int64_t after = platform::SteadyMicroseconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the listener is still held
+    release = true;
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard lock(mutex);
+        return dates.size() == 2;
+    }));
+    server.setActive(false);
+    std::lock_guard lock(mutex);
+    const auto [arrived, read] = dates[1];
+    // Sent between `before` and `after` (1 ms for the change of clocks), read 200 ms later.
+    EXPECT_GE(arrived, before - 1000);
+    EXPECT_LE(arrived, after + 1000);
+    EXPECT_GE(read - arrived, 199000);
 }
 
 TEST(UdpLink, OnlyOneServerHoldsThePortAndSwitchingOffFreesIt) {

@@ -26,7 +26,7 @@ SimulatedPstRotator::SimulatedPstRotator(uint16_t commandPort, uint16_t answerPo
                     QStringLiteral("--el"), QString::number(o.elDeg), QStringLiteral("--speed"),
                     QString::number(o.speedDegPerS), QStringLiteral("--report"), o.report,
                     QStringLiteral("--period-ms"), QString::number(o.periodMs), QStringLiteral("--behaviour"),
-                    o.behaviour, QStringLiteral("--exit-on-eof")} +
+                    o.behaviour, QStringLiteral("--late-ms"), QString::number(o.lateMs), QStringLiteral("--exit-on-eof")} +
             (o.traceFile.isEmpty() ? QStringList{} : QStringList{QStringLiteral("--trace"), o.traceFile}));
     if (!process_->Started()) return;
     QDeadlineTimer deadline(10000);

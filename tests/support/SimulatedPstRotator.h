@@ -25,6 +25,7 @@ public:
         int periodMs = 1000;
         QString behaviour = QStringLiteral("normal"); // silent, stall, malformed, oversized
         QString traceFile; // where it writes its true position over time (none when empty)
+        int lateMs = 0; // each periodic report goes out up to this late, at random
     };
 
     SimulatedPstRotator(uint16_t commandPort, uint16_t answerPort, const Options& options);

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -40,6 +41,9 @@ void usage() {
                  "                     more when it arrives; nothing while both stand) or\n"
                  "                     moving-both (the same, both axes while either turns)\n"
                  "  --period-ms N      period of the periodic report (1000)\n"
+                 "  --late-ms N        each periodic report goes out up to N ms late, at random\n"
+                 "                     (the position as it is then): a program held back by a\n"
+                 "                     busy computer; the period's beat is kept (0)\n"
                  "  --behaviour B      normal, silent (never answers), stall (never moves),\n"
                  "                     malformed (answers that break the answer form),\n"
                  "                     oversized (answers of 60000 bytes)\n"
@@ -108,6 +112,7 @@ public:
     double speed = 6;
     std::string report = "query";
     int periodMs = 1000;
+    int lateMs = 0;
     std::string behaviour = "normal";
     bool exitOnEof = false;
     std::FILE* trace = nullptr; // the true position over time, for field runs
@@ -133,7 +138,7 @@ public:
             pollfd fds[2] = {{sock_, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
             int timeoutMs = 20;
             if (report != "query" && report != "datagram")
-                timeoutMs = std::clamp(static_cast<int>(std::ceil((nextReport - nowSeconds()) * 1000)), 0, 20);
+                timeoutMs = std::clamp(static_cast<int>(std::ceil((nextReport + late_ - nowSeconds()) * 1000)), 0, 20);
             const int n = poll(fds, inputOpen ? 2 : 1, timeoutMs);
             const double t = nowSeconds();
             if (behaviour != "stall") {
@@ -164,8 +169,9 @@ public:
                     }
                 }
             }
-            if (report == "periodic" && t >= nextReport) {
+            if (report == "periodic" && t >= nextReport + late_) {
                 nextReport = advance(nextReport, t);
+                late_ = lateMs > 0 ? std::uniform_int_distribution<int>(0, lateMs)(random_) / 1000.0 : 0.0;
                 answer('A');
                 answer('E');
             }
@@ -285,6 +291,8 @@ private:
 
     int sock_ = -1;
     unsigned malformedIndex_ = 0;
+    double late_ = 0;              // how late the next periodic report goes out, s
+    std::mt19937 random_{20261214}; // the same lateness every run
     bool azWasMoving_ = false, elWasMoving_ = false;
 };
 
@@ -308,6 +316,7 @@ int main(int argc, char** argv) {
         else if (a == "--speed" && hasValue) sim.speed = std::atof(argv[++i]);
         else if (a == "--report" && hasValue) sim.report = argv[++i];
         else if (a == "--period-ms" && hasValue) sim.periodMs = std::max(10, std::atoi(argv[++i]));
+        else if (a == "--late-ms" && hasValue) sim.lateMs = std::max(0, std::atoi(argv[++i]));
         else if (a == "--behaviour" && hasValue) sim.behaviour = argv[++i];
         else if (a == "--name" && hasValue) name = argv[++i];
         else if (a == "--exit-on-eof") sim.exitOnEof = true;

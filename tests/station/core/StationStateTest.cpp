@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace station;
 
 // What would stall or mislead the station if it started wrong: the buffer's
@@ -44,4 +46,62 @@ TEST(StationState, CaptureBufferCopyTakesAndGivesBackTheSemaphore) {
     EXPECT_EQ(copy[0], 7);
     EXPECT_EQ(copy[CaptureBufferBytes - 1], 9);
     EXPECT_EQ(s.CaptureBufferSemaphore.count(), 1);
+}
+
+// Reports dated by arrival: the ones either side of a moment, and the
+// position on the line between them. Expected values by hand.
+TEST(PositionHistory, ReportsEitherSideOfAMomentAndThePositionBetweenThem) {
+    PositionHistory h;
+    EXPECT_FALSE(h.lastAtOrBefore(0));
+    EXPECT_FALSE(h.firstAtOrAfter(0));
+    for (int k = 0; k < 4; ++k) h.add({1000 + 75000 * k, 160.0f + 0.45f * static_cast<float>(k)}); // 6 deg/s
+    struct Case {
+        int64_t us;
+        std::optional<int64_t> before, after;
+        std::optional<float> position;
+    };
+    const Case cases[] = {
+        {500, std::nullopt, 1000, 160.0f},          // before the first: the first alone
+        {1000, 1000, 1000, 160.0f},                 // on a report: that report both ways
+        {46000, 1000, 76000, 160.27f},              // 45 ms after the first: 6 deg/s x 45 ms
+        {151000, 151000, 151000, 160.9f},
+        {200000, 151000, 226000, 161.194f},         // 49 ms after 160.9: + 0.294
+        {300000, 226000, std::nullopt, 161.35f},    // after the last: the last alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.us);
+        const auto before = h.lastAtOrBefore(c.us);
+        const auto after = h.firstAtOrAfter(c.us);
+        ASSERT_EQ(before.has_value(), c.before.has_value());
+        ASSERT_EQ(after.has_value(), c.after.has_value());
+        if (before) EXPECT_EQ(before->atUs, *c.before);
+        if (after) EXPECT_EQ(after->atUs, *c.after);
+        const auto p = positionAt(c.us, before, after);
+        ASSERT_TRUE(p);
+        EXPECT_NEAR(*p, *c.position, 0.002f);
+    }
+    EXPECT_FALSE(positionAt(0, std::nullopt, std::nullopt));
+}
+
+// The history keeps the newest reports; the oldest are forgotten, never
+// mistaken for newer ones.
+TEST(PositionHistory, ALongRunForgetsItsOldestReports) {
+    PositionHistory h;
+    for (int k = 0; k < 1000; ++k) h.add({int64_t{1000} * k, static_cast<float>(k)});
+    EXPECT_FALSE(h.lastAtOrBefore(500000));
+    EXPECT_EQ(h.firstAtOrAfter(0)->atUs, 1000 * (1000 - 256));
+    EXPECT_EQ(h.lastAtOrBefore(999999)->azimuthDeg, 999.0f);
+    EXPECT_FALSE(h.firstAtOrAfter(1000000));
+}
+
+// A report is published with its arrival date, and the count follows it.
+TEST(StationState, AnAzimuthReportKeepsItsArrivalDate) {
+    StationState s;
+    s.publishRotatorAzimuth(170.5f, 123456);
+    EXPECT_EQ(s.RotatorAzimuth.load(), 170.5f);
+    EXPECT_EQ(s.RotatorAzimuthReports.load(), 1u);
+    const auto r = s.AzimuthReports.lastAtOrBefore(200000);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->atUs, 123456);
+    EXPECT_EQ(r->azimuthDeg, 170.5f);
 }

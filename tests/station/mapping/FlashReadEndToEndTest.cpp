@@ -5,6 +5,7 @@
 // reported azimuth into the station state as the horizon window does.
 #include "support/StationFixture.h"
 
+#include "platform/core/BusyDelay.h"
 #include "platform/core/UiMailbox.h"
 #include "platform/core/WorkerThread.h"
 #include "platform/gui/Guard.h"
@@ -31,22 +32,26 @@ namespace {
 class FlashEndToEnd : public StationFixture {
 protected:
     void startRun(double speedDegPerS, int reportPeriodMs, const QString& report = QStringLiteral("periodic"),
-                  std::vector<double> grid = {0, 5, 10, 15, 20}, float accuracyDeg = 1.0f) {
-        startPstRotator({0, 0, speedDegPerS, report, reportPeriodMs, QStringLiteral("normal"), {}});
+                  std::vector<double> grid = {0, 5, 10, 15, 20}, float accuracyDeg = 1.0f, int reportsLateMs = 0) {
+        startPstRotator({0, 0, speedDegPerS, report, reportPeriodMs, QStringLiteral("normal"), {}, reportsLateMs});
         state.CaptureBuffer.fill(0);
         // The capture thread's blocks, one every 14 ms as at 2.4 MS/s, each
-        // of samples that tell the azimuth last reported: pairs (128 + az, 128).
+        // of samples that tell the azimuth last reported: pairs (128 + az,
+        // 128). As the capture thread does, it holds the buffer while the
+        // receiver fills it, and lets go for a millisecond between blocks.
         blocks.Start([this] {
             while (!blocksEnd) {
-                const auto az = std::clamp(static_cast<int>(std::lround(state.RotatorAzimuth.load())), 0, 25);
                 state.CaptureBufferSemaphore.wait();
+                std::this_thread::sleep_for(std::chrono::milliseconds(14));
+                const auto az = std::clamp(static_cast<int>(std::lround(state.RotatorAzimuth.load())), 0, 25);
                 for (size_t k = 0; k + 1 < state.CaptureBuffer.size(); k += 2) {
                     state.CaptureBuffer[k] = static_cast<uint8_t>(128 + az);
                     state.CaptureBuffer[k + 1] = 128;
                 }
+                state.CaptureBufferTime = {platform::SteadyMicroseconds(), 14000};
                 ++state.CaptureBlockCount;
                 state.CaptureBufferSemaphore.release();
-                std::this_thread::sleep_for(std::chrono::milliseconds(14));
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         }, [this] { blocksEnd = true; });
         state.HorizonAccuracy = accuracyDeg;
@@ -56,7 +61,7 @@ protected:
         state.StopFlashRead = 0;
         link = std::make_unique<station::RotatorLink>(platform::guardedPost(mailbox));
         link->OnAnswerNow = [this](const rotator::Answer& a) {
-            if (a.kind == rotator::Answer::Kind::Azimuth) state.publishRotatorAzimuth(a.value.toFloat());
+            if (a.kind == rotator::Answer::Kind::Azimuth) state.publishRotatorAzimuth(a.value.toFloat(), a.arrivedUs);
         };
         link->Switch(true);
         station::FlashReadView view{[this](const station::flash::FlashReading& r) { taken.push_back(azimuthOf(r.levelDb)); },
@@ -160,6 +165,28 @@ TEST_F(FlashEndToEnd, AReadingOnTheArrivalReportOfASilentRotatorIsConfirmedByAnA
     sweepRow("1", 2);
     EXPECT_EQ(taken, (std::vector<int>{0, 1}));
     for (const QString& line : lines) EXPECT_FALSE(line.contains(QStringLiteral("DROPPED"))) << line.toStdString();
+}
+
+// A rotator program held back by a busy computer: each report goes out up to
+// 150 ms late (0.9 degrees at 6 deg/s), so the first report after a reading
+// often lies past its capture window although the samples were taken well
+// inside it. Judged by where the rotator was while the samples were taken,
+// every grid azimuth keeps its reading, each taken inside its window.
+TEST_F(FlashEndToEnd, ReportsGoingOutLateLoseNoReading) {
+    std::vector<double> grid;
+    for (int az = 0; az <= 24; ++az) grid.push_back(az);
+    startRun(6, 75, QStringLiteral("periodic"), grid, 1.0f, 150);
+    sweepRow("24");
+    state.HorizonForward = 0;
+    link->Send(rotator::ElevationCommand(QStringLiteral("5")));
+    QTest::qWait(200);
+    sweepRow("0");
+    for (const QString& line : lines) EXPECT_FALSE(line.contains(QStringLiteral("DROPPED"))) << line.toStdString();
+    std::vector<double> serpentine = grid;
+    serpentine.insert(serpentine.end(), grid.rbegin(), grid.rend());
+    ASSERT_EQ(taken.size(), serpentine.size()) << ::testing::PrintToString(taken);
+    for (size_t k = 0; k < serpentine.size(); ++k)
+        EXPECT_LE(std::abs(taken[k] - serpentine[k]), 1) << "reading " << k + 1;
 }
 
 TEST_F(FlashEndToEnd, ReportsTooSparseLeaveTheRowShort) {

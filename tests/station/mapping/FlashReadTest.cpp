@@ -1,6 +1,7 @@
 // The on-the-fly reader on its worker thread: readings from the capture
 // buffer stored through the UI thread, target values published for the GO
 // clicker, logger lines with their time, and the stop.
+#include "platform/core/BusyDelay.h"
 #include "platform/core/Services.h"
 #include "platform/core/UiMailbox.h"
 #include "platform/core/WorkerThread.h"
@@ -92,6 +93,24 @@ TEST(CaptureAverage, MeanOfBlockMeansFromTheCaptureBuffer) {
     EXPECT_NEAR(a.lastBlockDb, 45.1233, 0.005);
     EXPECT_EQ(a.blockCount, 7u);
     EXPECT_EQ(state.CaptureBufferSemaphore.count(), 1); // every copy gave it back
+}
+
+// A reading's samples are dated from its blocks' times: from the first
+// sample of the first block copied to the last of the last; a block of
+// unknown time counts as taken at its copy.
+TEST(CaptureAverage, TheSamplesAreDatedByTheirBlocks) {
+    station::StationState state;
+    std::vector<uint8_t> copy;
+    state.CaptureBufferTime = {5000000, 13653};
+    const station::CaptureAverage a = station::averageCaptureBlocks(state, 3, copy);
+    EXPECT_EQ(a.fromUs, 5000000 - 13653);
+    EXPECT_EQ(a.toUs, 5000000);
+    state.CaptureBufferTime = {};
+    const int64_t before = platform::SteadyMicroseconds();
+    const station::CaptureAverage b = station::averageCaptureBlocks(state, 3, copy);
+    EXPECT_GE(b.fromUs, before);
+    EXPECT_GE(b.toUs, b.fromUs);
+    EXPECT_LE(b.toUs, platform::SteadyMicroseconds());
 }
 
 TEST(FlashRead, ReadsStoresLogsAndStopsOnItsThread) {

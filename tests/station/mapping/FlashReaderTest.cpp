@@ -3,6 +3,8 @@
 // the adaptive time-out.
 #include "station/mapping/FlashReader.h"
 
+#include "station/core/PositionHistory.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace station::flash;
@@ -33,18 +37,22 @@ struct FakeHost : FlashReaderHost {
     std::function<void(FakeHost&)> onSleep; // the world moves
     std::function<void(FakeHost&)> onStore; // the world moves while the UI thread stores
     std::function<void(FakeHost&)> onTake;  // the world moves while the blocks are taken
-    // The first position reported after the blocks; by default the azimuth
-    // as reported now. With reportsAsEvents only report() counts (the world
-    // moving, a query answered), and a wait for one lets the world move on.
-    std::function<std::optional<float>(FakeHost&)> reportAfter;
+    // The position reports, dated in microseconds of `now`. By default the
+    // rotator program reports all the time: a reading's samples begin with a
+    // report of `rotator`, and a report after them is `rotator` as it is then.
+    // With reportsAsEvents only report() counts (the world moving, a query
+    // answered), and a wait for one lets the world move on.
+    std::vector<station::PositionReport> history;
     bool reportsAsEvents = false;
-    uint64_t reports = 0;
+    // When set, the span of the next readings' samples (microseconds).
+    std::optional<std::pair<int64_t, int64_t>> samplesUs;
     int queries = 0;
     std::function<void(FakeHost&)> onQuery;
     bool underWay = false;
+    int64_t nowUs() const { return static_cast<int64_t>(now) * 1000; }
     void report(float az) {
         rotator = az;
-        ++reports;
+        history.push_back({nowUs(), az});
     }
 
     uint64_t nowMs() override { return now; }
@@ -62,18 +70,33 @@ struct FakeHost : FlashReaderHost {
         EXPECT_EQ(blocks, 3);
         if (!samplesArrive) return std::nullopt;
         takenAt = elevation;
-        const FlashReading r{rotator, rotator};
+        if (!reportsAsEvents) history = {{nowUs(), rotator}};
+        FlashReading r{rotator, rotator, nowUs(), 0};
         if (onTake) onTake(*this);
+        r.toUs = nowUs();
+        if (samplesUs) std::tie(r.fromUs, r.toUs) = *samplesUs;
         return r;
     }
-    uint64_t azimuthReportCount() override { return reports; }
-    std::optional<float> azimuthReportedSince(uint64_t count, int waitMs) override {
-        if (!reportsAsEvents) return reportAfter ? reportAfter(*this) : std::optional<float>(rotator);
-        for (int waited = 0; reports <= count; ++waited) {
+    std::optional<station::PositionReport> azimuthReportAtOrBefore(int64_t us) override {
+        std::optional<station::PositionReport> found;
+        for (const auto& r : history)
+            if (r.atUs <= us && (!found || r.atUs >= found->atUs)) found = r;
+        return found;
+    }
+    std::optional<station::PositionReport> azimuthReportAtOrAfter(int64_t us, int waitMs) override {
+        for (int waited = 0;; ++waited) {
+            std::optional<station::PositionReport> found;
+            for (const auto& r : history)
+                if (r.atUs >= us && (!found || r.atUs < found->atUs)) found = r;
+            if (found) return found;
+            if (!reportsAsEvents) {
+                report(rotator);
+                history.back().atUs = std::max(history.back().atUs, us);
+                return history.back();
+            }
             if (waited >= waitMs || stop) return std::nullopt;
             sleepMs(1);
         }
-        return rotator;
     }
     void askAzimuth() override {
         ++queries;
@@ -296,30 +319,33 @@ TEST(FlashReader, ReadingWithoutFreshSamplesIsNotStored) {
     EXPECT_EQ(r.targetIndex(), 2);
 }
 
-// The report that let a capture begin can be old by the time its blocks are
-// in: the machine held the station back (400 ms here) while the rotator
-// turned on. Only a position reported after the blocks tells where they were
-// taken; outside the capture window nothing is stored or counted and the
-// index is held, so the grid azimuth passed stays missing.
-TEST(FlashReader, AReadingIsStoredOnlyWhereAPositionReportedAfterItsBlocksLies) {
+// A reading is judged by where the rotator was while its samples were taken,
+// on the line between the reports either side of them: a station held back
+// after its samples were taken keeps the reading, one held back before it
+// took them drops it. Reports every 75 ms at 6 deg/s (0.45 degrees) from the
+// one the capture began on; grid azimuth 185; times in ms after that report.
+TEST(FlashReader, AReadingIsJudgedByWhereTheRotatorWasWhileItsSamplesWereTaken) {
     struct Case {
         const char* what;
         float accuracy;
         bool forward;
-        float trigger;              // the report the capture began on
-        std::optional<float> after; // the first report after the blocks
+        float trigger;           // the report the capture began on, at 0 ms
+        int periodMs;            // 0: no report after it
+        int64_t fromMs, toMs;    // the samples
         bool stored;
     };
-    // Grid azimuth 185; 6 deg/s for 400 ms is 2.4 degrees.
     const Case cases[] = {
-        {"paused while turning up", 1.0f, true, 184.5f, 186.9f, false},
-        {"not paused", 1.0f, true, 184.5f, 185.1f, true},
-        {"at the window's far edge", 1.0f, true, 184.5f, 186.0f, true},
-        {"paused while turning down", 1.0f, false, 185.8f, 183.4f, false},
-        {"no report after the blocks", 1.0f, true, 184.5f, std::nullopt, false},
-        {"accuracy 0.5, still inside", 0.5f, true, 185.0f, 185.4f, true},
-        {"accuracy 0.5, left", 0.5f, true, 185.0f, 185.6f, false},
-        {"accuracy 2, still inside", 2.0f, true, 183.0f, 186.9f, true},
+        {"held back 400 ms after its samples", 1.0f, true, 184.5f, 75, 20, 45, true},
+        {"held back before its samples", 1.0f, true, 184.5f, 75, 300, 345, false},
+        {"last sample just inside the far edge", 1.0f, true, 184.5f, 75, 223, 248, true},
+        {"last sample just past the far edge", 1.0f, true, 184.5f, 75, 227, 252, false},
+        {"turning down, in time", 1.0f, false, 185.8f, 75, 20, 45, true},
+        {"turning down, held back before its samples", 1.0f, false, 185.8f, 75, 300, 345, false},
+        {"no report after the samples", 1.0f, true, 184.5f, 0, 20, 45, false},
+        {"accuracy 0.5, still inside", 0.5f, true, 185.0f, 75, 20, 45, true},
+        {"accuracy 0.5, left", 0.5f, true, 185.0f, 75, 80, 110, false},
+        {"reports 1.8 degrees apart", 1.0f, true, 184.2f, 300, 20, 45, true},
+        {"accuracy 2, late but inside", 2.0f, true, 183.0f, 75, 300, 345, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -327,9 +353,16 @@ TEST(FlashReader, AReadingIsStoredOnlyWhereAPositionReportedAfterItsBlocksLies) 
         h.isMapping = true;
         h.isForward = c.forward;
         h.accuracy = c.accuracy;
+        h.reportsAsEvents = true;
         h.rotator = c.trigger;
+        const int64_t base = h.nowUs();
+        const double degPerMs = c.forward ? 0.006 : -0.006;
+        h.history.push_back({base, c.trigger});
+        for (int k = 1; c.periodMs > 0 && k <= 10; ++k)
+            h.history.push_back({base + int64_t{1000} * k * c.periodMs,
+                                 static_cast<float>(c.trigger + degPerMs * k * c.periodMs)});
+        h.samplesUs = std::make_pair(base + c.fromMs * 1000, base + c.toMs * 1000);
         h.onTake = [](FakeHost& w) { w.now += 400; };
-        h.reportAfter = [&c](FakeHost&) { return c.after; };
         FlashReader r(h, {185, 190});
         r.start();
         r.pass(); // index 0 -> 1
@@ -337,6 +370,8 @@ TEST(FlashReader, AReadingIsStoredOnlyWhereAPositionReportedAfterItsBlocksLies) 
         if (c.stored) {
             EXPECT_EQ(h.levels(), std::vector<float>{c.trigger});
             EXPECT_EQ(r.eventCount(), 1);
+            EXPECT_EQ(h.lines, std::vector<std::string>{std::string("FIRST READING  index=1  ") +
+                                                        (c.forward ? "UP" : "DOWN")});
             continue;
         }
         EXPECT_TRUE(h.stored.empty());
@@ -344,11 +379,8 @@ TEST(FlashReader, AReadingIsStoredOnlyWhereAPositionReportedAfterItsBlocksLies) 
         EXPECT_EQ(r.targetIndex(), 1);
         ASSERT_EQ(h.lines.size(), 1u);
         EXPECT_EQ(h.lines[0].rfind("WARNING - READING DROPPED, ", 0), 0u) << h.lines[0];
-        // The reports go on past the window: no later reading fills the gap.
-        // (Without a report the capture is simply tried again.)
-        if (!c.after) continue;
-        h.rotator = *c.after;
-        h.reportAfter = nullptr;
+        // The rotator goes on past the window: no later reading fills the gap.
+        h.report(c.forward ? 187.5f : 182.5f);
         for (int i = 0; i < 5; ++i) r.pass();
         EXPECT_TRUE(h.stored.empty());
     }
@@ -357,18 +389,25 @@ TEST(FlashReader, AReadingIsStoredOnlyWhereAPositionReportedAfterItsBlocksLies) 
 TEST(FlashReader, ADroppedReadingSaysWhereTheRotatorWas) {
     FakeHost h;
     h.isMapping = true;
+    h.reportsAsEvents = true;
+    const int64_t base = h.nowUs();
+    // Up at 6 deg/s from 184.5, reports every 75 ms; samples 300..345 ms.
+    for (int k = 0; k <= 6; ++k) h.history.push_back({base + 75000 * k, static_cast<float>(184.5 + 0.45 * k)});
     h.rotator = 184.5f;
-    h.reportAfter = [](FakeHost&) { return std::optional<float>(186.9f); };
+    h.samplesUs = std::make_pair(base + 300000, base + 345000);
     FlashReader r(h, {185, 190});
     r.start();
     r.pass();
     r.pass();
+    // Down, and nothing reported after the samples.
     h.isForward = false;
+    h.history = {{h.nowUs(), 185.5f}};
     h.rotator = 185.5f;
-    h.reportAfter = [](FakeHost&) { return std::optional<float>(); };
+    h.samplesUs = std::make_pair(h.nowUs() + 20000, h.nowUs() + 45000);
     r.pass();
     EXPECT_EQ(h.lines, (std::vector<std::string>{
-                           "WARNING - READING DROPPED, ROTATOR LEFT THE WINDOW  index=1  target=185  reported=186.9  UP",
+                           "WARNING - READING DROPPED, ROTATOR LEFT THE WINDOW  index=1  target=185  "
+                           "samples_at=186.30..186.57  reported=186.75  UP",
                            "WARNING - READING DROPPED, NO POSITION REPORT AFTER IT  index=1  target=185  DOWN"}));
 }
 

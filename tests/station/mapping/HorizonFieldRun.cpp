@@ -14,7 +14,9 @@
 // The environment sets the run (defaults in brackets): FIELD_MAPS [1],
 // FIELD_AZ [160-200], FIELD_EL [10-20] (degrees, any whole values), FIELD_ACCURACY
 // [1.0] (one of the window's choices), FIELD_SPEED [6] (deg/s), FIELD_PERIOD_MS
-// [150] and FIELD_REPORT [periodic]: how the simulated PstRotator reports on
+// [150], FIELD_LATE_MS [0] (each periodic report goes out up to that late,
+// at random: a rotator program held back by a busy computer) and
+// FIELD_REPORT [periodic]: how the simulated PstRotator reports on
 // its own (periodic, moving: only the turning axis while it turns and once on
 // arrival, moving-both: both axes while either turns). With FIELD_LOG_DIR
 // set, the mapping logger of each map is written there as map-N.txt.
@@ -176,6 +178,7 @@ TEST_F(FieldRun, OnTheFlyMaps) {
     o.speedDegPerS = setting("FIELD_SPEED", "6").toDouble();
     o.report = setting("FIELD_REPORT", "periodic");
     o.periodMs = setting("FIELD_PERIOD_MS", "150").toInt();
+    o.lateMs = setting("FIELD_LATE_MS", "0").toInt();
     o.traceFile = dir.filePath(QStringLiteral("trace.txt"));
     startPstRotator(o);
     createAllWindows();
@@ -205,8 +208,8 @@ TEST_F(FieldRun, OnTheFlyMaps) {
     mainWindow->HorizonElMin = static_cast<float>(elMin);
     mainWindow->HorizonElMax = static_cast<float>(elMax);
     const double windowDeg = mainWindow->HorizonAccuracy;
-    std::printf("azimuth %g-%g, elevation %g-%g, accuracy %s, %g deg/s, reports %s every %d ms\n", azMin, azMax, elMin,
-                elMax, qPrintable(accuracy), o.speedDegPerS, qPrintable(o.report), o.periodMs);
+    std::printf("azimuth %g-%g, elevation %g-%g, accuracy %s, %g deg/s, reports %s every %d ms, up to %d ms late\n", azMin,
+                azMax, elMin, elMax, qPrintable(accuracy), o.speedDegPerS, qPrintable(o.report), o.periodMs, o.lateMs);
 
     int complete = 0, misplacedAll = 0;
     for (int run = 1; run <= maps; ++run) {

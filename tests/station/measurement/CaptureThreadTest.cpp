@@ -1,3 +1,4 @@
+#include "platform/core/BusyDelay.h"
 #include "platform/core/SyntheticReceiver.h"
 #include "station/measurement/CaptureThread.h"
 
@@ -61,6 +62,13 @@ TEST_F(Capture, ReadsBlocksAndFollowsFrequencyAndGain) {
     EXPECT_EQ(copy[0], 10);
     EXPECT_EQ(copy[station::CaptureBufferBytes - 1], 250);
     EXPECT_EQ(state.CaptureBytesRead, station::CaptureBufferBytes);
+    // Each block is dated when its read returned, and lasts 32768 samples
+    // at 2.4 MS/s.
+    const int64_t now = platform::SteadyMicroseconds();
+    const station::CaptureBlockTime time = state.copyCaptureBuffer(copy.data());
+    EXPECT_GT(time.endUs, now - 10000000);
+    EXPECT_LE(time.endUs, platform::SteadyMicroseconds());
+    EXPECT_EQ(time.spanUs, 13653);
     state.StopCapture = 1;
     ASSERT_TRUE(t->WaitFor(5000));
     EXPECT_EQ(rx->openDevices(), 0); // closed at the end
