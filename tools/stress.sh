@@ -13,17 +13,32 @@
 # summary ends the run; the logs stay in build/stress/ (build-tsan/stress/).
 # Exits 1 when any round had a failure. STRESS_JOBS and STRESS_CPU_WORKERS
 # replace the number of tests at once and of stress-ng's CPU workers.
+#
+#   bash tools/stress.sh --field [maps]   (6 maps by default)
+#
+# makes on-the-fly noise maps in real time beside the same load, with
+# build/tests-bin/horizon_field_run: azimuth 160-200, elevation 10-14, step 1,
+# accuracy 1.0, the simulated PstRotator turning at 6 deg/s and reporting
+# every 75 ms (FIELD_* variables of the field run change these). It prints a
+# line per map and exits 1 when a reading was stored outside its capture
+# window or fewer than five maps in six completed (log in build/stress/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
 tsan=0
+field=0
 if [ "${1:-}" = "--tsan" ]; then
   tsan=1
   shift
+elif [ "${1:-}" = "--field" ]; then
+  field=1
+  shift
 fi
-rounds="${1:-3}"
+default_rounds=3
+[ "$field" -eq 1 ] && default_rounds=6
+rounds="${1:-$default_rounds}"
 shift || true
-case "$rounds" in '' | *[!0-9]*) echo "usage: tools/stress.sh [--tsan] [rounds] [ctest arguments...]" >&2; exit 2 ;; esac
+case "$rounds" in '' | *[!0-9]*) echo "usage: tools/stress.sh [--tsan | --field] [rounds or maps] [ctest arguments...]" >&2; exit 2 ;; esac
 
 command -v stress-ng > /dev/null || bash tools/deps.sh
 if [ "$tsan" -eq 1 ]; then
@@ -59,6 +74,23 @@ stop_load() {
 }
 trap stop_load EXIT
 trap 'stop_load; exit 130' INT TERM
+
+if [ "$field" -eq 1 ]; then
+  maps="$rounds"
+  stress-ng --cpu "$workers" --timeout 3600s --quiet &
+  load_pid=$!
+  echo "== $maps on-the-fly maps beside stress-ng --cpu $workers"
+  FIELD_MAPS="$maps" FIELD_AZ="${FIELD_AZ:-160-200}" FIELD_EL="${FIELD_EL:-10-14}" \
+    FIELD_PERIOD_MS="${FIELD_PERIOD_MS:-75}" FIELD_SPEED="${FIELD_SPEED:-6}" QT_QPA_PLATFORM=offscreen \
+    "$build/tests-bin/horizon_field_run" > "$logs/field.log" 2>&1 || true
+  stop_load
+  grep -E '^(azimuth|map |maps )' "$logs/field.log" || { echo "the field run printed no result: see $logs/field.log"; exit 1; }
+  summary="$(grep -E '^maps ' "$logs/field.log" || true)"
+  complete="$(sed -E 's/.*complete ([0-9]+).*/\1/' <<< "$summary")"
+  outside="$(sed -E 's/.*outside their window ([0-9]+).*/\1/' <<< "$summary")"
+  if [ -z "$summary" ] || [ "$outside" -ne 0 ] || [ $((6 * complete)) -lt $((5 * maps)) ]; then exit 1; fi
+  exit 0
+fi
 
 failed_rounds=0
 for ((round = 1; round <= rounds; round++)); do

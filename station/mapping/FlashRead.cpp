@@ -47,6 +47,7 @@ public:
         const CaptureAverage a = averageCaptureBlocks(s_, blocks, copy_);
         return flash::FlashReading{a.levelDb, a.lastBlockDb, a.fromUs, a.toUs};
     }
+    int64_t reportClockUs() override { return platform::SteadyMicroseconds(); }
     std::optional<PositionReport> azimuthReportAtOrBefore(int64_t us) override {
         return s_.AzimuthReports.lastAtOrBefore(us);
     }

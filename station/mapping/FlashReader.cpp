@@ -23,6 +23,7 @@ void FlashReader::start() {
     host_.sleepMs(StartDelayMs);
     lastUpIndex_.reset();
     lastDownIndex_.reset();
+    pending_.clear();
     firstPending_ = true;
     lastIndex_ = -1;
     lastDirection_ = Direction::Up;
@@ -34,8 +35,13 @@ void FlashReader::start() {
 }
 
 bool FlashReader::pass() {
+    // A pass that drops a reading takes no new one: the worker, waiting at a
+    // row's end for the readings under way, sees none until the next pass.
+    const bool kept = settle();
     updateTarget();
-    if (host_.mapping()) {
+    if (!kept) {
+        checkTimeout();
+    } else if (host_.mapping()) {
         updateTarget();
         // The whole-degree part of the accuracy: 0 below one degree, so the
         // reported azimuth must then equal the grid azimuth.
@@ -66,6 +72,10 @@ bool FlashReader::pass() {
         pausedSinceCheck_ = true;
     }
     if (host_.stopRequested()) {
+        // Readings still waiting for their report are not stored: the map
+        // has ended.
+        pending_.clear();
+        host_.readingUnderWay(false);
         host_.sendStop();
         return false;
     }
@@ -94,17 +104,52 @@ bool FlashReader::allowed(Direction direction) {
 
 // Marked under way before capture is asked for: a worker that lowers
 // capture and then sees no reading under way knows none can begin any more.
+// A reading stays under way until it is stored or dropped.
 bool FlashReader::tryCapture(int32_t index, Direction direction) {
     host_.readingUnderWay(true);
-    const bool stored = allowed(direction) && capture(index, direction);
-    host_.readingUnderWay(false);
-    return stored;
+    const bool taken = allowed(direction) && capture(index, direction);
+    host_.readingUnderWay(!pending_.empty());
+    return taken;
 }
 
 // A reading whose capture overlaps the row's end was taken on that row, at
 // its last grid azimuth, before the elevation moves: it is stored as the
 // row's reading. Without fresh samples nothing is stored or counted.
-//
+// Otherwise it waits for the report after its samples, and the reader goes
+// on meanwhile; true unless it (or one taken before it) was dropped, which
+// holds the index at the dropped one.
+bool FlashReader::capture(int32_t index, Direction direction) {
+    const std::optional<FlashReading> reading = host_.takeReading(ReadingBlocks);
+    if (!reading) {
+        if (!host_.stopRequested()) host_.noSamples();
+        return false;
+    }
+    const std::optional<int32_t> lastBefore = direction == Direction::Up ? lastUpIndex_ : lastDownIndex_;
+    pending_.push_back({index, direction, *reading, lastBefore, reading->toUs});
+    return settle();
+}
+
+bool FlashReader::settle() {
+    bool kept = true;
+    while (!pending_.empty()) {
+        const Verdict v = judge(pending_.front());
+        if (v == Verdict::Waiting) break;
+        if (v == Verdict::Dropped) {
+            // The grid azimuth stays missing; readings taken after it would
+            // fill its place, so they go too.
+            const Pending& p = pending_.front();
+            index_ = p.index;
+            (p.direction == Direction::Up ? lastUpIndex_ : lastDownIndex_) = p.lastIndexBefore;
+            pending_.clear();
+            kept = false;
+            break;
+        }
+        pending_.erase(pending_.begin());
+    }
+    host_.readingUnderWay(!pending_.empty());
+    return kept;
+}
+
 // A reading is judged by where the rotator was while its samples were taken:
 // from the reports either side of its first and its last sample, on the
 // straight line between them, since the rotator turns one way at a steady
@@ -112,56 +157,54 @@ bool FlashReader::tryCapture(int32_t index, Direction direction) {
 // otherwise it is dropped. A busy machine that holds the station back after
 // the samples were taken thus costs nothing, and one that held it back
 // before shows in the samples' time.
-bool FlashReader::capture(int32_t index, Direction direction) {
-    const std::optional<FlashReading> reading = host_.takeReading(ReadingBlocks);
-    if (!reading) {
-        if (!host_.stopRequested()) host_.noSamples();
-        return false;
+//
+// A rotator program may report only while it turns: one standing at a grid
+// azimuth (the arrival at a row's end) is asked, and its answer is a
+// position after the samples as well.
+FlashReader::Verdict FlashReader::judge(Pending& p) {
+    const FlashReading& reading = p.reading;
+    const float targetDeg = static_cast<float>(grid_[static_cast<size_t>(p.index) - 1]);
+    const std::optional<station::PositionReport> after = host_.azimuthReportAtOrAfter(reading.toUs, 0);
+    if (!after && !host_.stopRequested()) {
+        const int64_t now = host_.reportClockUs();
+        if (now - reading.toUs < int64_t{1000} * reportWaitMs_) {
+            if (now - p.askedUs >= int64_t{1000} * AskAfterMs) {
+                host_.askAzimuth();
+                p.askedUs = now;
+            }
+            return Verdict::Waiting;
+        }
     }
-    const float targetDeg = static_cast<float>(grid_[static_cast<size_t>(index) - 1]);
-    const std::optional<station::PositionReport> after = reportAfter(reading->toUs);
     std::optional<float> first, last;
     if (after) {
-        first = station::positionAt(reading->fromUs, host_.azimuthReportAtOrBefore(reading->fromUs),
-                                    host_.azimuthReportAtOrAfter(reading->fromUs, 0));
-        last = station::positionAt(reading->toUs, host_.azimuthReportAtOrBefore(reading->toUs), after);
+        first = station::positionAt(reading.fromUs, host_.azimuthReportAtOrBefore(reading.fromUs),
+                                    host_.azimuthReportAtOrAfter(reading.fromUs, 0));
+        last = station::positionAt(reading.toUs, host_.azimuthReportAtOrBefore(reading.toUs), after);
     }
     // Below one degree the capture needs the exact azimuth, which a turning
     // rotator never reports twice: afterwards the accuracy is the window.
     const float accuracy = host_.accuracyDeg();
-    const auto inside = [&](const std::optional<float>& p) { return p && std::fabs(*p - targetDeg) <= accuracy; };
-    if (!inside(first) || !inside(last)) {
-        if (host_.stopRequested()) return false;
-        const QString why =
-            after ? QStringLiteral("ROTATOR LEFT THE WINDOW  index=%1  target=%2  samples_at=%3..%4  reported=%5")
-                        .arg(index)
-                        .arg(static_cast<double>(targetDeg))
-                        .arg(static_cast<double>(first.value_or(0)), 0, 'f', 2)
-                        .arg(static_cast<double>(last.value_or(0)), 0, 'f', 2)
-                        .arg(static_cast<double>(after->azimuthDeg))
-                  : QStringLiteral("NO POSITION REPORT AFTER IT  index=%1  target=%2")
-                        .arg(index)
-                        .arg(static_cast<double>(targetDeg));
-        write(QStringLiteral("WARNING - READING DROPPED, ") + why + QStringLiteral("  ") + directionText(direction));
-        return false;
+    const auto inside = [&](const std::optional<float>& at) {
+        return at && std::fabs(*at - targetDeg) <= accuracy;
+    };
+    if (inside(first) && inside(last)) {
+        host_.storeReading(reading);
+        logEvent(p.index, p.direction);
+        return Verdict::Stored;
     }
-    host_.storeReading(*reading);
-    logEvent(index, direction);
-    return true;
-}
-
-// The first position reported at or after `us`. A rotator program may report
-// only while it turns: one standing at a grid azimuth (the arrival at a row's
-// end) is asked, and its answer is a position after the samples as well.
-std::optional<station::PositionReport> FlashReader::reportAfter(int64_t us) {
-    int waited = 0;
-    for (;;) {
-        const int slice = std::min(AskAfterMs, reportWaitMs_ - waited);
-        if (auto r = host_.azimuthReportAtOrAfter(us, std::max(slice, 0))) return r;
-        waited += slice;
-        if (waited >= reportWaitMs_ || host_.stopRequested()) return std::nullopt;
-        host_.askAzimuth();
-    }
+    if (host_.stopRequested()) return Verdict::Dropped;
+    const QString why =
+        after ? QStringLiteral("ROTATOR LEFT THE WINDOW  index=%1  target=%2  samples_at=%3..%4  reported=%5")
+                    .arg(p.index)
+                    .arg(static_cast<double>(targetDeg))
+                    .arg(static_cast<double>(first.value_or(0)), 0, 'f', 2)
+                    .arg(static_cast<double>(last.value_or(0)), 0, 'f', 2)
+                    .arg(static_cast<double>(after->azimuthDeg))
+              : QStringLiteral("NO POSITION REPORT AFTER IT  index=%1  target=%2")
+                    .arg(p.index)
+                    .arg(static_cast<double>(targetDeg));
+    write(QStringLiteral("WARNING - READING DROPPED, ") + why + QStringLiteral("  ") + directionText(p.direction));
+    return Verdict::Dropped;
 }
 
 void FlashReader::logEvent(int32_t index, Direction direction) {

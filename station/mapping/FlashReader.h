@@ -104,6 +104,8 @@ public:
     // when none came in time or the stop request came first.
     virtual std::optional<station::PositionReport> azimuthReportAtOrBefore(int64_t us) = 0;
     virtual std::optional<station::PositionReport> azimuthReportAtOrAfter(int64_t us, int waitMs) = 0;
+    // Now, on the clock that dates the reports and the samples.
+    virtual int64_t reportClockUs() = 0;
     // AzimuthQuery through the window's rotator link; its answer comes back
     // as a report.
     virtual void askAzimuth() = 0;
@@ -152,7 +154,12 @@ private:
     // allowed() and capture() with the reading marked under way around them.
     bool tryCapture(int32_t index, Direction direction);
     bool capture(int32_t index, Direction direction);
-    std::optional<station::PositionReport> reportAfter(int64_t us);
+    // Judges the readings whose report after their samples has come, in
+    // the order they were taken; false when one was dropped.
+    bool settle();
+    enum class Verdict { Waiting, Stored, Dropped };
+    struct Pending;
+    Verdict judge(Pending& p);
     void logEvent(int32_t index, Direction direction);
     void checkTimeout();
     void write(const QString& text) { host_.log(text); }
@@ -173,6 +180,19 @@ private:
     // The time-out counts only while readings are allowed: a pause (reset,
     // elevation step) restarts it.
     bool pausedSinceCheck_ = true;
+
+    // Readings whose samples are taken and that wait for a report after
+    // them: the reader goes on to the next grid azimuth meanwhile, as the
+    // report may come a report period later, when the rotator is already
+    // in the next window.
+    struct Pending {
+        int32_t index;
+        Direction direction;
+        FlashReading reading;
+        std::optional<int32_t> lastIndexBefore; // lastUpIndex_ or lastDownIndex_ before it
+        int64_t askedUs;                         // the last AzimuthQuery for it, or its samples' end
+    };
+    std::vector<Pending> pending_;
     uint64_t timeoutSinceMs_ = 0;
 };
 

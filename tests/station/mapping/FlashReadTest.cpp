@@ -191,10 +191,10 @@ TEST(FlashRead, ReadingIsMadeOfABlockTakenAfterTheGridAzimuth) {
         ++state.CaptureBlockCount;
         state.CaptureBufferSemaphore.release();
     };
-    // Blocks of one value until `count` readings are in.
-    const auto feedUntil = [&](uint8_t value, size_t count) {
+    // Blocks of one value until `done`.
+    const auto feedUntil = [&](uint8_t value, auto done) {
         return pumpUntil([&] {
-            if (stored.size() >= count) return true;
+            if (done()) return true;
             block(value);
             return false;
         });
@@ -202,13 +202,15 @@ TEST(FlashRead, ReadingIsMadeOfABlockTakenAfterTheGridAzimuth) {
     block(0);
     pumpUntil([&] { return !stored.empty(); }, 300ms);
     EXPECT_TRUE(stored.empty());
-    ASSERT_TRUE(feedUntil(127, 1));
+    // Until the first reading is taken: the reader goes on to the second.
+    ASSERT_TRUE(feedUntil(127, [&] { return state.FlashTargetIndex.load() >= 2; }));
     // The second grid azimuth is inside the window as well: its reading
     // waits for blocks of its own rather than repeat this one.
     block(127);
     pumpUntil([&] { return stored.size() == 2; }, 300ms);
-    EXPECT_EQ(stored.size(), 1u);
-    ASSERT_TRUE(feedUntil(255, 2)); // pairs (255, 255): 10 log10(2 x 127.5^2 + 0.001) = 45.1233 dB
+    EXPECT_LE(stored.size(), 1u);
+    // Pairs (255, 255): 10 log10(2 x 127.5^2 + 0.001) = 45.1233 dB.
+    ASSERT_TRUE(feedUntil(255, [&] { return stored.size() >= 2; }));
     EXPECT_NEAR(stored[0], -3.0008, 0.005);
     EXPECT_NEAR(stored[1], 45.1233, 0.005);
     EXPECT_EQ(noSamples, 0);

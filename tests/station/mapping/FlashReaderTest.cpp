@@ -77,6 +77,7 @@ struct FakeHost : FlashReaderHost {
         if (samplesUs) std::tie(r.fromUs, r.toUs) = *samplesUs;
         return r;
     }
+    int64_t reportClockUs() override { return nowUs(); }
     std::optional<station::PositionReport> azimuthReportAtOrBefore(int64_t us) override {
         std::optional<station::PositionReport> found;
         for (const auto& r : history)
@@ -367,6 +368,11 @@ TEST(FlashReader, AReadingIsJudgedByWhereTheRotatorWasWhileItsSamplesWereTaken) 
         r.start();
         r.pass(); // index 0 -> 1
         r.pass();
+        // A reading without a report after it waits for one, 2 s at most.
+        while (h.lines.empty() && h.now < 10000) {
+            h.now += 10;
+            r.pass();
+        }
         if (c.stored) {
             EXPECT_EQ(h.levels(), std::vector<float>{c.trigger});
             EXPECT_EQ(r.eventCount(), 1);
@@ -383,6 +389,53 @@ TEST(FlashReader, AReadingIsJudgedByWhereTheRotatorWasWhileItsSamplesWereTaken) 
         h.report(c.forward ? 187.5f : 182.5f);
         for (int i = 0; i < 5; ++i) r.pass();
         EXPECT_TRUE(h.stored.empty());
+    }
+}
+
+// The report after a reading's samples may come a report period later, when
+// the rotator is already inside the next grid azimuth's window: the next
+// reading is taken meanwhile, and both are judged, in order, when it comes.
+// A dropped reading takes the ones after it along, as they would fill its
+// place in the map. Grid 185, 186; each reading's samples last 25 ms; the
+// one report after them comes 75 ms after the first.
+TEST(FlashReader, TheNextReadingIsTakenWhileOneWaitsForItsReport) {
+    struct Case {
+        const char* what;
+        float trigger, after; // reported at 0 ms and 75 ms
+        std::vector<float> stored;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"both inside", 185.1f, 185.55f, {185.1f, 185.1f}, {"FIRST READING  index=1  UP"}},
+        {"the first outside", 185.9f, 186.9f, {},
+         {"WARNING - READING DROPPED, ROTATOR LEFT THE WINDOW  index=1  target=185  samples_at=185.90..186.23  "
+          "reported=186.9  UP"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeHost h;
+        h.isMapping = true;
+        h.reportsAsEvents = true;
+        int taken = 0;
+        h.onTake = [&taken](FakeHost& w) {
+            ++taken;
+            w.now += 25;
+        };
+        FlashReader r(h, {185, 186});
+        r.start();
+        h.report(c.trigger);
+        const int64_t base = h.nowUs();
+        for (int i = 0; i < 3; ++i) r.pass(); // index 0 -> 1, then readings 1 and 2
+        EXPECT_EQ(taken, 2);
+        EXPECT_TRUE(h.stored.empty()); // both wait for the report
+        EXPECT_EQ(r.targetIndex(), 2);
+        h.history.push_back({base + 75000, c.after});
+        h.rotator = c.after;
+        r.pass();
+        EXPECT_EQ(h.levels(), c.stored);
+        EXPECT_EQ(h.lines, c.lines);
+        EXPECT_EQ(r.targetIndex(), c.stored.empty() ? 1 : 2);
+        EXPECT_FALSE(h.underWay);
     }
 }
 
@@ -404,7 +457,10 @@ TEST(FlashReader, ADroppedReadingSaysWhereTheRotatorWas) {
     h.history = {{h.nowUs(), 185.5f}};
     h.rotator = 185.5f;
     h.samplesUs = std::make_pair(h.nowUs() + 20000, h.nowUs() + 45000);
-    r.pass();
+    while (h.lines.size() < 2 && h.now < 10000) {
+        h.now += 10;
+        r.pass();
+    }
     EXPECT_EQ(h.lines, (std::vector<std::string>{
                            "WARNING - READING DROPPED, ROTATOR LEFT THE WINDOW  index=1  target=185  "
                            "samples_at=186.30..186.57  reported=186.75  UP",

@@ -535,9 +535,11 @@ float blockLevelDb(int az, int h) {
 }
 
 // The blocks reading k may have been made of. The reader copies the capture
-// buffer three times after the previous reading was counted and before its
-// own is, so its blocks are three of those made while k - 1 readings were
-// counted, in their order (one block may be copied more than once). Each
+// buffer three times before its own reading is counted, and after the one
+// before it was taken, which may still wait for its report (and the one
+// before that too), so its blocks are three of those made while k - 3 to
+// k - 1 readings were counted, in their order (one block may be copied more
+// than once). Each
 // choice whose mean ((b1 + b2) + b3) / 3 is the reading is returned (to
 // 0.0001 dB: our level of a block may differ from the station's in its last
 // bits); the rotator turns and climbs while they are made, so they may lie
@@ -545,7 +547,7 @@ float blockLevelDb(int az, int h) {
 std::vector<std::array<BlockMade, 3>> blocksOf(int k, double db, const std::vector<BlockMade>& made) {
     std::vector<BlockMade> runs; // equal neighbours once
     for (const BlockMade& b : made)
-        if (b.taken == k - 1 && (runs.empty() || runs.back().az != b.az || runs.back().h != b.h)) runs.push_back(b);
+        if (b.taken >= k - 3 && b.taken <= k - 1 && (runs.empty() || runs.back().az != b.az || runs.back().h != b.h)) runs.push_back(b);
     std::vector<std::array<BlockMade, 3>> out;
     for (size_t x = 0; x < runs.size(); ++x)
         for (size_t y = x; y < runs.size(); ++y)
