@@ -21,7 +21,6 @@ CaptureBlockTime StationState::copyCaptureBuffer(uint8_t* destination) {
 void StationState::publishRotatorAzimuth(float azimuthDeg, int64_t arrivedUs) {
     RotatorAzimuth = azimuthDeg;
     AzimuthReports.add({arrivedUs != 0 ? arrivedUs : platform::SteadyMicroseconds(), azimuthDeg});
-    RotatorAzimuthReports.fetch_add(1);
 }
 
 void StationState::raiseTickFlags() {

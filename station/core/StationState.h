@@ -182,14 +182,11 @@ struct StationState {
     // On-the-fly reading of the noise horizon
     AtomicInt FlashTargetIndex{0}, FlashCaptureCount{0};
     AtomicSingle FlashTargetAzimuth{0}, RotatorAzimuth{0}, FlashDistance{0};
-    // How many azimuth reports RotatorAzimuth has taken, so a reader can tell
-    // a report that came after a given moment from an older one.
-    std::atomic<uint64_t> RotatorAzimuthReports{0};
-    // The same reports with their arrival times.
+    // The azimuth reports with their arrival times, so a reading can be
+    // placed between the reports before and after its samples.
     PositionHistory AzimuthReports;
     // The horizon link's listener (or a test) publishes one azimuth report,
-    // dated by its arrival (0: now): the value and its date first, then the
-    // count, so a count seen holds that value or a newer one.
+    // dated by its arrival (0: now).
     void publishRotatorAzimuth(float azimuthDeg, int64_t arrivedUs = 0);
     // Written by the on-the-fly reader: a reading has begun and is not yet
     // stored or dropped (its reason logged). The horizon worker waits for it

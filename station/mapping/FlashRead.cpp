@@ -51,14 +51,8 @@ public:
     std::optional<PositionReport> azimuthReportAtOrBefore(int64_t us) override {
         return s_.AzimuthReports.lastAtOrBefore(us);
     }
-    // The rotator turns on in real time whatever clock the reader runs on.
-    std::optional<PositionReport> azimuthReportAtOrAfter(int64_t us, int waitMs) override {
-        const long long until = platform::MillisecondClock() + waitMs;
-        for (;;) {
-            if (auto r = s_.AzimuthReports.firstAtOrAfter(us)) return r;
-            if (stopRequested() || platform::MillisecondClock() >= until) return std::nullopt;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+    std::optional<PositionReport> azimuthReportAtOrAfter(int64_t us) override {
+        return s_.AzimuthReports.firstAtOrAfter(us);
     }
     void askAzimuth() override {
         if (r_.inputs_.askAzimuth && !r_.detached_.load()) r_.inputs_.askAzimuth();

@@ -164,7 +164,7 @@ bool FlashReader::settle() {
 FlashReader::Verdict FlashReader::judge(Pending& p) {
     const FlashReading& reading = p.reading;
     const float targetDeg = static_cast<float>(grid_[static_cast<size_t>(p.index) - 1]);
-    const std::optional<station::PositionReport> after = host_.azimuthReportAtOrAfter(reading.toUs, 0);
+    const std::optional<station::PositionReport> after = host_.azimuthReportAtOrAfter(reading.toUs);
     if (!after && !host_.stopRequested()) {
         const int64_t now = host_.reportClockUs();
         if (now - reading.toUs < int64_t{1000} * reportWaitMs_) {
@@ -178,7 +178,7 @@ FlashReader::Verdict FlashReader::judge(Pending& p) {
     std::optional<float> first, last;
     if (after) {
         first = station::positionAt(reading.fromUs, host_.azimuthReportAtOrBefore(reading.fromUs),
-                                    host_.azimuthReportAtOrAfter(reading.fromUs, 0));
+                                    host_.azimuthReportAtOrAfter(reading.fromUs));
         last = station::positionAt(reading.toUs, host_.azimuthReportAtOrBefore(reading.toUs), after);
     }
     // Below one degree the capture needs the exact azimuth, which a turning

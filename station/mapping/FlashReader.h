@@ -98,12 +98,11 @@ public:
     // never the previous reading's samples again. Empty when no block came
     // within a bound or the stop request came first.
     virtual std::optional<FlashReading> takeReading(int blocks) = 0;
-    // The azimuth reports, dated on the reading's clock: the newest at or
-    // before `us` (empty when there is none), and the first at or after it,
-    // waiting at most `waitMs` (real milliseconds) for one to come; empty
-    // when none came in time or the stop request came first.
+    // The azimuth reports, dated on the clock of the samples: the newest at
+    // or before `us`, and the oldest at or after it; empty when there is
+    // none (yet).
     virtual std::optional<station::PositionReport> azimuthReportAtOrBefore(int64_t us) = 0;
-    virtual std::optional<station::PositionReport> azimuthReportAtOrAfter(int64_t us, int waitMs) = 0;
+    virtual std::optional<station::PositionReport> azimuthReportAtOrAfter(int64_t us) = 0;
     // Now, on the clock that dates the reports and the samples.
     virtual int64_t reportClockUs() = 0;
     // AzimuthQuery through the window's rotator link; its answer comes back

@@ -94,12 +94,11 @@ TEST(PositionHistory, ALongRunForgetsItsOldestReports) {
     EXPECT_FALSE(h.firstAtOrAfter(1000000));
 }
 
-// A report is published with its arrival date, and the count follows it.
+// A report is published with its arrival date.
 TEST(StationState, AnAzimuthReportKeepsItsArrivalDate) {
     StationState s;
     s.publishRotatorAzimuth(170.5f, 123456);
     EXPECT_EQ(s.RotatorAzimuth.load(), 170.5f);
-    EXPECT_EQ(s.RotatorAzimuthReports.load(), 1u);
     const auto r = s.AzimuthReports.lastAtOrBefore(200000);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->atUs, 123456);

@@ -41,7 +41,7 @@ struct FakeHost : FlashReaderHost {
     // rotator program reports all the time: a reading's samples begin with a
     // report of `rotator`, and a report after them is `rotator` as it is then.
     // With reportsAsEvents only report() counts (the world moving, a query
-    // answered), and a wait for one lets the world move on.
+    // answered): a reading waits for one while the reader passes on.
     std::vector<station::PositionReport> history;
     bool reportsAsEvents = false;
     // When set, the span of the next readings' samples (microseconds).
@@ -84,20 +84,14 @@ struct FakeHost : FlashReaderHost {
             if (r.atUs <= us && (!found || r.atUs >= found->atUs)) found = r;
         return found;
     }
-    std::optional<station::PositionReport> azimuthReportAtOrAfter(int64_t us, int waitMs) override {
-        for (int waited = 0;; ++waited) {
-            std::optional<station::PositionReport> found;
-            for (const auto& r : history)
-                if (r.atUs >= us && (!found || r.atUs < found->atUs)) found = r;
-            if (found) return found;
-            if (!reportsAsEvents) {
-                report(rotator);
-                history.back().atUs = std::max(history.back().atUs, us);
-                return history.back();
-            }
-            if (waited >= waitMs || stop) return std::nullopt;
-            sleepMs(1);
-        }
+    std::optional<station::PositionReport> azimuthReportAtOrAfter(int64_t us) override {
+        std::optional<station::PositionReport> found;
+        for (const auto& r : history)
+            if (r.atUs >= us && (!found || r.atUs < found->atUs)) found = r;
+        if (found || reportsAsEvents) return found;
+        report(rotator);
+        history.back().atUs = std::max(history.back().atUs, us);
+        return history.back();
     }
     void askAzimuth() override {
         ++queries;
