@@ -1,6 +1,7 @@
 #pragma once
 // The application object of both programs: the process number format is "."
-// whatever the locale, the window font is a packaged sans at 11 px, and any
+// whatever the locale, the window font is a packaged sans at 11 px, the style
+// is Fusion with check and radio marks that follow the size level, and any
 // exception that escapes an event handler is shown in the standard exception
 // box while the event loop goes on.
 #include <QApplication>

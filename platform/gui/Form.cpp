@@ -22,11 +22,23 @@ QWidget* mainWidget = nullptr;
 
 constexpr const char* DesignGeometry = "svDesignGeometry";
 constexpr const char* DesignFontPx = "svDesignFontPx";
+constexpr const char* SizeFactor = "svSizeFactor";
 
 int scaled(int v, double f) { return static_cast<int>(std::lround(v * f)); }
 } // namespace
 
 QWidget* mainWindowWidget() { return mainWidget; }
+
+double controlSizeFactor(const QWidget* control) {
+    const QVariant f = control ? control->property(SizeFactor) : QVariant();
+    return f.isValid() ? f.toDouble() : 1.0;
+}
+
+QFont controlDesignFont(const QWidget* control) {
+    QFont font = control->font();
+    if (const QVariant px = control->property(DesignFontPx); px.isValid()) font.setPixelSize(px.toInt());
+    return font;
+}
 void setMainWindowWidget(QWidget* widget) { mainWidget = widget; }
 
 TForm::TForm(const QString& className, QWidget* owner) : QWidget(owner, Qt::Window) {
@@ -92,6 +104,7 @@ void TForm::applySizeLevel(int level) {
         QVariant g = w->property(DesignGeometry);
         if (!g.isValid()) continue;
         QRect r = g.toRect();
+        w->setProperty(SizeFactor, f); // before the geometry: a group lays out its items by it
         w->setGeometry(scaled(r.x(), f), scaled(r.y(), f), scaled(r.width(), f), scaled(r.height(), f));
         QFont font = w->font();
         font.setPixelSize(std::max(1, scaled(w->property(DesignFontPx).toInt(), f)));

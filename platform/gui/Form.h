@@ -4,6 +4,7 @@
 // forms, size levels that scale the designed geometry by (3/4)^level, and
 // show/close hooks with the original's semantics (the show handler runs once
 // per show, close asks the close query first and only hides the window).
+#include <QFont>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -116,6 +117,12 @@ private:
     bool designRecorded_ = false;
     bool centreOnFirstShow_ = false;
 };
+
+// How far a control stands scaled from its designed size: the factor of its
+// window's size level once a level has been applied to it, else 1.
+double controlSizeFactor(const QWidget* control);
+// The control's font at its designed size (level 0).
+QFont controlDesignFont(const QWidget* control);
 
 // The window whose constructor runs first and owns every other window.
 QWidget* mainWindowWidget();

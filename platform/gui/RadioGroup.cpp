@@ -1,8 +1,11 @@
 #include "RadioGroup.h"
 
+#include "Form.h"
 #include "Guard.h"
 
 #include <QRadioButton>
+
+#include <cmath>
 
 namespace platform {
 
@@ -43,9 +46,12 @@ void TRadioGroup::resizeEvent(QResizeEvent* event) {
 void TRadioGroup::layoutItems() {
     if (buttons_.empty()) return;
     const int rows = (count() + columns_ - 1) / columns_;
-    const int top = 18, left = 8;
+    // The title's room and the margin shrink and grow with the window.
+    const double f = controlSizeFactor(this);
+    const int top = static_cast<int>(std::lround(18 * f)), left = static_cast<int>(std::lround(8 * f));
+    const int bottom = static_cast<int>(std::lround(4 * f));
     const int w = (width() - 2 * left) / columns_;
-    const int h = std::max(1, (height() - top - 4) / rows);
+    const int h = std::max(1, (height() - top - bottom) / rows);
     for (int i = 0; i < count(); ++i) {
         const int col = i / rows, row = i % rows;
         buttons_[static_cast<size_t>(i)]->setGeometry(left + col * w, top + row * h, w, h);

@@ -3,8 +3,9 @@
 // user reads (a label's text, a button's, a check or radio box's caption, a
 // group's title, a list's widest item, a field's text), measured with the
 // control's own font (the window's at its size level), fits the room the
-// style draws it in; the control stays inside its parent, and no sibling
-// control lies over a label. Only what the window shows in its present state
+// style draws it in; the control stays inside its parent, a check or radio
+// box's mark inside the box, and no sibling control lies over the lines a
+// label shows. Only what the window shows in its present state
 // counts (controls that take turns in one place are hidden in turn); a test
 // checks each state it cares about. A picture's drawn texts count as well:
 // each must lie inside its box, on the picture. Header only, so that station and viewer
@@ -19,6 +20,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -168,6 +170,52 @@ inline std::optional<ShownText> shownText(const QWidget* w) {
     return std::nullopt;
 }
 
+// Where a control's text shows, in its parent: for a label, the lines its
+// text fills, less the empty lines a closing line break adds (the clock's
+// texts end in one, and the label grows by a line nobody sees); for any other
+// control its whole box.
+inline QRect shownBox(const QWidget* w) {
+    auto* label = qobject_cast<const QLabel*>(w);
+    if (!label || label->wordWrap() || label->textFormat() == Qt::RichText) return w->geometry();
+    const QString text = label->text();
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1] == QLatin1Char('\n') || text[end - 1] == QLatin1Char('\r'))) --end;
+    if (end == text.size()) return w->geometry();
+    if (end == 0) return {};
+    const QFontMetrics fm(label->font());
+    const int fullHeight = fm.size(0, text).height(), shownHeight = fm.size(0, text.left(end)).height();
+    const QRect room = label->contentsRect().marginsRemoved(QMargins(label->margin(), label->margin(), label->margin(), label->margin()));
+    // The whole text is placed by the label's alignment; its first lines show.
+    int top = room.top() + (room.height() - fullHeight) / 2;
+    if (label->alignment() & Qt::AlignTop) top = room.top();
+    else if (label->alignment() & Qt::AlignBottom) top = room.bottom() + 1 - fullHeight;
+    return QRect(room.left(), top, room.width(), shownHeight).translated(label->pos()) & label->geometry();
+}
+
+// Where the style draws a check or radio box's mark (its square or circle),
+// in the box's own coordinates; nothing for other controls. A mark taller
+// than its row reaches into the next row and over a group's frame.
+inline std::optional<QRect> indicatorBox(const QWidget* w) {
+    QStyleOptionButton o;
+    o.initFrom(w);
+    if (qobject_cast<const QRadioButton*>(w)) return w->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &o, w);
+    if (qobject_cast<const QCheckBox*>(w)) return w->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &o, w);
+    return std::nullopt;
+}
+
+// Below the line a group box draws over its items, as painted: the group
+// alone is drawn, and the first row that differs from the background at the
+// right of its title is the frame's top.
+inline QRect groupInterior(const QGroupBox* group) {
+    QImage image(group->size(), QImage::Format_RGB32);
+    QWidget* g = const_cast<QGroupBox*>(group);
+    g->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const int x = group->width() * 3 / 4;
+    int top = 0;
+    while (top + 1 < image.height() && image.pixel(x, top) == image.pixel(x, 0)) ++top;
+    return QRect(1, top + 1, group->width() - 2, group->height() - top - 2);
+}
+
 inline std::string describe(const QRectF& r) {
     return QStringLiteral("%1x%2 at %3,%4").arg(r.width(), 0, 'f', 1).arg(r.height(), 0, 'f', 1).arg(r.x(), 0, 'f', 1).arg(r.y(), 0, 'f', 1).toStdString();
 }
@@ -218,11 +266,28 @@ inline std::vector<std::string> captionProblems(QWidget* window, const std::vect
                                "x" + std::to_string(shown->room.height()));
         if (!parent->rect().contains(control->geometry()))
             problems.push_back(describe(control) + ": reaches past " + describe(parent) + "'s edge");
+        if (const std::optional<QRect> mark = indicatorBox(control)) {
+            if (!control->rect().contains(*mark))
+                problems.push_back(describe(control) + ": its mark needs " + std::to_string(mark->width()) + "x" +
+                                   std::to_string(mark->height()) + " in " + std::to_string(control->width()) + "x" +
+                                   std::to_string(control->height()));
+            const QRect placed = mark->translated(control->pos());
+            if (auto* group = qobject_cast<const QGroupBox*>(parent); group && !groupInterior(group).contains(placed))
+                problems.push_back(describe(control) + ": its mark crosses the frame of " + describe(parent));
+            // Marks a pixel apart at least, as rows of choices are drawn.
+            for (const QObject* o : parent->children()) {
+                auto* sibling = qobject_cast<const QWidget*>(o);
+                if (!sibling || sibling == control || !sibling->isVisibleTo(window)) continue;
+                if (const std::optional<QRect> other = indicatorBox(sibling);
+                    other && placed.adjusted(-1, -1, 1, 1).intersects(other->translated(sibling->pos())))
+                    problems.push_back(describe(control) + ": its mark touches the mark of " + describe(sibling));
+            }
+        }
         if (!qobject_cast<const QLabel*>(control)) continue;
         for (const QObject* o : parent->children()) {
             auto* sibling = qobject_cast<const QWidget*>(o);
             if (!sibling || sibling == control || sibling->isWindow() || !sibling->isVisibleTo(window)) continue;
-            if (!sibling->geometry().intersects(control->geometry())) continue;
+            if (!shownBox(sibling).intersects(shownBox(control))) continue;
             if (isBackground(sibling) && !stackedAbove(sibling, control)) continue;
             if (std::find(skip.begin(), skip.end(), sibling) != skip.end()) continue;
             problems.push_back(describe(control) + ": overlapped by " + describe(sibling));

@@ -8,6 +8,7 @@
 #include "platform/core/NetProbe.h"
 #include "platform/core/ProcessList.h"
 #include "platform/core/ProgramFolder.h"
+#include "platform/core/Timer.h"
 #include "platform/core/Receiver.h"
 #include "platform/core/UdpLink.h"
 #include "station/StationWindows.h"
@@ -15,12 +16,14 @@
 #include "station/core/UpdateCheck.h"
 #include "station/sky/RotatorProtocol.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <cstring>
 
 namespace testsupport {
@@ -123,6 +126,16 @@ void StationFixture::createAllWindows() {
     allWindows_ = true;
     station::createStationWindows();
     waitForProbe();
+}
+
+void StationFixture::tickRunningTimers() {
+    // A window owned by another is found from both: each timer ticks once.
+    std::vector<platform::TTimer*> running;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (platform::TTimer* t : top->findChildren<platform::TTimer*>())
+            if (t->running() && t->OnTimer && std::find(running.begin(), running.end(), t) == running.end())
+                running.push_back(t);
+    for (platform::TTimer* t : running) t->OnTimer();
 }
 
 void StationFixture::destroyWindows() {

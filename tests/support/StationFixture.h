@@ -53,6 +53,11 @@ protected:
     void createAllWindows();
     void waitForProbe();
     void destroyWindows();
+    // Runs once the handler of every running timer of the program's windows,
+    // as its tick does: the windows as a user sees them a second after they
+    // opened (the clock's texts, the trackers' first positions), whether or
+    // not the test was slow enough for the real tick to land.
+    void tickRunningTimers();
 
     // Standard output written so far, split into lines.
     std::vector<std::string> consoleLines() const;

@@ -18,6 +18,8 @@
 #include "station/sky/SkyExplorerWindow.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QTimeZone>
 
 #include <gmock/gmock.h>
 
@@ -47,9 +49,15 @@ class WindowTexts : public StationFixture {};
 
 TEST_F(WindowTexts, EveryTextReadsWholeInEveryWindowAtEverySizeLevel) {
     useReceivers({goodDongle()});
+    // A clock that stands still, so that every tick shows the same texts.
+    useFixedClock(QDateTime(QDate(2026, 12, 16), QTime(23, 59, 59), QTimeZone::utc()), QTimeZone("Europe/Berlin"));
     createAllWindows();
     mainWindow->show();
+    // The windows as they stand once the clock and the trackers have ticked.
+    tickRunningTimers();
     mainWindow->onSkyExplorerClicked(); // places the sky map's names
+    tickRunningTimers();
+    ASSERT_EQ(mainWindow->utcTimeValueLabel->text(), QStringLiteral("Wed Dec 16 23:59:59 2026\n"));
     // The names of the sky map lie over the map and may overlap each other.
     const std::vector<const QLabel*> names(skyExplorerWindow->NameLabels.begin(), skyExplorerWindow->NameLabels.end());
     const SizedWindow sizedWindows[] = {
