@@ -183,7 +183,9 @@ FlashReader::Verdict FlashReader::judge(Pending& p) {
     }
     // Below one degree the capture needs the exact azimuth, which a turning
     // rotator never reports twice: afterwards the accuracy is the window.
-    const float accuracy = host_.accuracyDeg();
+    // A position on the window's edge (167.1 for 167 and 0.1) lies a float
+    // rounding beyond it.
+    const float accuracy = host_.accuracyDeg() + EdgeToleranceDeg;
     const auto inside = [&](const std::optional<float>& at) {
         return at && std::fabs(*at - targetDeg) <= accuracy;
     };

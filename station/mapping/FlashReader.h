@@ -60,6 +60,9 @@ constexpr int OkLineEvery = 10;      // captures in order per "OK" line
 // while turning says nothing more once the rotator stands, at a row's end.
 constexpr int ReportWaitMs = 2000;
 constexpr int AskAfterMs = 300;
+// How far past the capture window's edge a sample still counts as inside:
+// float rounding only, far below the reports' tenth of a degree.
+constexpr float EdgeToleranceDeg = 0.001f;
 
 // One flash reading: the mean of the block means and the last block's mean,
 // both dB, and when its samples were taken: from the first to the last, on

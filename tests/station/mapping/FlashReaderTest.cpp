@@ -319,6 +319,9 @@ TEST(FlashReader, ReadingWithoutFreshSamplesIsNotStored) {
 // after its samples were taken keeps the reading, one held back before it
 // took them drops it. Reports every 75 ms at 6 deg/s (0.45 degrees) from the
 // one the capture began on; grid azimuth 185; times in ms after that report.
+// At 2 deg/s every 50 ms the reports are 0.1 degrees apart: a sample on the
+// report of 185.1 or 184.9 lies on the edge of the 0.1 degree window, which
+// neither number is exactly in binary.
 TEST(FlashReader, AReadingIsJudgedByWhereTheRotatorWasWhileItsSamplesWereTaken) {
     struct Case {
         const char* what;
@@ -328,6 +331,7 @@ TEST(FlashReader, AReadingIsJudgedByWhereTheRotatorWasWhileItsSamplesWereTaken) 
         int periodMs;            // 0: no report after it
         int64_t fromMs, toMs;    // the samples
         bool stored;
+        double degPerS = 6;
     };
     const Case cases[] = {
         {"held back 400 ms after its samples", 1.0f, true, 184.5f, 75, 20, 45, true},
@@ -341,6 +345,9 @@ TEST(FlashReader, AReadingIsJudgedByWhereTheRotatorWasWhileItsSamplesWereTaken) 
         {"accuracy 0.5, left", 0.5f, true, 185.0f, 75, 80, 110, false},
         {"reports 1.8 degrees apart", 1.0f, true, 184.2f, 300, 20, 45, true},
         {"accuracy 2, late but inside", 2.0f, true, 183.0f, 75, 300, 345, true},
+        {"accuracy 0.1, last sample on the far edge", 0.1f, true, 185.0f, 50, 20, 50, true, 2},
+        {"accuracy 0.1, turning down, last sample on the far edge", 0.1f, false, 185.0f, 50, 20, 50, true, 2},
+        {"accuracy 0.1, last sample 0.01 past the far edge", 0.1f, true, 185.0f, 50, 25, 55, false, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -351,7 +358,7 @@ TEST(FlashReader, AReadingIsJudgedByWhereTheRotatorWasWhileItsSamplesWereTaken) 
         h.reportsAsEvents = true;
         h.rotator = c.trigger;
         const int64_t base = h.nowUs();
-        const double degPerMs = c.forward ? 0.006 : -0.006;
+        const double degPerMs = (c.forward ? 1 : -1) * c.degPerS / 1000;
         h.history.push_back({base, c.trigger});
         for (int k = 1; c.periodMs > 0 && k <= 10; ++k)
             h.history.push_back({base + int64_t{1000} * k * c.periodMs,

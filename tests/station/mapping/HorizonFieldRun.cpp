@@ -20,6 +20,10 @@
 // its own (periodic, moving: only the turning axis while it turns and once on
 // arrival, moving-both: both axes while either turns). With FIELD_LOG_DIR
 // set, the mapping logger of each map is written there as map-N.txt.
+// Below an accuracy of 1 degree a reading needs a report of exactly its grid
+// azimuth: keep FIELD_PERIOD_MS well below the time a tenth of a degree
+// takes (e.g. FIELD_SPEED=2 FIELD_PERIOD_MS=15, or 10 ms, the least, up to
+// 5 deg/s).
 //
 // One line per map: whether it completed (or the message it ended with), the
 // readings stored, those whose blocks were taken outside their grid
