@@ -6,7 +6,9 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPolygonF>
 #include <QRectF>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -24,6 +26,15 @@ struct DrawnText {
     QFont font;
     QRectF room;
     QRectF need;
+    // A formula's text line by line as it was laid out; empty for other texts.
+    QStringList lines = {};
+};
+
+// One line a picture drew through its points, in the picture's pixels, and
+// the width of its pen there.
+struct DrawnLine {
+    QPolygonF points;
+    double width;
 };
 
 // The picture area: runs its painter on a white ground. The painter draws
@@ -39,6 +50,8 @@ public:
     QImage grabPicture() const;
     // The texts the picture draws at its current size, in the order drawn.
     std::vector<DrawnText> drawnTexts() const;
+    // The lines the picture draws at its current size, in the order drawn.
+    std::vector<DrawnLine> drawnLines() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -71,9 +84,14 @@ public:
 void drawPictureText(QPainter& painter, const QRectF& box, int flags, const QString& text);
 // `text` on a baseline starting at `origin`; it has the picture for its box.
 void drawPictureText(QPainter& painter, const QPointF& origin, const QString& text);
+// A line through `points` with the painter's pen (a closed polygon for a
+// frame), so that the picture's lines can be checked against its texts
+// (TImage::drawnLines).
+void drawPictureLine(QPainter& painter, const QPolygonF& points);
 // Formula text given as simple HTML (sub- and superscripts, Greek letters,
 // bold) centred in `area`, at `pixelSize`; lines that do not fit the area's
-// width wrap at spaces.
+// width wrap at spaces, but never between a function (log<sub>10</sub>, ln,
+// exp, sin, cos, tan) and its argument, nor between it and a number before it.
 void drawFormula(QPainter& painter, const QRect& area, const QString& html, int pixelSize = 15);
 
 } // namespace platform

@@ -1,9 +1,9 @@
 #include "SkyNoisePictureWindow.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
+#include <vector>
 
 SkyNoisePictureWindow* skyNoisePictureWindow = nullptr;
 
@@ -27,23 +27,25 @@ double atmosphereK(double mhz) {
     return 2 + 0.02 * ghz + water + oxygen;
 }
 
-void drawCurve(QPainter& p, const Axes& a, double (*kelvin)(double), const QColor& colour) {
-    QPainterPath path;
-    bool started = false;
+// The curve of `kelvin` across the axes, in pieces where it leaves them.
+std::vector<QPolygonF> curve(const Axes& a, double (*kelvin)(double)) {
+    std::vector<QPolygonF> pieces(1);
     for (double e = 1; e <= 5.0001; e += 0.01) {
         const double mhz = std::pow(10.0, e);
         const double k = kelvin(mhz);
         if (k < 1 || k > 1e6) {
-            started = false;
+            if (!pieces.back().isEmpty()) pieces.emplace_back();
             continue;
         }
-        const QPointF pt(a.x(mhz), a.y(k));
-        if (!started) path.moveTo(pt);
-        else path.lineTo(pt);
-        started = true;
+        pieces.back() << QPointF(a.x(mhz), a.y(k));
     }
+    return pieces;
+}
+
+void drawCurve(QPainter& p, const Axes& a, double (*kelvin)(double), const QColor& colour) {
     p.setPen(QPen(colour, 2));
-    p.drawPath(path);
+    for (const QPolygonF& piece : curve(a, kelvin))
+        if (piece.size() > 1) platform::drawPictureLine(p, piece);
 }
 
 void paintSkyNoise(QPainter& p, const QRect& r) {
@@ -52,15 +54,25 @@ void paintSkyNoise(QPainter& p, const QRect& r) {
     p.setFont(f);
     // The right margin holds half of the last frequency ("100 GHz").
     const Axes a{QRectF(r.left() + 52, r.top() + 40, r.width() - 76, r.height() - 90)};
+    // A label sits in a cell of the grid, clear of its lines.
+    const auto cell = [&a](double fromMhz, double toMhz, double fromK, double toK) {
+        return QRectF(QPointF(a.x(fromMhz), a.y(toK)), QPointF(a.x(toMhz), a.y(fromK))).adjusted(3, 3, -3, -3);
+    };
 
     // The water hole: the quiet band between hydrogen (1420 MHz) and hydroxyl (1720 MHz).
     p.fillRect(QRectF(QPointF(a.x(1420), a.plot.top()), QPointF(a.x(1720), a.plot.bottom())), QColor(180, 210, 255));
 
     p.setPen(QPen(QColor(220, 220, 220), 1));
-    for (int e = 1; e <= 5; ++e) p.drawLine(QPointF(a.x(std::pow(10.0, e)), a.plot.top()), QPointF(a.x(std::pow(10.0, e)), a.plot.bottom()));
-    for (int e = 0; e <= 6; ++e) p.drawLine(QPointF(a.plot.left(), a.y(std::pow(10.0, e))), QPointF(a.plot.right(), a.y(std::pow(10.0, e))));
+    for (int e = 1; e <= 5; ++e) {
+        const double x = a.x(std::pow(10.0, e));
+        platform::drawPictureLine(p, {QPointF(x, a.plot.top()), QPointF(x, a.plot.bottom())});
+    }
+    for (int e = 0; e <= 6; ++e) {
+        const double y = a.y(std::pow(10.0, e));
+        platform::drawPictureLine(p, {QPointF(a.plot.left(), y), QPointF(a.plot.right(), y)});
+    }
     p.setPen(QPen(Qt::black, 1));
-    p.drawRect(a.plot);
+    platform::drawPictureLine(p, QPolygonF(a.plot));
 
     const char* freq[] = {"10 MHz", "100 MHz", "1 GHz", "10 GHz", "100 GHz"};
     const char* wave[] = {"30 m", "3 m", "30 cm", "3 cm", "3 mm"};
@@ -87,14 +99,19 @@ void paintSkyNoise(QPainter& p, const QRect& r) {
     drawCurve(p, a, [](double) { return 2.7; }, QColor(0, 0, 200));
     p.setClipping(false);
 
+    // Each label beside its curve: the galactic one below its line, the
+    // atmospheric one above its peaks, the background one between its line
+    // and the frame (the atmosphere runs just above it).
     p.setPen(QColor(200, 0, 0));
-    platform::drawPictureText(p, QPointF(a.x(30), a.y(3e4) - 4), QStringLiteral("Galactic noise"));
+    platform::drawPictureText(p, cell(10, 100, 100, 1000), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Galactic noise"));
     p.setPen(QColor(0, 120, 0));
-    platform::drawPictureText(p, QPointF(a.x(8000), a.y(300)), QStringLiteral("Atmospheric noise"));
+    platform::drawPictureText(p, cell(1e4, 1e5, 1e3, 1e4), Qt::AlignCenter, QStringLiteral("Atmospheric noise"));
     p.setPen(QColor(0, 0, 200));
-    platform::drawPictureText(p, QPointF(a.x(20), a.y(2.7) - 4), QStringLiteral("3 K background"));
+    platform::drawPictureText(p, QRectF(QPointF(a.x(10) + 3, a.y(2.7) + 2), QPointF(a.x(100) - 3, a.plot.bottom() - 1)),
+                              Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("3 K background"));
     p.setPen(Qt::black);
-    platform::drawPictureText(p, QPointF(a.x(1420) - 18, a.y(1e5)), QStringLiteral("Water hole"));
+    platform::drawPictureText(p, QRectF(QPointF(a.x(1720) + 1, a.y(1e6)), QPointF(a.x(1e4), a.y(1e5))).adjusted(3, 3, -3, -3),
+                              Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Water hole"));
 }
 
 } // namespace

@@ -17,15 +17,15 @@ void paintChain(QPainter& p, const QRect& r) {
     int x = r.left() + 20;
     for (int i = 0; i < 4; ++i) {
         const QRect box(x, top, boxW, boxH);
-        p.drawRect(box);
+        platform::drawPictureLine(p, QPolygonF(QRectF(box)));
         platform::drawPictureText(p, box, Qt::AlignCenter,
                                   QStringLiteral("%1\n%2").arg(QLatin1String(stages[i][0]), QLatin1String(stages[i][1])));
         if (i < 3) {
             const int ax = x + boxW, ay = top + boxH / 2, bx = x + boxW + 22;
-            p.drawLine(ax, ay, bx, ay);
-            p.drawLine(bx, ay, bx - 6, ay - 4);
-            p.drawLine(bx, ay, bx - 6, ay + 4);
-            if (i == 2) platform::drawPictureText(p, QRect(ax, ay - 18, 22, 14), Qt::AlignCenter, QStringLiteral("..."));
+            platform::drawPictureLine(p, {QPointF(ax, ay), QPointF(bx, ay)});
+            platform::drawPictureLine(p, {QPointF(bx - 6, ay - 4), QPointF(bx, ay), QPointF(bx - 6, ay + 4)});
+            // Above the arrow's head, clear of it.
+            if (i == 2) platform::drawPictureText(p, QRect(ax, ay - 22, 22, 14), Qt::AlignCenter, QStringLiteral("..."));
         }
         x += boxW + 22;
     }
