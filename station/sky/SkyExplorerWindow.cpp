@@ -97,11 +97,12 @@ SkyExplorerWindow::SkyExplorerWindow(QWidget* owner) : platform::TForm(QStringLi
     // Sky map: our own drawings of the sky in equatorial coordinates.
     auto move = [this](QPoint p) { onLargeMapMouseMove(p); };
     auto click = [this](QPoint p) { onLargeMapClicked(p); };
+    // Their scale figures are drawn where the names leave room.
+    largeMapDrawing_ = drawSkyMap(sky::LargeMap, sky::LargeMap);
+    smallMapDrawing_ = drawSkyMap(sky::SmallPicture, sky::SmallMap);
     largeMapPicture = new MapPicture(this, move, click);
-    largeMapPicture->setPixmap(QPixmap::fromImage(drawSkyMap(sky::LargeMap, sky::LargeMap)));
     largeMapPicture->setGeometry(8, 4, sky::LargeMap.width, sky::LargeMap.height);
     smallMapPicture = new MapPicture(this, move, click);
-    smallMapPicture->setPixmap(QPixmap::fromImage(drawSkyMap(sky::SmallPicture, sky::SmallMap)));
     smallMapPicture->setGeometry(8, 4, sky::SmallPicture.width, sky::SmallPicture.height);
     mapCaptionLabel = label(QStringLiteral("All-sky map in equatorial coordinates drawn by the station: grid every 2 h and "
                                    "30 degrees, the galactic plane and the catalogue objects"),
@@ -253,6 +254,7 @@ SkyExplorerWindow::SkyExplorerWindow(QWidget* owner) : platform::TForm(QStringLi
     mainWindow->SkyExplorerWindowSizeSteps = std::clamp(mainWindow->SkyExplorerWindowSizeSteps, 0, 1);
     applySizeLevel(mainWindow->SkyExplorerWindowSizeSteps);
     showMapForLevel();
+    arrangeMapTexts();
     for (size_t i = 0; i < 3; ++i)
         presets[i]->setText(QString::fromLatin1(mainWindow->RotatorPresets[i].Name.c_str()));
 }
@@ -278,6 +280,20 @@ void SkyExplorerWindow::showMapForLevel() {
     smallMapPicture->setEnabled(!large);
     largeMapPicture->lower();
     smallMapPicture->lower();
+}
+
+// The map in use gets its scale figures.
+void SkyExplorerWindow::arrangeMapTexts() {
+    const bool large = mainWindow->SkyExplorerWindowSizeSteps == 0;
+    QLabel* picture = large ? largeMapPicture : smallMapPicture;
+    const std::vector<ScaleFigure> figures = scaleFigures(mapSize_);
+    const std::vector<size_t> chosen(figures.size(), 0);
+    QImage drawing = large ? largeMapDrawing_ : smallMapDrawing_;
+    drawScaleFigures(drawing, mapSize_, figures, chosen);
+    picture->setPixmap(QPixmap::fromImage(drawing));
+    figures_.clear();
+    for (size_t i = 0; i < figures.size(); ++i)
+        figures_.push_back({figures[i].text, figures[i].spots[chosen[i]].translated(picture->pos())});
 }
 
 void SkyExplorerWindow::OpenWithoutTarget() {
@@ -364,6 +380,7 @@ void SkyExplorerWindow::onLoadObjectsClicked() {
         NameLabels[i]->raise();
         Markers[i]->raise();
     }
+    arrangeMapTexts();
 }
 
 void SkyExplorerWindow::onEnlargeClicked() {
@@ -371,6 +388,7 @@ void SkyExplorerWindow::onEnlargeClicked() {
     mainWindow->SkyExplorerWindowSizeSteps = mainWindow->SkyExplorerWindowSizeSteps - 1;
     applySizeLevel(mainWindow->SkyExplorerWindowSizeSteps);
     showMapForLevel();
+    arrangeMapTexts();
 }
 
 void SkyExplorerWindow::onShrinkClicked() {
@@ -378,6 +396,7 @@ void SkyExplorerWindow::onShrinkClicked() {
     mainWindow->SkyExplorerWindowSizeSteps = mainWindow->SkyExplorerWindowSizeSteps + 1;
     applySizeLevel(mainWindow->SkyExplorerWindowSizeSteps);
     showMapForLevel();
+    arrangeMapTexts();
 }
 
 void SkyExplorerWindow::onTargetNamesClicked() {

@@ -1,5 +1,8 @@
 #include "SkyExplorerWindowSkyMap.h"
 
+#include "platform/gui/PictureForm.h"
+
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -67,18 +70,47 @@ QImage drawSkyMap(sky::MapSize picture, sky::MapSize map) {
     }
     p.setPen(QPen(QColor(140, 160, 210), 1));
     p.drawLine(QPointF(0, at(0, 0, map).y()), QPointF(map.width, at(0, 0, map).y()));
+    return image;
+}
+
+namespace {
+
+QFont figureFont(sky::MapSize map) {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(std::max(8, 11 * map.height / 541));
-    p.setFont(f);
+    return f;
+}
+
+} // namespace
+
+// The hour figures stand on the -60 degree line beside their grid lines, the
+// declination figures on their lines at the right edge.
+std::vector<ScaleFigure> scaleFigures(sky::MapSize map) {
+    const QFontMetrics fm(figureFont(map));
+    std::vector<ScaleFigure> figures;
+    // A figure whose text starts at `left` with its baseline at `baseline`.
+    auto add = [&](const QString& text, double left, double baseline) {
+        const int x = static_cast<int>(std::lround(left)), y = static_cast<int>(std::lround(baseline));
+        figures.push_back({text, {QRect(x, y - fm.ascent(), fm.horizontalAdvance(text), fm.height())}});
+    };
+    const double hoursLine = at(0, -60, map).y();
+    for (int h = 2; h < 24; h += 2) add(QStringLiteral("%1h").arg(h), at(h, 0, map).x() + 2, hoursLine - 3);
+    add(QStringLiteral("0h"), map.width / 2.0 + 2, hoursLine - 3);
+    for (int d = -60; d <= 60; d += 30) add(QStringLiteral("%1°").arg(d), map.width - 30, at(0, d, map).y() - 3);
+    return figures;
+}
+
+void drawScaleFigures(QImage& image, sky::MapSize map, const std::vector<ScaleFigure>& figures,
+                      const std::vector<size_t>& chosen) {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(figureFont(map));
     p.setPen(QColor(170, 185, 225));
-    for (int h = 2; h < 24; h += 2) {
-        const double x = at(h, 0, map).x();
-        p.drawText(QPointF(x + 2, at(0, -60, map).y() - 3), QStringLiteral("%1h").arg(h));
+    const QFontMetrics fm(p.font());
+    for (size_t i = 0; i < figures.size(); ++i) {
+        const QRect box = figures[i].spots.at(chosen.at(i));
+        platform::drawPictureText(p, QPointF(box.left(), box.top() + fm.ascent()), figures[i].text);
     }
-    p.drawText(QPointF(map.width / 2.0 + 2, at(0, -60, map).y() - 3), QStringLiteral("0h"));
-    for (int d = -60; d <= 60; d += 30)
-        p.drawText(QPointF(map.width - 30, at(0, d, map).y() - 3), QStringLiteral("%1°").arg(d));
-    return image;
 }
 
 QImage drawMarker(MarkerKind kind) {
