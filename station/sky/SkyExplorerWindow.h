@@ -156,6 +156,7 @@ private:
     station::sky::MapSize mapSize_ = station::sky::LargeMap;
     QImage largeMapDrawing_, smallMapDrawing_; // without the scale figures
     std::vector<DrawnFigure> figures_;
+    bool objectsPlaced_ = false; // the names and markers stand on the map
 };
 
 // Result of the last presence check.

@@ -83,20 +83,35 @@ QFont figureFont(sky::MapSize map) {
 
 } // namespace
 
-// The hour figures stand on the -60 degree line beside their grid lines, the
-// declination figures on their lines at the right edge.
+// The hour figures stand on the -60 degree line right of their grid lines,
+// the declination figures on their lines at the right edge, each above its
+// line as designed. A figure that a name or marker would cover may go below
+// the line, left of its grid line, or (a declination) 30 pixels further in or
+// at the left edge.
 std::vector<ScaleFigure> scaleFigures(sky::MapSize map) {
     const QFontMetrics fm(figureFont(map));
     std::vector<ScaleFigure> figures;
-    // A figure whose text starts at `left` with its baseline at `baseline`.
-    auto add = [&](const QString& text, double left, double baseline) {
-        const int x = static_cast<int>(std::lround(left)), y = static_cast<int>(std::lround(baseline));
-        figures.push_back({text, {QRect(x, y - fm.ascent(), fm.horizontalAdvance(text), fm.height())}});
+    // Above the line at `lineY` the baseline is 3 pixels up; below it the box
+    // starts 2 pixels down.
+    auto add = [&](const QString& text, const std::vector<double>& lefts, double lineY) {
+        ScaleFigure f{text, {}};
+        const int w = fm.horizontalAdvance(text), h = fm.height();
+        const int y = static_cast<int>(std::lround(lineY));
+        for (double left : lefts) {
+            const int x = static_cast<int>(std::lround(left));
+            f.spots.emplace_back(x, y - 3 - fm.ascent(), w, h);
+            f.spots.emplace_back(x, y + 2, w, h);
+        }
+        figures.push_back(std::move(f));
     };
     const double hoursLine = at(0, -60, map).y();
-    for (int h = 2; h < 24; h += 2) add(QStringLiteral("%1h").arg(h), at(h, 0, map).x() + 2, hoursLine - 3);
-    add(QStringLiteral("0h"), map.width / 2.0 + 2, hoursLine - 3);
-    for (int d = -60; d <= 60; d += 30) add(QStringLiteral("%1°").arg(d), map.width - 30, at(0, d, map).y() - 3);
+    auto hourFigure = [&](const QString& text, double lineX) {
+        add(text, {lineX + 2, lineX - 2 - fm.horizontalAdvance(text)}, hoursLine);
+    };
+    for (int h = 2; h < 24; h += 2) hourFigure(QStringLiteral("%1h").arg(h), at(h, 0, map).x());
+    hourFigure(QStringLiteral("0h"), map.width / 2.0);
+    for (int d = -60; d <= 60; d += 30)
+        add(QStringLiteral("%1°").arg(d), {map.width - 30.0, map.width - 60.0, 2.0, 32.0}, at(0, d, map).y());
     return figures;
 }
 
