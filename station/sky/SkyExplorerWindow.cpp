@@ -97,11 +97,12 @@ SkyExplorerWindow::SkyExplorerWindow(QWidget* owner) : platform::TForm(QStringLi
     // Sky map: our own drawings of the sky in equatorial coordinates.
     auto move = [this](QPoint p) { onLargeMapMouseMove(p); };
     auto click = [this](QPoint p) { onLargeMapClicked(p); };
+    // Their scale figures are drawn where the names leave room.
+    largeMapDrawing_ = drawSkyMap(sky::LargeMap, sky::LargeMap);
+    smallMapDrawing_ = drawSkyMap(sky::SmallPicture, sky::SmallMap);
     largeMapPicture = new MapPicture(this, move, click);
-    largeMapPicture->setPixmap(QPixmap::fromImage(drawSkyMap(sky::LargeMap, sky::LargeMap)));
     largeMapPicture->setGeometry(8, 4, sky::LargeMap.width, sky::LargeMap.height);
     smallMapPicture = new MapPicture(this, move, click);
-    smallMapPicture->setPixmap(QPixmap::fromImage(drawSkyMap(sky::SmallPicture, sky::SmallMap)));
     smallMapPicture->setGeometry(8, 4, sky::SmallPicture.width, sky::SmallPicture.height);
     mapCaptionLabel = label(QStringLiteral("All-sky map in equatorial coordinates drawn by the station: grid every 2 h and "
                                    "30 degrees, the galactic plane and the catalogue objects"),
@@ -253,6 +254,7 @@ SkyExplorerWindow::SkyExplorerWindow(QWidget* owner) : platform::TForm(QStringLi
     mainWindow->SkyExplorerWindowSizeSteps = std::clamp(mainWindow->SkyExplorerWindowSizeSteps, 0, 1);
     applySizeLevel(mainWindow->SkyExplorerWindowSizeSteps);
     showMapForLevel();
+    arrangeMapTexts();
     for (size_t i = 0; i < 3; ++i)
         presets[i]->setText(QString::fromLatin1(mainWindow->RotatorPresets[i].Name.c_str()));
 }
@@ -278,6 +280,58 @@ void SkyExplorerWindow::showMapForLevel() {
     smallMapPicture->setEnabled(!large);
     largeMapPicture->lower();
     smallMapPicture->lower();
+}
+
+// The names and the scale figures of the map in use are placed so that none
+// is covered, each in its designed place while that is free: first the
+// sources' names, whose places never change, then the figures, then the
+// names of the Sun and the Moon, which have the most places to go.
+void SkyExplorerWindow::arrangeMapTexts() {
+    const bool large = mainWindow->SkyExplorerWindowSizeSteps == 0;
+    QLabel* picture = large ? largeMapPicture : smallMapPicture;
+    const QRect area = picture->geometry();
+    const std::vector<ScaleFigure> figures = scaleFigures(mapSize_); // in the picture's pixels
+    std::vector<QRect> markers;
+    std::array<std::vector<QRect>, 10> nameSpots;
+    if (objectsPlaced_) {
+        const double f = std::pow(0.75, sizeLevel());
+        for (size_t i = 0; i < NameLabels.size(); ++i) {
+            markers.push_back(Markers[i]->geometry());
+            const QRect design = designGeometry(NameLabels[i]);
+            const QRect designed(static_cast<int>(std::lround(design.x() * f)), static_cast<int>(std::lround(design.y() * f)),
+                                 NameLabels[i]->width(), NameLabels[i]->height());
+            nameSpots[i] = sky::nameSpotsBeside(designed, Markers[i]->geometry(), 2);
+        }
+    }
+    // Texts in their order of choosing: a name's index, or 10 + a figure's.
+    std::vector<size_t> order;
+    if (objectsPlaced_)
+        for (size_t i = 2; i < 10; ++i) order.push_back(i);
+    for (size_t k = 0; k < figures.size(); ++k) order.push_back(10 + k);
+    if (objectsPlaced_)
+        for (size_t i : {0, 1}) order.push_back(i);
+    std::vector<std::vector<QRect>> spots;
+    for (size_t t : order) {
+        if (t < 10) {
+            spots.push_back(nameSpots[t]);
+            continue;
+        }
+        spots.emplace_back();
+        for (const QRect& r : figures[t - 10].spots) spots.back().push_back(r.translated(area.topLeft()));
+    }
+    const std::vector<size_t> chosen = sky::chooseTextSpots(spots, markers, area);
+
+    std::vector<size_t> figureSpots(figures.size());
+    for (size_t n = 0; n < order.size(); ++n) {
+        if (order[n] < 10) NameLabels[order[n]]->move(spots[n][chosen[n]].topLeft());
+        else figureSpots[order[n] - 10] = chosen[n];
+    }
+    QImage drawing = large ? largeMapDrawing_ : smallMapDrawing_;
+    drawScaleFigures(drawing, mapSize_, figures, figureSpots);
+    picture->setPixmap(QPixmap::fromImage(drawing));
+    figures_.clear();
+    for (size_t k = 0; k < figures.size(); ++k)
+        figures_.push_back({figures[k].text, figures[k].spots[figureSpots[k]].translated(area.topLeft())});
 }
 
 void SkyExplorerWindow::OpenWithoutTarget() {
@@ -364,6 +418,8 @@ void SkyExplorerWindow::onLoadObjectsClicked() {
         NameLabels[i]->raise();
         Markers[i]->raise();
     }
+    objectsPlaced_ = true;
+    arrangeMapTexts();
 }
 
 void SkyExplorerWindow::onEnlargeClicked() {
@@ -371,6 +427,7 @@ void SkyExplorerWindow::onEnlargeClicked() {
     mainWindow->SkyExplorerWindowSizeSteps = mainWindow->SkyExplorerWindowSizeSteps - 1;
     applySizeLevel(mainWindow->SkyExplorerWindowSizeSteps);
     showMapForLevel();
+    arrangeMapTexts();
 }
 
 void SkyExplorerWindow::onShrinkClicked() {
@@ -378,6 +435,7 @@ void SkyExplorerWindow::onShrinkClicked() {
     mainWindow->SkyExplorerWindowSizeSteps = mainWindow->SkyExplorerWindowSizeSteps + 1;
     applySizeLevel(mainWindow->SkyExplorerWindowSizeSteps);
     showMapForLevel();
+    arrangeMapTexts();
 }
 
 void SkyExplorerWindow::onTargetNamesClicked() {

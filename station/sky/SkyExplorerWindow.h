@@ -8,10 +8,13 @@
 #include "station/sky/RotatorLink.h"
 #include "station/sky/SkyMap.h"
 
+#include <QImage>
 #include <QPoint>
+#include <QRect>
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QPushButton;
 class QFrame;
@@ -99,6 +102,13 @@ public:
 
     // The map size the conversions use (810 x 405 on the small map).
     station::sky::MapSize SkyMap() const { return mapSize_; }
+    // The scale figures drawn on the map in use, with their boxes in client
+    // coordinates.
+    struct DrawnFigure {
+        QString text;
+        QRect box;
+    };
+    const std::vector<DrawnFigure>& ScaleFigures() const { return figures_; }
 
     // Opened from the main window: no target chosen, the rotator controls held
     // until one is, the rotator in manual mode; PstRotator looked for first.
@@ -142,7 +152,11 @@ private:
     void jog(bool azimuth, int step);
     void showMapForLevel();
     QPoint mapOrigin() const;
+    void arrangeMapTexts();
     station::sky::MapSize mapSize_ = station::sky::LargeMap;
+    QImage largeMapDrawing_, smallMapDrawing_; // without the scale figures
+    std::vector<DrawnFigure> figures_;
+    bool objectsPlaced_ = false; // the names and markers stand on the map
 };
 
 // Result of the last presence check.

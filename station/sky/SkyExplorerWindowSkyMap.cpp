@@ -1,5 +1,8 @@
 #include "SkyExplorerWindowSkyMap.h"
 
+#include "platform/gui/PictureForm.h"
+
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -67,18 +70,62 @@ QImage drawSkyMap(sky::MapSize picture, sky::MapSize map) {
     }
     p.setPen(QPen(QColor(140, 160, 210), 1));
     p.drawLine(QPointF(0, at(0, 0, map).y()), QPointF(map.width, at(0, 0, map).y()));
+    return image;
+}
+
+namespace {
+
+QFont figureFont(sky::MapSize map) {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(std::max(8, 11 * map.height / 541));
-    p.setFont(f);
-    p.setPen(QColor(170, 185, 225));
-    for (int h = 2; h < 24; h += 2) {
-        const double x = at(h, 0, map).x();
-        p.drawText(QPointF(x + 2, at(0, -60, map).y() - 3), QStringLiteral("%1h").arg(h));
-    }
-    p.drawText(QPointF(map.width / 2.0 + 2, at(0, -60, map).y() - 3), QStringLiteral("0h"));
+    return f;
+}
+
+} // namespace
+
+// The hour figures stand on the -60 degree line right of their grid lines,
+// the declination figures on their lines at the right edge, each above its
+// line as designed. A figure that a name or marker would cover may go below
+// the line, left of its grid line, or (a declination) 30 pixels further in or
+// at the left edge.
+std::vector<ScaleFigure> scaleFigures(sky::MapSize map) {
+    const QFontMetrics fm(figureFont(map));
+    std::vector<ScaleFigure> figures;
+    // Above the line at `lineY` the baseline is 3 pixels up; below it the box
+    // starts 2 pixels down.
+    auto add = [&](const QString& text, const std::vector<double>& lefts, double lineY) {
+        ScaleFigure f{text, {}};
+        const int w = fm.horizontalAdvance(text), h = fm.height();
+        const int y = static_cast<int>(std::lround(lineY));
+        for (double left : lefts) {
+            const int x = static_cast<int>(std::lround(left));
+            f.spots.emplace_back(x, y - 3 - fm.ascent(), w, h);
+            f.spots.emplace_back(x, y + 2, w, h);
+        }
+        figures.push_back(std::move(f));
+    };
+    const double hoursLine = at(0, -60, map).y();
+    auto hourFigure = [&](const QString& text, double lineX) {
+        add(text, {lineX + 2, lineX - 2 - fm.horizontalAdvance(text)}, hoursLine);
+    };
+    for (int h = 2; h < 24; h += 2) hourFigure(QStringLiteral("%1h").arg(h), at(h, 0, map).x());
+    hourFigure(QStringLiteral("0h"), map.width / 2.0);
     for (int d = -60; d <= 60; d += 30)
-        p.drawText(QPointF(map.width - 30, at(0, d, map).y() - 3), QStringLiteral("%1°").arg(d));
-    return image;
+        add(QStringLiteral("%1°").arg(d), {map.width - 30.0, map.width - 60.0, 2.0, 32.0}, at(0, d, map).y());
+    return figures;
+}
+
+void drawScaleFigures(QImage& image, sky::MapSize map, const std::vector<ScaleFigure>& figures,
+                      const std::vector<size_t>& chosen) {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(figureFont(map));
+    p.setPen(QColor(170, 185, 225));
+    const QFontMetrics fm(p.font());
+    for (size_t i = 0; i < figures.size(); ++i) {
+        const QRect box = figures[i].spots.at(chosen.at(i));
+        platform::drawPictureText(p, QPointF(box.left(), box.top() + fm.ascent()), figures[i].text);
+    }
 }
 
 QImage drawMarker(MarkerKind kind) {

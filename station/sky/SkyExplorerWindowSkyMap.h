@@ -4,10 +4,26 @@
 #include "station/sky/SkyMap.h"
 
 #include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <vector>
 
 // A picture of `picture` pixels whose first `map` pixels span the whole sky
-// (the small picture is a few pixels larger than the map it converts).
+// (the small picture is a few pixels larger than the map it converts), drawn
+// without its scale figures.
 QImage drawSkyMap(station::sky::MapSize picture, station::sky::MapSize map);
+
+// A scale figure of the map ("2h", "-30°") and the boxes it may take, in the
+// map's pixels, the designed one first.
+struct ScaleFigure {
+    QString text;
+    std::vector<QRect> spots;
+};
+std::vector<ScaleFigure> scaleFigures(station::sky::MapSize map);
+// Each figure drawn in the box of its spots that `chosen` names.
+void drawScaleFigures(QImage& image, station::sky::MapSize map, const std::vector<ScaleFigure>& figures,
+                      const std::vector<size_t>& chosen);
 
 enum class MarkerKind { Sun, Moon, Source, Click };
 QImage drawMarker(MarkerKind kind);

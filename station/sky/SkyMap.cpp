@@ -95,4 +95,82 @@ MapPointF mapPositionOf(double raHours, double decDeg, MapSize map) {
     return {map.width / 2.0 - fromMiddle * map.width / 24.0, (90.0 - decDeg) * map.height / 180.0};
 }
 
+namespace {
+
+long long sharedPixels(const QRect& a, const QRect& b) {
+    const QRect common = a & b;
+    return common.isEmpty() ? 0 : static_cast<long long>(common.width()) * common.height();
+}
+
+} // namespace
+
+std::vector<size_t> chooseTextSpots(const std::vector<std::vector<QRect>>& spots, const std::vector<QRect>& fixed,
+                                    const QRect& area) {
+    const size_t n = spots.size();
+    // A spot that lies inside the area and meets no fixed box.
+    auto open = [&](const QRect& r) {
+        if (!area.contains(r)) return false;
+        return std::none_of(fixed.begin(), fixed.end(), [&](const QRect& f) { return f.intersects(r); });
+    };
+    // Depth first, each text trying its spots in order: the first choice
+    // that leaves every text uncovered. The search is bounded; a crowd that
+    // leaves no such choice within it is placed with the fewest pixels
+    // covered instead.
+    std::vector<size_t> pick(n, 0);
+    size_t i = 0;
+    long budget = 200000;
+    while (i < n && budget > 0) {
+        size_t k = pick[i];
+        for (; k < spots[i].size() && budget > 0; ++k, --budget) {
+            const QRect& c = spots[i][k];
+            bool clear = open(c);
+            for (size_t j = 0; clear && j < i; ++j) clear = !spots[j][pick[j]].intersects(c);
+            if (clear) break;
+        }
+        if (k < spots[i].size() && budget > 0) {
+            pick[i] = k;
+            if (++i < n) pick[i] = 0;
+        } else if (i == 0) {
+            break;
+        } else {
+            --i;
+            ++pick[i];
+        }
+    }
+    if (i == n) return pick;
+
+    std::vector<QRect> taken = fixed;
+    std::vector<size_t> chosen;
+    for (const std::vector<QRect>& candidates : spots) {
+        size_t best = 0;
+        long long bestCost = -1;
+        for (size_t k = 0; k < candidates.size(); ++k) {
+            const QRect& c = candidates[k];
+            long long cost = static_cast<long long>(c.width()) * c.height() - sharedPixels(c, area);
+            for (const QRect& t : taken) cost += sharedPixels(c, t);
+            if (bestCost < 0 || cost < bestCost) {
+                best = k;
+                bestCost = cost;
+            }
+        }
+        chosen.push_back(best);
+        if (!candidates.empty()) taken.push_back(candidates[best]);
+    }
+    return chosen;
+}
+
+std::vector<QRect> nameSpotsBeside(const QRect& designed, const QRect& marker, int gap) {
+    const int w = designed.width(), h = designed.height();
+    const int right = marker.x() + marker.width() + gap, left = marker.x() - gap - w;
+    const int middleX = marker.x() + (marker.width() - w) / 2, middleY = marker.y() + (marker.height() - h) / 2;
+    std::vector<QRect> spots{designed, QRect(right, middleY, w, h), QRect(left, middleY, w, h)};
+    for (int line = 0; line < 3; ++line) {
+        const int above = marker.y() - (line + 1) * (gap + h), below = marker.y() + marker.height() + gap + line * (h + gap);
+        for (int y : {above, below}) spots.emplace_back(middleX, y, w, h);
+        for (int y : {above, below})
+            for (int x : {right, left}) spots.emplace_back(x, y, w, h);
+    }
+    return spots;
+}
+
 } // namespace station::sky

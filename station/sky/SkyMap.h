@@ -7,6 +7,7 @@
 #include "station/sky/SkyPositions.h"
 
 #include <QDateTime>
+#include <QRect>
 #include <QString>
 
 #include <optional>
@@ -73,5 +74,21 @@ struct MapPointF {
     double y = 0;
 };
 MapPointF mapPositionOf(double raHours, double decDeg, MapSize map);
+
+// Where texts over the map (object names, scale figures) go, so that none
+// covers another or a marker. Each text has one spot or more, in the order it
+// prefers them; a spot is free when it lies inside `area` and meets none of `fixed`
+// and no other text's spot. Each text in turn takes its first free spot that
+// leaves free spots for all the texts after it; when no such choice is found,
+// each takes in turn the spot that meets the fewest pixels (the earlier on a
+// tie). Returns the index of each text's spot.
+std::vector<size_t> chooseTextSpots(const std::vector<std::vector<QRect>>& spots, const std::vector<QRect>& fixed,
+                                    const QRect& area);
+
+// The spots of a name beside its marker, each `gap` pixels clear of it and
+// of the next: `designed` first, then right and left of the marker, then
+// above and below it, in the middle, then at the right and at the left; then
+// so one and two lines further up and down.
+std::vector<QRect> nameSpotsBeside(const QRect& designed, const QRect& marker, int gap);
 
 } // namespace station::sky

@@ -27,6 +27,8 @@
 #include <QThread>
 #include <QTimeZone>
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 using Datagrams = std::vector<QByteArray>;
@@ -397,6 +399,117 @@ TEST_F(SkyExplorer, ObjectsArePlacedFromTheirSkyPositions) {
     const station::sky::MapPixel p = station::sky::skyToImagePosition("12:29:06", 2.0524f, station::sky::LargeMap);
     EXPECT_EQ(skyExplorerWindow->Markers[7]->pos(), QPoint(*p.x, p.y));
     EXPECT_EQ(skyExplorerWindow->NameLabels[7]->pos(), QPoint(*p.x - 70, p.y - 10));
+}
+
+namespace {
+
+// One line per name, marker or scale figure of the map at its present size
+// that covers a name or a figure: names may cover neither each other nor a
+// marker, and a figure is covered by no marker and no name.
+std::vector<std::string> coveredMapTexts() {
+    struct Box {
+        std::string what;
+        QRect box;
+    };
+    std::vector<Box> names, markers, figures;
+    for (size_t i = 0; i < skyExplorerWindow->NameLabels.size(); ++i) {
+        const std::string name = skyExplorerWindow->NameLabels[i]->text().toStdString();
+        names.push_back({"name \"" + name + "\"", skyExplorerWindow->NameLabels[i]->geometry()});
+        markers.push_back({"marker of " + name, skyExplorerWindow->Markers[i]->geometry()});
+    }
+    for (const SkyExplorerWindow::DrawnFigure& f : skyExplorerWindow->ScaleFigures())
+        figures.push_back({"figure \"" + f.text.toStdString() + "\"", f.box});
+    auto describe = [](const Box& b) {
+        return b.what + " (" + std::to_string(b.box.x()) + "," + std::to_string(b.box.y()) + " " +
+               std::to_string(b.box.width()) + "x" + std::to_string(b.box.height()) + ")";
+    };
+    std::vector<std::string> covered;
+    auto check = [&](const std::vector<Box>& texts, const std::vector<Box>& others, bool sameKind) {
+        for (size_t i = 0; i < texts.size(); ++i)
+            for (size_t j = sameKind ? i + 1 : 0; j < others.size(); ++j)
+                if (texts[i].box.intersects(others[j].box))
+                    covered.push_back(describe(texts[i]) + " meets " + describe(others[j]));
+    };
+    check(names, names, true);
+    check(names, markers, false);
+    check(figures, markers, false);
+    check(figures, names, false);
+    return covered;
+}
+
+class SkyExplorerMapTexts : public SkyExplorer {
+protected:
+    // The station's clock at `utc`, the Sun and Moon where their trackers put
+    // them then, and the objects placed as opening the window places them.
+    void placeAt(const QDateTime& utc) {
+        clock->set(utc);
+        mainWindow->onSunTrackerTimer();
+        mainWindow->onMoonTrackerTimer();
+        skyExplorerWindow->onLoadObjectsClicked();
+    }
+    // The objects placed at level `start`, checked there and at the other level.
+    void checkBothLevels(const QDateTime& utc, int start) {
+        if (start == 0) skyExplorerWindow->onEnlargeClicked();
+        else skyExplorerWindow->onShrinkClicked();
+        placeAt(utc);
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(utc.toString(Qt::ISODate).toStdString() + ", placed at level " + std::to_string(start) +
+                         ", shown at level " + std::to_string(skyExplorerWindow->sizeLevel()));
+            EXPECT_THAT(coveredMapTexts(), ::testing::IsEmpty());
+            if (pass == 0) {
+                if (start == 0) skyExplorerWindow->onShrinkClicked();
+                else skyExplorerWindow->onEnlargeClicked();
+            }
+        }
+    }
+    void SetUp() override {
+        SkyExplorer::SetUp();
+        clock = useFixedClock(QDateTime(QDate(2026, 12, 15), QTime(12, 0), QTimeZone::utc()), QTimeZone::utc());
+        createAllWindows();
+        mainWindow->onSkyExplorerClicked();
+    }
+    std::shared_ptr<platform::FixedClock> clock;
+};
+
+} // namespace
+
+// In December the Sun stands beside Sagittarius A. On 2026-10-09 the new
+// Moon stands beside the Sun near the right edge, among Virgo A, 3C273 and
+// the declination figures; on 2026-09-12 the Sun lies at the left edge, where
+// the "0°" figure goes when the 3C273 marker covers its designed place.
+TEST_F(SkyExplorerMapTexts, NamesAndFiguresStayUncoveredOnCrowdedDates) {
+    const QDateTime dates[] = {
+        QDateTime(QDate(2026, 12, 10), QTime(12, 0), QTimeZone::utc()),
+        QDateTime(QDate(2026, 12, 15), QTime(12, 0), QTimeZone::utc()),
+        QDateTime(QDate(2026, 12, 18), QTime(12, 0), QTimeZone::utc()),
+        QDateTime(QDate(2026, 12, 21), QTime(12, 0), QTimeZone::utc()),
+        QDateTime(QDate(2026, 10, 9), QTime(12, 30), QTimeZone::utc()),
+        QDateTime(QDate(2026, 9, 12), QTime(6, 30), QTimeZone::utc()),
+    };
+    for (const QDateTime& utc : dates)
+        for (const int start : {0, 1}) checkBothLevels(utc, start);
+}
+
+TEST_F(SkyExplorerMapTexts, TheZeroDegreeFigureStandsOffThe3C273Marker) {
+    for (const int start : {0, 1}) {
+        checkBothLevels(QDateTime(QDate(2026, 6, 1), QTime(0, 0), QTimeZone::utc()), start);
+        for (int pass = 0; pass < 2; ++pass) {
+            const auto& figures = skyExplorerWindow->ScaleFigures();
+            const auto zero = std::find_if(figures.begin(), figures.end(), [](const auto& f) { return f.text == "0°"; });
+            ASSERT_NE(zero, figures.end());
+            EXPECT_FALSE(zero->box.intersects(skyExplorerWindow->Markers[7]->geometry()))
+                << "placed at level " << start << ", shown at level " << skyExplorerWindow->sizeLevel();
+            if (skyExplorerWindow->sizeLevel() == 0) skyExplorerWindow->onShrinkClicked();
+            else skyExplorerWindow->onEnlargeClicked();
+        }
+    }
+}
+
+TEST_F(SkyExplorerMapTexts, NamesAndFiguresStayUncoveredAllYear) {
+    // Every 29 hours, so that the Moon is met at every phase and hour.
+    const QDateTime first(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc());
+    for (int step = 0; step * 29 < 366 * 24; ++step)
+        for (const int start : {0, 1}) checkBothLevels(first.addSecs(step * 29 * 3600LL), start);
 }
 
 TEST_F(SkyExplorer, HelpPictureComesToTheFrontOnce) {

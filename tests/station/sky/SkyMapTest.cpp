@@ -140,3 +140,59 @@ TEST(SkyMap, ClicksConvertToTheRightAzimuthAndElevation) {
     EXPECT_NEAR(c.azDeg, ref.at("cygnus_a").azDeg, 0.6);
     EXPECT_NEAR(c.elDeg, ref.at("cygnus_a").elDeg, 0.6);
 }
+
+namespace {
+
+struct Crowd {
+    const char* name;
+    std::vector<std::vector<QRect>> spots;
+    std::vector<QRect> fixed;
+    std::vector<size_t> expected;
+};
+
+void PrintTo(const Crowd& c, std::ostream* os) { *os << c.name; }
+
+class TextSpots : public ::testing::TestWithParam<Crowd> {};
+
+} // namespace
+
+// Texts on a 100 x 100 area; the expected choices follow from the rule by hand.
+TEST_P(TextSpots, EachTextTakesItsFirstSpotThatHidesNothing) {
+    const Crowd& c = GetParam();
+    EXPECT_EQ(chooseTextSpots(c.spots, c.fixed, QRect(0, 0, 100, 100)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextSpots,
+    ::testing::Values(
+        Crowd{"DesignedSpotFree", {{QRect(10, 10, 20, 10), QRect(50, 50, 20, 10)}}, {}, {0}},
+        Crowd{"MarkerOnTheDesignedSpot", {{QRect(10, 10, 20, 10), QRect(50, 50, 20, 10)}}, {QRect(15, 15, 5, 5)}, {1}},
+        Crowd{"DesignedSpotPastTheEdge", {{QRect(90, 10, 20, 10), QRect(60, 10, 20, 10)}}, {}, {1}},
+        Crowd{"TextPlacedBefore", {{QRect(10, 10, 20, 10)}, {QRect(20, 12, 20, 10), QRect(10, 30, 20, 10)}}, {}, {0, 1}},
+        // Columns 10-29 and 30-49 share no pixel.
+        Crowd{"TouchingBoxes", {{QRect(10, 10, 20, 10)}, {QRect(30, 10, 20, 10)}}, {}, {0, 0}},
+        Crowd{"EarlierTextGivesWay", {{QRect(10, 10, 20, 10), QRect(10, 40, 20, 10)}, {QRect(15, 12, 20, 10)}}, {}, {1, 0}},
+        // No choice hides nothing: 150 covered pixels against 50.
+        Crowd{"FewestPixelsCovered", {{QRect(10, 10, 20, 10)}, {QRect(15, 10, 20, 10), QRect(25, 10, 20, 10)}}, {}, {0, 1}},
+        // 50 against 50: the earlier.
+        Crowd{"TieTakesTheEarlier", {{QRect(10, 10, 20, 10)}, {QRect(25, 10, 20, 10), QRect(5, 10, 10, 10)}}, {}, {0, 0}},
+        // 100 covered against 50 past the edge.
+        Crowd{"PixelsPastTheEdgeCount", {{QRect(10, 10, 20, 10)}, {QRect(20, 10, 20, 10), QRect(85, 50, 20, 10)}}, {}, {0, 1}}),
+    [](const ::testing::TestParamInfo<Crowd>& info) { return std::string(info.param.name); });
+
+TEST(SkyMap, NameSpotsLieAroundTheirMarker) {
+    const QRect marker(100, 100, 10, 10);
+    const std::vector<QRect> spots = nameSpotsBeside(QRect(80, 112, 30, 12), marker, 2);
+    // Right and left at mid height (99), then above (86) and below (112) in
+    // the middle (90), right (112) and left (68); lines further at 72/126
+    // and 58/140.
+    const std::vector<QRect> expected{
+        QRect(80, 112, 30, 12), QRect(112, 99, 30, 12), QRect(68, 99, 30, 12),
+        QRect(90, 86, 30, 12),  QRect(90, 112, 30, 12), QRect(112, 86, 30, 12), QRect(68, 86, 30, 12),
+        QRect(112, 112, 30, 12), QRect(68, 112, 30, 12),
+        QRect(90, 72, 30, 12),  QRect(90, 126, 30, 12), QRect(112, 72, 30, 12), QRect(68, 72, 30, 12),
+        QRect(112, 126, 30, 12), QRect(68, 126, 30, 12),
+        QRect(90, 58, 30, 12),  QRect(90, 140, 30, 12), QRect(112, 58, 30, 12), QRect(68, 58, 30, 12),
+        QRect(112, 140, 30, 12), QRect(68, 140, 30, 12)};
+    EXPECT_EQ(spots, expected);
+}
