@@ -10,7 +10,9 @@
 using platform::TTimer;
 
 namespace {
-void processUntil(const std::function<bool()>& done, int timeoutMs = 2000) {
+// Runs events until `done`; the bound only keeps a broken timer from hanging
+// the test, so it is far beyond what a loaded machine needs.
+void processUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

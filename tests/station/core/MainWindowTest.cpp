@@ -157,17 +157,20 @@ TEST_F(MainWindowTest, LateProbeAnswerAfterCloseIsDropped) {
 }
 
 TEST_F(MainWindowTest, CaptionListsTimersAndState) {
-    createMainWindow();
-    EXPECT_EQ(mainWindow->windowTitle(), "Sarvenholt 13.0.0  - 5 Aug 2026");
-    EXPECT_EQ(items(mainWindow->sampleRateCombo), (QStringList{"2.4 MSPS", "1.0 MSPS", "0.3 MSPS"}));
-    EXPECT_EQ(items(mainWindow->movingAverageCombo), (QStringList{"10", "50", "100", "150", "200", "250", "300", "350", "400"}));
-    EXPECT_EQ(items(mainWindow->timeStampCombo), (QStringList{"OFF", "1min", "2min", "4min", "10min"}));
+    createMainWindow(false);
+    // No event has run yet, so no timer has ticked: the Sun and Moon trackers
+    // still run, however slowly the window came up (their tick stops them).
     EXPECT_EQ(mainWindow->skyClockTimer->interval(), 1000);
     EXPECT_EQ(mainWindow->sunTrackerTimer->interval(), 1000);
     EXPECT_EQ(mainWindow->moonTrackerTimer->interval(), 1000);
     for (auto* t : {mainWindow->cygnusATrackerTimer, mainWindow->taurusATrackerTimer, mainWindow->cassiopeiaATrackerTimer, mainWindow->sagittariusATrackerTimer, mainWindow->virgoATrackerTimer, mainWindow->quasar3C273TrackerTimer,
                     mainWindow->frb20220912ATrackerTimer, mainWindow->frb20201124ATrackerTimer, mainWindow->spareTrackerTimer})
         EXPECT_EQ(t->interval(), 0);
+    waitForProbe();
+    EXPECT_EQ(mainWindow->windowTitle(), "Sarvenholt 13.0.0  - 5 Aug 2026");
+    EXPECT_EQ(items(mainWindow->sampleRateCombo), (QStringList{"2.4 MSPS", "1.0 MSPS", "0.3 MSPS"}));
+    EXPECT_EQ(items(mainWindow->movingAverageCombo), (QStringList{"10", "50", "100", "150", "200", "250", "300", "350", "400"}));
+    EXPECT_EQ(items(mainWindow->timeStampCombo), (QStringList{"OFF", "1min", "2min", "4min", "10min"}));
     const QDate today = QDate::currentDate();
     EXPECT_EQ(mainWindow->MoonAge, station::moonAgeDays(today.year(), today.month(), today.day()));
     EXPECT_EQ(mainWindow->SkySources[0].RaHours, 19.991);
