@@ -82,21 +82,23 @@ QImage TImage::grabPicture() const {
     return image;
 }
 
-std::vector<DrawnText> TImage::drawnTexts() const {
-    std::vector<DrawnText> texts;
-    recordedTexts = &texts;
-    grabPicture();
-    recordedTexts = nullptr;
-    return texts;
+namespace {
+
+// What one painting of `picture` records into `sink`.
+template <typename T>
+std::vector<T> recordPainting(const TImage& picture, std::vector<T>*& sink) {
+    std::vector<T> recorded;
+    sink = &recorded;
+    picture.grabPicture();
+    sink = nullptr;
+    return recorded;
 }
 
-std::vector<DrawnLine> TImage::drawnLines() const {
-    std::vector<DrawnLine> lines;
-    recordedLines = &lines;
-    grabPicture();
-    recordedLines = nullptr;
-    return lines;
-}
+} // namespace
+
+std::vector<DrawnText> TImage::drawnTexts() const { return recordPainting(*this, recordedTexts); }
+
+std::vector<DrawnLine> TImage::drawnLines() const { return recordPainting(*this, recordedLines); }
 
 TPictureForm::TPictureForm(const QString& className, QWidget* owner, const QString& caption, int clientWidth,
                            int clientHeight, int pictureWidth, int pictureHeight, TImage::Painter painter)
