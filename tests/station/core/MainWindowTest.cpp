@@ -13,7 +13,9 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QPushButton>
+#include <QTimeZone>
 
 #include <chrono>
 #include <condition_variable>
@@ -157,6 +159,8 @@ TEST_F(MainWindowTest, LateProbeAnswerAfterCloseIsDropped) {
 }
 
 TEST_F(MainWindowTest, CaptionListsTimersAndState) {
+    // A day that cannot turn while the test runs.
+    useFixedClock(QDateTime(QDate(2026, 12, 15), QTime(12, 0), QTimeZone::utc()), QTimeZone::utc());
     createMainWindow(false);
     // No event has run yet, so no timer has ticked: the Sun and Moon trackers
     // still run, however slowly the window came up (their tick stops them).
@@ -171,8 +175,7 @@ TEST_F(MainWindowTest, CaptionListsTimersAndState) {
     EXPECT_EQ(items(mainWindow->sampleRateCombo), (QStringList{"2.4 MSPS", "1.0 MSPS", "0.3 MSPS"}));
     EXPECT_EQ(items(mainWindow->movingAverageCombo), (QStringList{"10", "50", "100", "150", "200", "250", "300", "350", "400"}));
     EXPECT_EQ(items(mainWindow->timeStampCombo), (QStringList{"OFF", "1min", "2min", "4min", "10min"}));
-    const QDate today = QDate::currentDate();
-    EXPECT_EQ(mainWindow->MoonAge, station::moonAgeDays(today.year(), today.month(), today.day()));
+    EXPECT_EQ(mainWindow->MoonAge, station::moonAgeDays(2026, 12, 15));
     EXPECT_EQ(mainWindow->SkySources[0].RaHours, 19.991);
     EXPECT_EQ(mainWindow->RtPointIndex, 1000);
     EXPECT_EQ(mainWindow->FirstPlot, 1);
