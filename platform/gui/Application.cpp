@@ -1,9 +1,8 @@
 #include "Application.h"
 
+#include "Form.h"
 #include "Guard.h"
 #include "platform/core/NumberFormat.h"
-
-#include "Form.h"
 
 #include <QFont>
 #include <QFontMetrics>

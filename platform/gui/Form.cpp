@@ -28,6 +28,7 @@ int scaled(int v, double f) { return static_cast<int>(std::lround(v * f)); }
 } // namespace
 
 QWidget* mainWindowWidget() { return mainWidget; }
+void setMainWindowWidget(QWidget* widget) { mainWidget = widget; }
 
 double controlSizeFactor(const QWidget* control) {
     const QVariant f = control ? control->property(SizeFactor) : QVariant();
@@ -39,7 +40,6 @@ QFont controlDesignFont(const QWidget* control) {
     if (const QVariant px = control->property(DesignFontPx); px.isValid()) font.setPixelSize(px.toInt());
     return font;
 }
-void setMainWindowWidget(QWidget* widget) { mainWidget = widget; }
 
 TForm::TForm(const QString& className, QWidget* owner) : QWidget(owner, Qt::Window) {
     setObjectName(className);
