@@ -294,8 +294,8 @@ void SkyExplorerWindow::arrangeMapTexts() {
     std::vector<QRect> markers;
     std::array<std::vector<QRect>, 10> nameSpots;
     if (objectsPlaced_) {
-        const double f = std::pow(0.75, sizeLevel());
         for (size_t i = 0; i < NameLabels.size(); ++i) {
+            const double f = platform::controlSizeFactor(NameLabels[i]);
             markers.push_back(Markers[i]->geometry());
             const QRect design = designGeometry(NameLabels[i]);
             const QRect designed(static_cast<int>(std::lround(design.x() * f)), static_cast<int>(std::lround(design.y() * f)),
