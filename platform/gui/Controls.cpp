@@ -67,7 +67,44 @@ void TComboBox::setItemIndex(int index) {
     setCurrentIndex(index >= 0 && index < count() ? index : -1);
 }
 
+namespace {
+
+// Copies a box's own text colours into its disabled look whenever its
+// palette or style changes.
+class TextColourKeeper : public QObject {
+public:
+    explicit TextColourKeeper(QWidget* box) : QObject(box) {
+        box->installEventFilter(this);
+        keep(box);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange || event->type() == QEvent::Polish)
+            keep(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    static void keep(QWidget* box) {
+        QPalette pal = box->palette();
+        bool changed = false;
+        for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText}) {
+            const QBrush own = pal.brush(QPalette::Active, role);
+            if (pal.brush(QPalette::Disabled, role) == own) continue;
+            pal.setBrush(QPalette::Disabled, role, own);
+            changed = true;
+        }
+        if (changed) box->setPalette(pal);
+    }
+};
+
+} // namespace
+
+void keepTextColourWhenDisabled(QWidget* box) { new TextColourKeeper(box); }
+
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+    keepTextColourWhenDisabled(this);
     connect(this, &QLineEdit::textChanged, this, [this](const QString&) {
         showStartUnlessEditing();
         if (OnChange) OnChange();

@@ -73,6 +73,12 @@ void fillCombo(TComboBox* combo, const ChoiceList<T>& choices) {
     for (const Choice<T>& c : choices) combo->addItem(QString::fromStdString(c.text));
 }
 
+// A box that takes no typing (disabled, as the windows make their read-outs
+// and the fields not in use) still shows its text in its own colour, so
+// that the value reads clearly; its greyed box tells that it takes none.
+// Every TEdit does so; lists and grids that only show values call it.
+void keepTextColourWhenDisabled(QWidget* box);
+
 // A text put into the field by code shows from its first character, as the
 // original's edit box does (QLineEdit puts the cursor after the last one and
 // scrolls there, which hides the start of a long text in a narrow or

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 
 #include <cmath>
@@ -23,6 +24,8 @@ QWidget* mainWidget = nullptr;
 constexpr const char* DesignGeometry = "svDesignGeometry";
 constexpr const char* DesignFontPx = "svDesignFontPx";
 constexpr const char* SizeFactor = "svSizeFactor";
+constexpr const char* DesignStyleSheet = "svDesignStyleSheet";
+constexpr const char* ScaledStyleSheet = "svScaledStyleSheet";
 
 int scaled(int v, double f) { return static_cast<int>(std::lround(v * f)); }
 } // namespace
@@ -112,6 +115,56 @@ void TForm::applySizeLevel(int level) {
         // The recorded size is of the text it had then; the same level again
         // changes no font, so a self-sizing label fits its present text here.
         if (auto* label = qobject_cast<TLabel*>(w); label && label->autoSize()) label->adjustSize();
+        scaleStyleSheet(w, f);
+    }
+    keepInsideFrames();
+}
+
+// Pixel sizes in a control's style sheet (a list's button width, paddings)
+// follow the level as its font and geometry do.
+// A sheet that a handler sets is written for the designed size too.
+void TForm::scaleStyleSheet(QWidget* control, double f) {
+    const QString present = control->styleSheet();
+    if (present != control->property(ScaledStyleSheet).toString()) {
+        if (!present.contains(QStringLiteral("px"))) return;
+        control->setProperty(DesignStyleSheet, present);
+    }
+    static const QRegularExpression pixels(QStringLiteral("(\\d+)px"));
+    const QString sheet = control->property(DesignStyleSheet).toString();
+    QString out;
+    qsizetype last = 0;
+    for (QRegularExpressionMatchIterator it = pixels.globalMatch(sheet); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const int px = m.captured(1).toInt();
+        out += sheet.mid(last, m.capturedStart() - last) + QString::number(px == 0 ? 0 : std::max(1, scaled(px, f))) + QStringLiteral("px");
+        last = m.capturedEnd();
+    }
+    out += sheet.mid(last);
+    control->setProperty(ScaledStyleSheet, out);
+    if (out != present) control->setStyleSheet(out);
+}
+
+// A control designed inside a frame stays inside it: the edges of both are
+// rounded on their own, and a control that ends at the frame's inner edge
+// could otherwise paint over the frame's line.
+void TForm::keepInsideFrames() {
+    for (QFrame* frame : findChildren<QFrame*>()) {
+        if (frame->window() != this || frame->metaObject() != &QFrame::staticMetaObject || frame->frameShape() == QFrame::NoFrame)
+            continue;
+        const int line = frame->frameWidth();
+        const QRect designInside = designGeometry(frame).adjusted(line, line, -line, -line);
+        const QRect inside = frame->geometry().adjusted(line, line, -line, -line);
+        for (QObject* o : frame->parentWidget()->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || w == frame || w->isWindow() || !designInside.contains(designGeometry(w))) continue;
+            QRect r = w->geometry();
+            if (r.right() > inside.right()) r.translate(std::max(inside.right() - r.right(), inside.left() - r.left()), 0);
+            if (r.bottom() > inside.bottom()) r.translate(0, std::max(inside.bottom() - r.bottom(), inside.top() - r.top()));
+            if (r.left() < inside.left()) r.translate(inside.left() - r.left(), 0);
+            if (r.top() < inside.top()) r.translate(0, inside.top() - r.top());
+            r &= inside;
+            if (r != w->geometry()) w->setGeometry(r);
+        }
     }
 }
 

@@ -109,6 +109,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    static void scaleStyleSheet(QWidget* control, double f);
+    void keepInsideFrames();
     void recordDesign();
     QSize designClient_;
     int sizeLevel_ = 0;

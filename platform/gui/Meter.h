@@ -4,7 +4,9 @@
 // second needle, and two limit watches that mark the scale below a low and
 // above a high threshold in the zone colour. Values beyond the scale put a
 // needle at the scale's end. Drawn in code; everything scales with the
-// widget's size and font.
+// widget's size and font, and the arc is as large as the widget allows with
+// every scale figure clear of the arc and the frame.
+#include "Drawing.h"
 #include "platform/core/MeterScale.h"
 
 #include <QColor>
@@ -65,10 +67,16 @@ public:
 
     QSize sizeHint() const override { return {333, 181}; }
 
+    // What one painting at the present size draws: the scale figures and the
+    // caption; the frame, the scale line, the ticks and the limit zones.
+    Drawing drawing() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintMeter(QPainter& p) const;
+
     MeterScale scale_;
     QString caption_;
     QColor scaleColor_ = QColor(0, 0, 128);

@@ -2,40 +2,17 @@
 // A small window that shows one picture in a frame: the formula and diagram
 // windows. The picture is ours, painted by the program when the window shows
 // it, so nothing is stored with the window but the painting code.
+#include "Drawing.h"
 #include "Form.h"
 
-#include <QFont>
 #include <QImage>
-#include <QPolygonF>
-#include <QRectF>
-#include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <vector>
 
-class QPainter;
 
 namespace platform {
-
-// One text as a picture drew it, in the picture's pixels: the room it had
-// (its box, less what the clip or the picture's edge takes) and the rectangle
-// the whole text takes. A text reads whole when `need` lies inside `room`.
-struct DrawnText {
-    QString text;
-    QFont font;
-    QRectF room;
-    QRectF need;
-    // A formula's text line by line as it was laid out; empty for other texts.
-    QStringList lines = {};
-};
-
-// One line a picture drew through its points, in the picture's pixels, and
-// the width of its pen there.
-struct DrawnLine {
-    QPolygonF points;
-    double width;
-};
 
 // The picture area: runs its painter on a white ground. The painter draws
 // the picture at its designed size; at other size levels the drawing is
@@ -76,22 +53,5 @@ public:
     TImage* pictureArea;
     QFrame* pictureFrame;
 };
-
-// Every text of a picture is drawn by one of these, so that the picture's
-// texts can be checked to read whole (TImage::drawnTexts).
-// `text` in `box` as QPainter::drawText lays it out; a text larger than its
-// box is cut at the box's edges.
-void drawPictureText(QPainter& painter, const QRectF& box, int flags, const QString& text);
-// `text` on a baseline starting at `origin`; it has the picture for its box.
-void drawPictureText(QPainter& painter, const QPointF& origin, const QString& text);
-// A line through `points` with the painter's pen (a closed polygon for a
-// frame), so that the picture's lines can be checked against its texts
-// (TImage::drawnLines).
-void drawPictureLine(QPainter& painter, const QPolygonF& points);
-// Formula text given as simple HTML (sub- and superscripts, Greek letters,
-// bold) centred in `area`, at `pixelSize`; lines that do not fit the area's
-// width wrap at spaces, but never between a function (log<sub>10</sub>, ln,
-// exp, sin, cos, tan) and its argument, nor between it and a number before it.
-void drawFormula(QPainter& painter, const QRect& area, const QString& html, int pixelSize = 15);
 
 } // namespace platform

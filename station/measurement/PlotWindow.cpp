@@ -632,6 +632,8 @@ void PlotWindow::PrepareMeasurementChart(const QString& caption) {
         y.setDecPlaces(0);
         y.setMinTicks(10);
     }
+    // A loaded measurement's view names its two traces there.
+    c.ScaleY(1).setCaption(QStringLiteral("dB"));
     c.setFontSize(11);
     c.setRimTop(50);
     c.setRimRight(30);

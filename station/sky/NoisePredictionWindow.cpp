@@ -98,6 +98,7 @@ NoisePredictionWindow::NoisePredictionWindow(QWidget* owner)
     solarFluxListGrid->horizontalHeader()->hide();
     solarFluxListGrid->verticalHeader()->hide();
     solarFluxListGrid->setEnabled(false);
+    platform::keepTextColourWhenDisabled(solarFluxListGrid);
     solarFluxListGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     solarFluxListGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     solarFluxListGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -125,18 +125,14 @@ SkyExplorerWindow::SkyExplorerWindow(QWidget* owner) : platform::TForm(QStringLi
         l->setStyleSheet(i < 2 ? QStringLiteral("color: yellow;") : QStringLiteral("color: white;"));
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         NameLabels[i] = l;
-        auto* m = new QLabel(this);
-        m->setPixmap(QPixmap::fromImage(drawMarker(i == 0 ? MarkerKind::Sun : i == 1 ? MarkerKind::Moon
-                                                                                      : MarkerKind::Source)));
+        auto* m = new MarkerPicture(this, i == 0 ? MarkerKind::Sun : i == 1 ? MarkerKind::Moon : MarkerKind::Source);
         m->setGeometry(8 + 90 * static_cast<int>(i), 790, 10, 10);
+        // Clicks go through to the map.
         m->setEnabled(false);
-        m->setAttribute(Qt::WA_TransparentForMouseEvents);
         Markers[i] = m;
     }
-    clickMarkerPicture = new QLabel(this);
-    clickMarkerPicture->setPixmap(QPixmap::fromImage(drawMarker(MarkerKind::Click)));
+    clickMarkerPicture = new MarkerPicture(this, MarkerKind::Click);
     clickMarkerPicture->setGeometry(0, 0, 10, 10);
-    clickMarkerPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
     clickMarkerPicture->hide();
 
     // Pointer readout.
@@ -179,8 +175,10 @@ SkyExplorerWindow::SkyExplorerWindow(QWidget* owner) : platform::TForm(QStringLi
     trackButton = button(QStringLiteral("Track"), 470, 576, 55, 26);
     trackButton->setStyleSheet(QStringLiteral("color: red;"));
     stopTrackingButton = button(QStringLiteral("Stop"), 530, 576, 55, 26);
-    stateLamp = panel(590, 576, 64, 26);
-    modeLabel = label(QStringLiteral("Manual"), 596, 582);
+    // The mode stands centred in the lamp, which holds "Auto tracking" whole.
+    stateLamp = panel(588, 576, 70, 26);
+    modeLabel = label(QStringLiteral("Manual"), 589, 577, 68, 24);
+    modeLabel->setAlignment(Qt::AlignCenter);
     label(QStringLiteral("AZIMUTH"), 470, 614);
     azimuthUpButton = button(QStringLiteral("+1"), 560, 610, 40, 24);
     azimuthDownButton = button(QStringLiteral("-1"), 606, 610, 40, 24);

@@ -52,7 +52,7 @@ public:
 
     QLabel* largeMapPicture;    // the large map
     QLabel* smallMapPicture;    // the small map
-    QLabel* clickMarkerPicture; // marker of a clicked point
+    QWidget* clickMarkerPicture; // marker of a clicked point
     platform::TLabel* mapCaptionLabel; // the map's credit
     QPushButton* enlargeButton; // "+"
     QPushButton* shrinkButton;  // "-"
@@ -98,7 +98,7 @@ public:
     // Moon, Cygnus A, Taurus A, Virgo A, Sagittarius A, Cassiopeia A, 3C273,
     // FRB 20220912A, FRB 20201124A.
     std::array<platform::TLabel*, 10> NameLabels{};
-    std::array<QLabel*, 10> Markers{};
+    std::array<QWidget*, 10> Markers{};
 
     // The map size the conversions use (810 x 405 on the small map).
     station::sky::MapSize SkyMap() const { return mapSize_; }

@@ -128,11 +128,11 @@ void drawScaleFigures(QImage& image, sky::MapSize map, const std::vector<ScaleFi
     }
 }
 
-QImage drawMarker(MarkerKind kind) {
-    QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
+void paintMarker(QPainter& p, MarkerKind kind, const QRectF& box) {
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
+    p.translate(box.topLeft());
+    p.scale(box.width() / 10.0, box.height() / 10.0);
     switch (kind) {
     case MarkerKind::Sun:
         p.setPen(QPen(QColor(255, 140, 0), 1));
@@ -157,5 +157,14 @@ QImage drawMarker(MarkerKind kind) {
         p.drawLine(QPointF(5, 0), QPointF(5, 10));
         break;
     }
-    return image;
+    p.restore();
+}
+
+MarkerPicture::MarkerPicture(QWidget* parent, MarkerKind kind) : QWidget(parent), kind_(kind) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void MarkerPicture::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paintMarker(p, kind_, rect());
 }

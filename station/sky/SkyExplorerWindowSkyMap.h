@@ -1,13 +1,17 @@
 #pragma once
 // The sky explorer's pictures, drawn by the station from its own sky maths:
-// the all-sky map in equatorial coordinates and the 10 x 10 markers.
+// the all-sky map in equatorial coordinates and the markers.
 #include "station/sky/SkyMap.h"
 
 #include <QImage>
 #include <QRect>
+#include <QRectF>
 #include <QString>
+#include <QWidget>
 
 #include <vector>
+
+class QPainter;
 
 // A picture of `picture` pixels whose first `map` pixels span the whole sky
 // (the small picture is a few pixels larger than the map it converts), drawn
@@ -26,4 +30,18 @@ void drawScaleFigures(QImage& image, station::sky::MapSize map, const std::vecto
                       const std::vector<size_t>& chosen);
 
 enum class MarkerKind { Sun, Moon, Source, Click };
-QImage drawMarker(MarkerKind kind);
+// A marker is designed in a 10 x 10 box and drawn to fill `box`.
+void paintMarker(QPainter& painter, MarkerKind kind, const QRectF& box);
+
+// A marker over the map: drawn in its colours at the size its control has at
+// the window's size level, whether or not the control is enabled.
+class MarkerPicture : public QWidget {
+public:
+    MarkerPicture(QWidget* parent, MarkerKind kind);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    MarkerKind kind_;
+};

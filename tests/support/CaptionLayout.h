@@ -5,17 +5,21 @@
 // control's own font (the window's at its size level), fits the room the
 // style draws it in; the control stays inside its parent, a check or radio
 // box's mark inside the box, and no sibling control lies over the lines a
-// label shows. Only what the window shows in its present state
+// label shows; a field that only shows a value reads clearly, and a gauge's
+// figures stand clear of its lines; a control designed inside a frame stays
+// inside it. Only what the window shows in its present state
 // counts (controls that take turns in one place are hidden in turn); a test
 // checks each state it cares about. A picture's drawn texts count as well:
 // each must lie inside its box, on the picture. Header only, so that station and viewer
 // window tests can both use it.
 #include "platform/gui/Form.h"
+#include "platform/gui/Meter.h"
 #include "platform/gui/PictureForm.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
@@ -32,6 +36,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -216,11 +222,91 @@ inline QRect groupInterior(const QGroupBox* group) {
     return QRect(1, top + 1, group->width() - 2, group->height() - top - 2);
 }
 
+// Relative luminance and contrast ratio of two colours (WCAG 2).
+inline double luminance(QRgb c) {
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+inline double contrast(QRgb a, QRgb b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How a field that takes no typing shows its text, as painted: the colour
+// most of its text room has, and the text's pixel that stands out most
+// from it.
+struct ShownContrast {
+    QRgb background, text;
+    double ratio;
+};
+inline std::optional<ShownContrast> shownContrast(const QLineEdit* field) {
+    QImage image(field->size(), QImage::Format_RGB32);
+    const_cast<QLineEdit*>(field)->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    const QRect room = fieldTextRoom(field) & image.rect();
+    if (room.isEmpty()) return std::nullopt;
+    std::map<QRgb, int> counts;
+    for (int y = room.top(); y <= room.bottom(); ++y)
+        for (int x = room.left(); x <= room.right(); ++x) ++counts[image.pixel(x, y)];
+    const QRgb background = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    ShownContrast shown{background, background, 1.0};
+    for (const auto& [colour, n] : counts)
+        if (const double r = contrast(colour, background); r > shown.ratio) shown = {background, colour, r};
+    return shown;
+}
+
 inline std::string describe(const QRectF& r) {
     return QStringLiteral("%1x%2 at %3,%4").arg(r.width(), 0, 'f', 1).arg(r.height(), 0, 'f', 1).arg(r.x(), 0, 'f', 1).arg(r.y(), 0, 'f', 1).toStdString();
 }
 
 } // namespace caption_detail
+
+// Whether the segment from `a` to `b` meets the rectangle `r` (Liang-Barsky:
+// the part of the segment inside each pair of edges, narrowed edge by edge).
+inline bool segmentMeetsRect(QPointF a, QPointF b, const QRectF& r) {
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    double from = 0, to = 1;
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) from = std::max(from, t);
+        else to = std::min(to, t);
+        if (from > to) return false;
+    }
+    return true;
+}
+
+// One line per text a gauge draws (its scale figures and caption) that does
+// not stand whole on the gauge, or comes within a pixel of a line it draws
+// (the frame, the scale line, a tick, a limit zone), as painted at its
+// present size.
+inline std::vector<std::string> gaugeTextProblems(const platform::TMeter* gauge) {
+    using caption_detail::describe;
+    std::vector<std::string> problems;
+    const platform::Drawing drawing = gauge->drawing();
+    for (const platform::DrawnText& t : drawing.texts) {
+        const std::string what = describe(gauge) + ": its figure \"" + t.text.toStdString() + "\" (" + describe(t.need) + ")";
+        if (!QRectF(gauge->rect()).contains(t.need)) problems.push_back(what + " is cut by the gauge's edge");
+        for (const platform::DrawnLine& line : drawing.lines) {
+            const double clear = line.width / 2 + 1;
+            for (int i = 1; i < line.points.size(); ++i)
+                if (segmentMeetsRect(line.points[i - 1], line.points[i], t.need.adjusted(-clear, -clear, clear, clear))) {
+                    problems.push_back(what + " comes within a pixel of the line from " + std::to_string(line.points[i - 1].x()) + "," +
+                                       std::to_string(line.points[i - 1].y()) + " to " + std::to_string(line.points[i].x()) + "," +
+                                       std::to_string(line.points[i].y()));
+                    break;
+                }
+        }
+    }
+    return problems;
+}
 
 // One line per text a picture draws that does not lie whole inside its box
 // (less what the picture's edge or a clip takes), as painted at the
@@ -235,6 +321,29 @@ inline std::vector<std::string> drawnTextProblems(const platform::TImage* pictur
             problems.push_back(describe(picture) + ": its drawn text \"" + t.text.toStdString() + "\" (" +
                                t.font.family().toStdString() + " " + std::to_string(t.font.pixelSize()) + " px) needs " +
                                describe(t.need) + " in " + describe(t.room));
+    return problems;
+}
+
+// One line per control that the design puts inside a frame (a bevel or a
+// panel) but that reaches onto the frame's line or past it at the window's
+// present size level.
+inline std::vector<std::string> frameProblems(platform::TForm* window) {
+    using caption_detail::describe;
+    std::vector<std::string> problems;
+    for (QFrame* frame : window->findChildren<QFrame*>()) {
+        if (frame->window() != window || frame->metaObject() != &QFrame::staticMetaObject || frame->frameShape() == QFrame::NoFrame ||
+            !frame->isVisibleTo(window))
+            continue;
+        const int line = frame->frameWidth();
+        const QRect designInside = window->designGeometry(frame).adjusted(line, line, -line, -line);
+        const QRect inside = frame->geometry().adjusted(line, line, -line, -line);
+        for (QObject* o : frame->parentWidget()->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || w == frame || w->isWindow() || !w->isVisibleTo(window) || !designInside.contains(window->designGeometry(w))) continue;
+            if (!inside.contains(w->geometry()))
+                problems.push_back(describe(w) + ": reaches onto the frame line of " + describe(frame));
+        }
+    }
     return problems;
 }
 
@@ -254,6 +363,10 @@ inline std::vector<std::string> captionProblems(QWidget* window, const std::vect
             const std::vector<std::string> cut = drawnTextProblems(picture);
             problems.insert(problems.end(), cut.begin(), cut.end());
         }
+        if (auto* gauge = qobject_cast<const platform::TMeter*>(control)) {
+            const std::vector<std::string> near = gaugeTextProblems(gauge);
+            problems.insert(problems.end(), near.begin(), near.end());
+        }
         const std::optional<ShownText> shown = shownText(control);
         if (!shown) continue;
         const QWidget* parent = control->parentWidget();
@@ -266,6 +379,19 @@ inline std::vector<std::string> captionProblems(QWidget* window, const std::vect
                                "x" + std::to_string(shown->room.height()));
         if (!parent->rect().contains(control->geometry()))
             problems.push_back(describe(control) + ": reaches past " + describe(parent) + "'s edge");
+        // A field that only shows a value reads as clearly as black on its
+        // background, or as its own colour does where it has one.
+        if (auto* field = qobject_cast<const QLineEdit*>(control); field && (!field->isEnabled() || field->isReadOnly())) {
+            if (const std::optional<ShownContrast> c = shownContrast(field)) {
+                const QRgb own = field->palette().color(QPalette::Active, QPalette::Text).rgb();
+                const double wanted = std::min(4.5, contrast(own, c->background));
+                if (c->ratio < wanted - 0.05)
+                    problems.push_back(describe(control) + ": shows its text in " + QColor(c->text).name().toStdString() +
+                                       " on " + QColor(c->background).name().toStdString() + ", a contrast of " +
+                                       std::to_string(c->ratio).substr(0, 4) + " : 1 (its colour " +
+                                       QColor(own).name().toStdString() + " reaches " + std::to_string(contrast(own, c->background)).substr(0, 4) + ")");
+            }
+        }
         if (const std::optional<QRect> mark = indicatorBox(control)) {
             if (!control->rect().contains(*mark))
                 problems.push_back(describe(control) + ": its mark needs " + std::to_string(mark->width()) + "x" +
@@ -292,6 +418,10 @@ inline std::vector<std::string> captionProblems(QWidget* window, const std::vect
             if (std::find(skip.begin(), skip.end(), sibling) != skip.end()) continue;
             problems.push_back(describe(control) + ": overlapped by " + describe(sibling));
         }
+    }
+    if (auto* form = qobject_cast<platform::TForm*>(window)) {
+        const std::vector<std::string> framed = frameProblems(form);
+        problems.insert(problems.end(), framed.begin(), framed.end());
     }
     return problems;
 }

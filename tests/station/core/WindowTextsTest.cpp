@@ -15,6 +15,7 @@
 #include "station/measurement/PlotWindow.h"
 #include "station/sky/LocationWindow.h"
 #include "station/sky/NoisePredictionWindow.h"
+#include "station/sky/ReceiveChainWindow.h"
 #include "station/sky/SkyExplorerWindow.h"
 
 #include <QApplication>
@@ -57,6 +58,11 @@ TEST_F(WindowTexts, EveryTextReadsWholeInEveryWindowAtEverySizeLevel) {
     tickRunningTimers();
     mainWindow->onSkyExplorerClicked(); // places the sky map's names
     tickRunningTimers();
+    // The calculator's read-outs show their results.
+    mainWindow->onRxChainClicked();
+    receiveChainWindow->frequencyEdit->setText(QStringLiteral("1303"));
+    receiveChainWindow->onCalculateClicked();
+    ASSERT_FALSE(receiveChainWindow->noiseFloorEdit->text().isEmpty());
     ASSERT_EQ(mainWindow->utcTimeValueLabel->text(), QStringLiteral("Wed Dec 16 23:59:59 2026\n"));
     // The names of the sky map lie over the map and may overlap each other.
     const std::vector<const QLabel*> names(skyExplorerWindow->NameLabels.begin(), skyExplorerWindow->NameLabels.end());

@@ -276,4 +276,12 @@ TEST_F(MeasurementRun, SavedLoadedBackAndExported) {
     ASSERT_EQ(lines.size(), readings + 2); // header, readings, empty tail
     EXPECT_EQ(lines[0], QByteArray("1 ") + QByteArray::number(readings) + "\r");
     for (int k = 1; k <= readings; ++k) EXPECT_EQ(lines[k], "-3.00\r") << k;
+
+    // The loaded view names its two traces on the left scale; a new live
+    // measurement shows "dB" there again.
+    ASSERT_TRUE(plotWindow->noiseChart->ScaleY(1).Caption().startsWith("Real Time readings ( dB )"));
+    mainWindow->onNoisePlotClicked();
+    EXPECT_EQ(plotWindow->noiseChart->ScaleY(1).Caption(), "dB");
+    plotWindow->onStopClicked();
+    EXPECT_TRUE(threadsEnded());
 }

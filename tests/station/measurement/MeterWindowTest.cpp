@@ -9,6 +9,8 @@
 #include "station/measurement/PlotWindow.h"
 
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <cmath>
 
@@ -114,6 +116,25 @@ TEST_F(MeterWindowTest, SizeLevels) {
         EXPECT_EQ(meterWindow->size(), designScaled(c.shownSteps)) << c.savedLevel << c.presses;
         destroyWindows();
     }
+}
+
+// The scale list's drop-down button grows and shrinks with the list and its
+// text, so that it stays a button beside the text at every level.
+TEST_F(MeterWindowTest, ScaleListButtonFollowsTheSizeLevel) {
+    auto buttonWidth = [] {
+        QStyleOptionComboBox o;
+        o.initFrom(meterWindow->scaleCombo);
+        o.subControls = QStyle::SC_All;
+        return meterWindow->scaleCombo->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxArrow, meterWindow->scaleCombo).width();
+    };
+    create(0);
+    const int designed = buttonWidth();
+    ASSERT_EQ(designed, 14);
+    for (int level = -3; level <= 3; ++level) {
+        meterWindow->applySizeLevel(level);
+        EXPECT_NEAR(buttonWidth(), 14 * std::pow(0.75, level), 0.5) << "level " << level;
+    }
+    destroyWindows();
 }
 
 TEST_F(MeterWindowTest, HideMeterDisablesAnalogMeterOfThePlotWindow) {

@@ -1,6 +1,8 @@
 // The receive-chain calculator's nine formula and diagram pictures, drawn at
 // every size level: no line of a diagram runs through a text, and no formula
 // breaks a line between a function and its argument.
+#include "support/CaptionLayout.h"
+
 #include "platform/gui/PictureForm.h"
 #include "station/sky/BeamWidthPictureWindow.h"
 #include "station/sky/DishGainPictureWindow.h"
@@ -39,26 +41,6 @@ std::vector<std::unique_ptr<platform::TPictureForm>> rxChainPictures() {
     return pictures;
 }
 
-// Whether the segment from `a` to `b` meets the rectangle `r` (Liang-Barsky:
-// the part of the segment inside each pair of edges, narrowed edge by edge).
-bool segmentMeetsRect(QPointF a, QPointF b, const QRectF& r) {
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    double from = 0, to = 1;
-    const double p[] = {-dx, dx, -dy, dy};
-    const double q[] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0) from = std::max(from, t);
-        else to = std::min(to, t);
-        if (from > to) return false;
-    }
-    return true;
-}
-
 std::string describe(const QRectF& r) {
     std::ostringstream s;
     s << r.width() << "x" << r.height() << " at " << r.x() << "," << r.y();
@@ -81,7 +63,7 @@ TEST(RxChainPictures, SegmentMeetsRectFindsCrossingsOnly) {
         {{0, 15}, {15, 0}, false},   // passes the top-left corner outside
         {{30, 15}, {40, 15}, true},  // touches the right edge
     };
-    for (const auto& c : cases) EXPECT_EQ(segmentMeetsRect(c.a, c.b, box), c.meets) << c.a.x() << "," << c.a.y() << " to " << c.b.x() << "," << c.b.y();
+    for (const auto& c : cases) EXPECT_EQ(testsupport::segmentMeetsRect(c.a, c.b, box), c.meets) << c.a.x() << "," << c.a.y() << " to " << c.b.x() << "," << c.b.y();
 }
 
 // A line runs clear of a text when no piece of it, widened by its pen, meets
@@ -99,7 +81,7 @@ TEST(RxChainPictures, NoLineOfADiagramRunsThroughItsTexts) {
                 for (int i = 1; i < line.points.size(); ++i)
                     for (const platform::DrawnText& text : texts) {
                         const double half = line.width / 2;
-                        EXPECT_FALSE(segmentMeetsRect(line.points[i - 1], line.points[i], text.need.adjusted(-half, -half, half, half)))
+                        EXPECT_FALSE(testsupport::segmentMeetsRect(line.points[i - 1], line.points[i], text.need.adjusted(-half, -half, half, half)))
                             << "level " << level << ": the line from " << line.points[i - 1].x() << "," << line.points[i - 1].y() << " to "
                             << line.points[i].x() << "," << line.points[i].y() << " runs through \"" << text.text.toStdString() << "\" ("
                             << describe(text.need) << ")";

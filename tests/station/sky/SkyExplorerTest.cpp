@@ -401,6 +401,56 @@ TEST_F(SkyExplorer, ObjectsArePlacedFromTheirSkyPositions) {
     EXPECT_EQ(skyExplorerWindow->NameLabels[7]->pos(), QPoint(*p.x - 70, p.y - 10));
 }
 
+// Each marker shows whole, in the colours it is drawn with, at both sizes of
+// the map: the Sun a yellow disc, the Moon a light grey one, the sources red
+// rings. Whole: a round marker's edge columns and rows hold fewer of its
+// pixels than its middle ones, the same number on either side.
+TEST_F(SkyExplorer, MarkersShowWholeInTheirColoursAtBothSizes) {
+    createAllWindows();
+    mainWindow->onSkyExplorerClicked();
+    auto& markers = skyExplorerWindow->Markers;
+    for (int level : {0, 1}) {
+        if (level == 1) skyExplorerWindow->onShrinkClicked();
+        ASSERT_EQ(skyExplorerWindow->sizeLevel(), level);
+        for (size_t i = 0; i < markers.size(); ++i) {
+            SCOPED_TRACE("level " + std::to_string(level) + ", marker " + std::to_string(i));
+            const QRect box = markers[i]->geometry();
+            for (QWidget* m : markers) m->setVisible(m == markers[i]);
+            const QImage with = skyExplorerWindow->grab(box).toImage();
+            markers[i]->hide();
+            const QImage without = skyExplorerWindow->grab(box).toImage();
+            std::vector<int> columns(box.width()), rows(box.height());
+            std::vector<QColor> shown;
+            for (int y = 0; y < box.height(); ++y)
+                for (int x = 0; x < box.width(); ++x)
+                    if (with.pixel(x, y) != without.pixel(x, y)) {
+                        ++columns[x];
+                        ++rows[y];
+                        shown.push_back(with.pixelColor(x, y));
+                    }
+            ASSERT_FALSE(shown.empty());
+            for (const std::vector<int>* counts : {&columns, &rows}) {
+                const std::vector<int>& c = *counts;
+                const int middle = c[c.size() / 2];
+                EXPECT_LT(c.front(), middle);
+                EXPECT_LT(c.back(), middle);
+                EXPECT_NEAR(c.front(), c.back(), 1);
+            }
+            auto anyShown = [&](auto test) { return std::any_of(shown.begin(), shown.end(), test); };
+            if (i == 0) {
+                EXPECT_TRUE(anyShown([](const QColor& c) { return c.red() > 240 && c.green() > 200 && c.blue() < 60; })) << "no yellow";
+            } else if (i == 1) {
+                EXPECT_TRUE(anyShown([](const QColor& c) {
+                    return std::abs(c.red() - 225) <= 4 && std::abs(c.green() - 225) <= 4 && std::abs(c.blue() - 225) <= 4;
+                })) << "no Moon grey";
+            } else {
+                EXPECT_TRUE(anyShown([](const QColor& c) { return c.red() > 200 && c.green() < 110 && c.blue() < 110; })) << "no red";
+            }
+        }
+        for (QWidget* m : markers) m->show();
+    }
+}
+
 namespace {
 
 // One line per name, marker or scale figure of the map at its present size
