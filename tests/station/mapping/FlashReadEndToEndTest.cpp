@@ -68,7 +68,11 @@ protected:
         link->Switch(true);
         station::FlashReadView view{[this](const station::flash::FlashReading& r) { taken.push_back(azimuthOf(r.levelDb)); },
                                     {},
-                                    [this](const QString& line) { lines.push_back(line); }};
+                                    [this](const QString& line) {
+                                        // Stores and log lines reach this thread in the reader's order.
+                                        if (!storedBeforeDrop && line.contains(QStringLiteral("DROPPED"))) storedBeforeDrop = taken.size();
+                                        lines.push_back(line);
+                                    }};
         reader = std::make_unique<station::TFlashRead>(
             station::FlashReadInputs{state, std::move(grid), [this] { link->Stop(); }, [this] { link->AskAzimuth(); }},
             view, platform::guardedPost(mailbox));
@@ -90,24 +94,26 @@ protected:
     }
     // A row to `azDeg`, swept with capture raised, as the worker sweeps it:
     // the command goes once the row's first reading is in, and capture is
-    // lowered on arrival once `readings` are in; each wait ends after 1 s
-    // when no reading is under way.
-    void sweepRow(const char* azDeg, size_t readings = 0) {
+    // lowered on arrival once `readings` are in; each wait ends after
+    // `patience` (the worker's 1 s) when no reading is under way, and at a
+    // drop, which ends the row's readings.
+    void sweepRow(const char* azDeg, size_t readings = 0, std::chrono::milliseconds patience = std::chrono::seconds(1)) {
         state.HorizonMapping = 1;
         QTest::qWait(50); // as the worker's row start does before its command
-        waitForReadings(taken.size() + 1);
+        waitForReadings(taken.size() + 1, patience);
         link->Send(rotator::AzimuthCommand(QString::fromLatin1(azDeg)));
         const float end = QString::fromLatin1(azDeg).toFloat();
         ASSERT_TRUE(QTest::qWaitFor([this, end] { return state.RotatorAzimuth == end; }, 10000));
         QTest::qWait(100);
-        waitForReadings(readings);
+        waitForReadings(readings, patience);
         state.HorizonMapping = 0;
     }
-    void waitForReadings(size_t readings) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    void waitForReadings(size_t readings, std::chrono::milliseconds patience) {
+        const auto until = std::chrono::steady_clock::now() + patience;
         QTest::qWaitFor([&] {
-            return state.FlashReadingUnderWay ? false : taken.size() >= readings || std::chrono::steady_clock::now() >= until;
-        }, 10000);
+            if (state.FlashReadingUnderWay) return false;
+            return taken.size() >= readings || storedBeforeDrop || std::chrono::steady_clock::now() >= until;
+        }, static_cast<int>(std::max<long long>(10000, patience.count())));
     }
 
     platform::UiMailbox mailbox;
@@ -125,6 +131,7 @@ protected:
     }
     std::vector<int> taken;
     std::vector<QString> lines;
+    std::optional<size_t> storedBeforeDrop; // readings stored when the first drop was logged
 };
 
 } // namespace
@@ -178,17 +185,18 @@ TEST_F(FlashEndToEnd, ReportsGoingOutLateLoseNoReading) {
     std::vector<double> grid;
     for (int az = 0; az <= 24; ++az) grid.push_back(az);
     startRun(6, 75, QStringLiteral("periodic"), grid, 1.0f, 150);
-    sweepRow("24");
+    // A busy computer may hold the reader back for seconds: each row waits
+    // for its readings rather than for the worker's second.
+    sweepRow("24", grid.size(), std::chrono::seconds(30));
     state.HorizonForward = 0;
     link->Send(rotator::ElevationCommand(QStringLiteral("5")));
     QTest::qWait(200);
-    sweepRow("0");
+    sweepRow("0", 2 * grid.size(), std::chrono::seconds(30));
     // A late report never drops a reading. A computer busy enough to hold
     // the station back while it takes a reading's samples lets the rotator
     // carry them out of the window, and that reading is rightly dropped,
     // taking the row's rest along: the readings before it are checked then.
     static const QRegularExpression leftWindow(QStringLiteral("DROPPED, ROTATOR LEFT THE WINDOW .*target=(\\S+)\\s+samples_at=(\\S+)\\.\\.(\\S+)\\s"));
-    std::optional<size_t> firstDrop;
     for (const QString& line : lines) {
         if (!line.contains(QStringLiteral("DROPPED"))) continue;
         const QRegularExpressionMatch m = leftWindow.match(line);
@@ -197,12 +205,17 @@ TEST_F(FlashEndToEnd, ReportsGoingOutLateLoseNoReading) {
         const double from = m.captured(2).toDouble(), to = m.captured(3).toDouble();
         EXPECT_GT(std::max(std::abs(from - target), std::abs(to - target)), 1.0)
             << "dropped although its samples lay inside the window: " << line.toStdString();
-        if (!firstDrop) firstDrop = taken.size(); // at most this many came before it
     }
     std::vector<double> serpentine = grid;
     serpentine.insert(serpentine.end(), grid.rbegin(), grid.rend());
-    if (!firstDrop) ASSERT_EQ(taken.size(), serpentine.size()) << ::testing::PrintToString(taken);
-    const size_t checked = std::min(taken.size(), serpentine.size());
+    if (!storedBeforeDrop) {
+        std::string log;
+        for (const QString& line : lines) log += line.toStdString() + "\n";
+        ASSERT_EQ(taken.size(), serpentine.size()) << ::testing::PrintToString(taken) << "\n" << log;
+    }
+    // After a drop the stored readings no longer stand one to a grid
+    // azimuth in order: only those stored before it are checked.
+    const size_t checked = std::min(storedBeforeDrop.value_or(taken.size()), serpentine.size());
     for (size_t k = 0; k < checked; ++k) EXPECT_LE(std::abs(taken[k] - serpentine[k]), 1) << "reading " << k + 1;
 }
 

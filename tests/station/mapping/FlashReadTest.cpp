@@ -295,8 +295,8 @@ TEST(FlashRead, OnlyAReportAfterTheBlocksLetsAReadingBeStored) {
     EXPECT_EQ(taken, 0);
     EXPECT_EQ(stored, 0);
     ReportClock reports(state);
-    ASSERT_TRUE(pumpUntil([&] { return stored == 1; }));
-    EXPECT_EQ(taken, 1);
+    // The store is posted before the reading is counted.
+    ASSERT_TRUE(pumpUntil([&] { return stored == 1 && taken == 1; }));
     state.StopFlashRead = 1;
     ASSERT_TRUE(reader->WaitFor(10000));
 }
