@@ -103,6 +103,12 @@ private:
 
 void keepTextColourWhenDisabled(QWidget* box) { new TextColourKeeper(box); }
 
+void setTextColour(QWidget* box, const QColor& colour) {
+    QPalette pal = box->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) pal.setColor(group, QPalette::Text, colour);
+    box->setPalette(pal);
+}
+
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     keepTextColourWhenDisabled(this);
     connect(this, &QLineEdit::textChanged, this, [this](const QString&) {

@@ -78,6 +78,8 @@ void fillCombo(TComboBox* combo, const ChoiceList<T>& choices) {
 // that the value reads clearly; its greyed box tells that it takes none.
 // Every TEdit does so; lists and grids that only show values call it.
 void keepTextColourWhenDisabled(QWidget* box);
+// A box's text in `colour`, enabled or not.
+void setTextColour(QWidget* box, const QColor& colour);
 
 // A text put into the field by code shows from its first character, as the
 // original's edit box does (QLineEdit puts the cursor after the last one and

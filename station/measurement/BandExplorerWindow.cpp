@@ -30,12 +30,6 @@ constexpr int CaptureEndMs = 3000;
 constexpr int MostShownSteps = 4;
 constexpr int ChartFontPx = 15;
 
-void textColour(QWidget* w, const QColor& colour) {
-    QPalette pal = w->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) pal.setColor(group, QPalette::Text, colour);
-    w->setPalette(pal);
-}
-
 // A borderless read-only text in bold italic that lies over the chart.
 void overlay(platform::TEdit* e, const QColor& colour, int fontPx) {
     e->setFrame(false);
@@ -46,7 +40,7 @@ void overlay(platform::TEdit* e, const QColor& colour, int fontPx) {
     f.setItalic(true);
     if (fontPx > 0) f.setPixelSize(fontPx);
     e->setFont(f);
-    textColour(e, colour);
+    platform::setTextColour(e, colour);
 }
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }

@@ -22,14 +22,6 @@ constexpr int LargestShownSteps = -10;
 
 QString readout(float value) { return QString::fromStdString(station::MeterReadout(value)); }
 
-void textColour(platform::TEdit* edit, const QColor& colour) {
-    QPalette pal = edit->palette();
-    pal.setColor(QPalette::Active, QPalette::Text, colour);
-    pal.setColor(QPalette::Inactive, QPalette::Text, colour);
-    pal.setColor(QPalette::Disabled, QPalette::Text, colour);
-    edit->setPalette(pal);
-}
-
 } // namespace
 
 MeterWindow::MeterWindow(QWidget* owner) : platform::TForm(QStringLiteral("MeterWindow"), owner) {
@@ -85,10 +77,10 @@ void MeterWindow::buildControls() {
     smoothedHoldEdit = edit(QString(), 264, 223, 40, 21);
     smoothedHoldUnitLabel = label(QStringLiteral("dB"), 309, 225);
     for (platform::TEdit* e : {realTimeHoldEdit, smoothedHoldEdit, smoothedDeviationEdit, realTimeDeviationEdit}) e->setEnabled(false);
-    textColour(realTimeDeviationEdit, Qt::black);
-    textColour(realTimeHoldEdit, Qt::black);
-    textColour(smoothedDeviationEdit, Qt::red);
-    textColour(smoothedHoldEdit, Qt::red);
+    platform::setTextColour(realTimeDeviationEdit, Qt::black);
+    platform::setTextColour(realTimeHoldEdit, Qt::black);
+    platform::setTextColour(smoothedDeviationEdit, Qt::red);
+    platform::setTextColour(smoothedHoldEdit, Qt::red);
 
     enlargeButton = button(QStringLiteral("+"), 341, 8, 55, 27);
     shrinkButton = button(QStringLiteral("-"), 401, 8, 54, 27);
