@@ -1,5 +1,6 @@
 #include "Chart.h"
 
+#include "Form.h"
 #include "Guard.h"
 #include "platform/core/ChartDataFile.h"
 #include "platform/core/Errors.h"
@@ -358,9 +359,7 @@ void TRChart::setDefaults() {
     backColor_ = 0xF0F0F0;
     suppress_ = false;
     autoRedraw_ = true;
-    QFont f = font();
-    f.setPixelSize(DefaultFontPx);
-    setFont(f);
+    fontPx_ = DefaultFontPx;
     changed();
 }
 
@@ -657,11 +656,23 @@ void TRChart::setRimBottom(int px) {
     rims_[3] = px;
     changed();
 }
-int TRChart::FontSize() const { return font().pixelSize(); }
+int TRChart::FontSize() const { return fontPx_; }
 void TRChart::setFontSize(int px) {
+    fontPx_ = std::max(1, px);
+    changed();
+}
+
+// A size level scales the chart's texts as it scales its window's fonts;
+// a text designed smaller than the floor keeps its size.
+int TRChart::ShownFontPx(int px) const {
+    const int scaled = static_cast<int>(std::lround(px * controlSizeFactor(this)));
+    return std::max({1, scaled, std::min(px, MinShownFontPx)});
+}
+
+QFont TRChart::shownFont(int px) const {
     QFont f = font();
-    f.setPixelSize(std::max(1, px));
-    setFont(f); // the font-change event marks the chart changed
+    f.setPixelSize(ShownFontPx(px));
+    return f;
 }
 void TRChart::setChartColor(int32_t color) {
     chartColor_ = color;
@@ -928,7 +939,7 @@ void TRChart::drawLayer(QPainter& p, int layer, const QRect& area, bool blackWhi
 
     // Texts and marks reach at most an area width beside their point.
     double tpad = area.width() * perPx;
-    QFont base = font();
+    const QFont base = shownFont(fontPx_);
     // A run's time marks repeat a few texts in one size: each is measured
     // once per repaint.
     struct Measured {
@@ -986,8 +997,7 @@ void TRChart::drawLayer(QPainter& p, int layer, const QRect& area, bool blackWhi
         auto key = std::make_pair(size, raw);
         auto it = measured.find(key);
         if (it == measured.end()) {
-            QFont f = base;
-            if (size > 0) f.setPixelSize(size);
+            const QFont f = size > 0 ? shownFont(size) : base;
             QString text = QString::fromLatin1(raw);
             QFontMetricsF fm(f, p.device());
             const double tw = fm.horizontalAdvance(text), th = fm.height();
@@ -1023,6 +1033,7 @@ void TRChart::drawLayer(QPainter& p, int layer, const QRect& area, bool blackWhi
             p.drawStaticText(box.topLeft(), mt.shaped);
         else
             p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text);
+        recordDrawnText(p, text, box, box); // the area's clip is its room
     });
 }
 
@@ -1037,7 +1048,7 @@ TRChart::ShapedText TRChart::shapedText(const QString& text, const QFont& font, 
 // range, ticks, caption or the font change: on screen a live plot repaints
 // many times a second with the same scales.
 const TRChart::ScaleText& TRChart::scaleText(ScaleText& c, const TRChartScale& s, const QPaintDevice* device) {
-    const QFont f = font();
+    const QFont f = shownFont(fontPx_);
     const int dpiX = device->logicalDpiX(), dpiY = device->logicalDpiY();
     if (c.valid && c.low == s.low_ && c.high == s.high_ && c.minTicks == s.minTicks_ && c.decPlaces == s.decPlaces_ &&
         c.dpiX == dpiX && c.dpiY == dpiY && c.caption == s.caption_ && c.font == f)
@@ -1064,7 +1075,7 @@ const TRChart::ScaleText& TRChart::scaleText(ScaleText& c, const TRChartScale& s
 void TRChart::drawScales(QPainter& p, QSize size, const QRect& area, bool blackWhite) {
     const double left = area.left(), top = area.top();
     const double right = left + area.width(), bottom = top + area.height();
-    p.setFont(font());
+    p.setFont(shownFont(fontPx_));
     // On screen the labels are drawn from their kept shaping; the printout
     // (a scaled painter) lays them out anew, where the glyphs come out
     // differently.
@@ -1075,6 +1086,7 @@ void TRChart::drawScales(QPainter& p, QSize size, const QRect& area, bool blackW
             p.drawStaticText(QPointF(x, y), t.shaped);
         else
             p.drawText(QRectF(x, y, t.w + 1, th), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, t.text);
+        recordDrawnText(p, t.text, QRectF(x, y, t.w, th), QRectF(x, y, t.w, th));
     };
 
     for (int n = 0; n < MaxLayers; ++n) {
@@ -1088,8 +1100,10 @@ void TRChart::drawScales(QPainter& p, QSize size, const QRect& area, bool blackW
             p.setPen(colorOf(sy.colorScale_));
             p.drawLine(QPointF(x, top), QPointF(x, bottom));
             double span = sy.high_ != sy.low_ ? sy.high_ - sy.low_ : 1;
+            double highestLabelTop = top;
             for (size_t k = 0; k < st.ticks.size(); ++k) {
                 double y = bottom - (st.ticks[k] - sy.low_) / span * area.height();
+                highestLabelTop = std::min(highestLabelTop, y - th / 2);
                 p.setPen(colorOf(sy.colorScale_));
                 p.drawLine(QPointF(x, y), QPointF(x + dir * TickLength, y));
                 const ShapedText& label = st.labels[k];
@@ -1101,7 +1115,9 @@ void TRChart::drawScales(QPainter& p, QSize size, const QRect& area, bool blackW
                 p.setPen(colorOf(sy.colorLabels_));
                 double w = st.captionText.w;
                 double cx = onRight ? size.width() - 2 - w : 2;
-                draw(st.captionText, cx, top - th - 2, th);
+                // Above the area and above the figure at its top edge.
+                const double captionBottom = std::min(top - 2, highestLabelTop - 1);
+                draw(st.captionText, cx, std::max(0.0, captionBottom - th), th);
             }
         }
         const TRChartScale& sx = scaleX_[n];
@@ -1114,19 +1130,22 @@ void TRChart::drawScales(QPainter& p, QSize size, const QRect& area, bool blackW
             p.setPen(colorOf(sx.colorScale_));
             p.drawLine(QPointF(left, y), QPointF(right, y));
             double span = sx.high_ != sx.low_ ? sx.high_ - sx.low_ : 1;
+            // The figures stand clear of the side scales' figures at the
+            // corners, which are centred on the area's edge.
+            const double gap = std::max<double>(TickLength + 1, th / 2 + 1);
             for (size_t k = 0; k < st.ticks.size(); ++k) {
                 double x = left + (st.ticks[k] - sx.low_) / span * area.width();
                 p.setPen(colorOf(sx.colorScale_));
                 p.drawLine(QPointF(x, y), QPointF(x, y + dir * TickLength));
                 const ShapedText& label = st.labels[k];
-                double ly = onTop ? y - TickLength - 1 - th : y + TickLength + 1;
+                double ly = onTop ? y - gap - th : y + gap;
                 p.setPen(colorOf(sx.colorLabels_));
                 draw(label, x - label.w / 2, ly, th);
             }
             if (!sx.caption_.isEmpty()) {
                 p.setPen(colorOf(sx.colorLabels_));
                 double w = st.captionText.w;
-                double ly = onTop ? y - TickLength - 2 - 2 * th : y + TickLength + 1 + th;
+                double ly = onTop ? y - gap - 1 - 2 * th : y + gap + th;
                 draw(st.captionText, left + area.width() / 2.0 - w / 2, ly, th);
             }
         }
@@ -1144,7 +1163,7 @@ void TRChart::drawCaption(QPainter& p, QSize size, const QRect& area, bool black
     case TCaptionAnchorHoriz::cahRight: ax = size.width(); break;
     }
     ax += captionPosX_;
-    const QFont f = font();
+    const QFont f = shownFont(fontPx_);
     p.setFont(f);
     CaptionText& c = captionText_;
     const int dpiX = p.device()->logicalDpiX(), dpiY = p.device()->logicalDpiY();
@@ -1157,11 +1176,21 @@ void TRChart::drawCaption(QPainter& p, QSize size, const QRect& area, bool black
     if (captionAlign_ == TTextAlign::taLeftJustify) x = ax;
     if (captionAlign_ == TTextAlign::taRightJustify) x = ax - w;
     p.setPen(Qt::black);
+    const QRectF box(x, area.top() + captionPosY_, w, h);
     if (!printing_ && p.deviceTransform().isIdentity())
-        p.drawStaticText(QPointF(x, area.top() + captionPosY_), c.text.shaped);
+        p.drawStaticText(box.topLeft(), c.text.shaped);
     else
-        p.drawText(QRectF(x, area.top() + captionPosY_, w + 1, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-                   caption_);
+        p.drawText(box.adjusted(0, 0, 1, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, caption_);
+    recordDrawnText(p, caption_, box, box);
+}
+
+Drawing TRChart::drawing() const {
+    return recordDrawing([this] {
+        QImage image(size(), QImage::Format_RGB32);
+        QPainter p(&image);
+        // Painting keeps caches only; the chart's data stay as they are.
+        const_cast<TRChart*>(this)->Render(p, size());
+    });
 }
 
 // ---------------------------------------------------------------- printing

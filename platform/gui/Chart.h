@@ -23,6 +23,7 @@
 // Colours are 0x00BBGGRR like the item record. Item texts are stored one byte
 // per character (Latin-1).
 #include "ChartIndex.h"
+#include "Drawing.h"
 
 #include "platform/core/ChartData.h"
 
@@ -188,10 +189,16 @@ public:
     void setRimRight(int px);
     void setRimTop(int px);
     void setRimBottom(int px);
-    // Pixel height of the scale numbers, captions and size-0 texts (the
-    // widget's font, so form size levels scale it).
+    // Pixel height of the scale numbers, captions and size-0 texts at the
+    // designed size. Like a text item's size, it is drawn scaled with the
+    // size level of the chart's window (rims and offsets stay in pixels),
+    // but never below MinShownFontPx, where the figures would no longer read.
     int FontSize() const;
     void setFontSize(int px);
+    static constexpr int MinShownFontPx = 7;
+    // The pixel height a text designed at `px` is drawn at, at the present
+    // size level.
+    int ShownFontPx(int px) const;
     int32_t ChartColor() const { return chartColor_; } // inside the chart area
     void setChartColor(int32_t color);
     int32_t BackColor() const { return backColor_; } // around it
@@ -217,6 +224,9 @@ public:
     // Paints the whole chart as it would appear at `size` (offscreen,
     // printing). blackWhite draws everything black on white.
     void Render(QPainter& painter, QSize size, bool blackWhite = false);
+    // The texts one painting at the present size draws, each with the widget
+    // for its room (a text item: the chart area, which clips it).
+    Drawing drawing() const;
     // Prints the chart on one page: scale factor 1 fills the printable width
     // (or height, whichever is reached first). Throws EInOutError when the
     // printer cannot be opened.
@@ -313,6 +323,7 @@ private:
         ShapedText text;
     };
     void autoRange(int layer, double marginPercent, bool withY);
+    QFont shownFont(int px) const;
 
     TrcChartData data_;
     std::array<chart::LayerIndex, MaxLayers> index_;
@@ -333,6 +344,7 @@ private:
     std::array<int, 4> rims_{};
     int32_t chartColor_ = clWhite;
     int32_t backColor_ = 0xF0F0F0;
+    int fontPx_ = 11; // designed
 
     bool suppress_ = false;
     bool autoRedraw_ = true;

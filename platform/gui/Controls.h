@@ -80,6 +80,10 @@ void fillCombo(TComboBox* combo, const ChoiceList<T>& choices) {
 void keepTextColourWhenDisabled(QWidget* box);
 // A box's text in `colour`, enabled or not.
 void setTextColour(QWidget* box, const QColor& colour);
+// The red of values shown in a light box: pure red reads at only 4 : 1 even
+// on white. This one reads at 8.4 : 1 on a disabled box's #EFEFEF, and the
+// thin strokes of the smallest sizes, drawn part-covered, still at 4.5.
+inline const QColor ReadoutRed(0x90, 0x00, 0x00);
 
 // A text put into the field by code shows from its first character, as the
 // original's edit box does (QLineEdit puts the cursor after the last one and

@@ -70,6 +70,10 @@ Drawing recordDrawing(const std::function<void()>& paint) {
     return drawing;
 }
 
+void recordDrawnText(const QPainter& painter, const QString& text, const QRectF& box, const QRectF& need) {
+    recordText(painter, text, box, need);
+}
+
 void drawPictureText(QPainter& painter, const QRectF& box, int flags, const QString& text) {
     QRectF need;
     painter.drawText(box, flags, text, &need);

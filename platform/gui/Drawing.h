@@ -49,6 +49,10 @@ Drawing recordDrawing(const std::function<void()>& paint);
 void drawPictureText(QPainter& painter, const QRectF& box, int flags, const QString& text);
 // `text` on a baseline starting at `origin`; it has the picture for its box.
 void drawPictureText(QPainter& painter, const QPointF& origin, const QString& text);
+// Reports a text that was drawn by other means (a chart draws its texts from
+// shapings it keeps): `box` the room it was given, `need` what it takes, both
+// in the painter's coordinates. Nothing happens outside recordDrawing().
+void recordDrawnText(const QPainter& painter, const QString& text, const QRectF& box, const QRectF& need);
 // A line through `points` with the painter's pen (a closed polygon for a
 // frame), so that the lines can be checked against the texts.
 void drawPictureLine(QPainter& painter, const QPolygonF& points);

@@ -176,7 +176,7 @@ void ScanWindow::buildControls() {
             cell->setReadOnly(true);
             Cells[static_cast<size_t>(row * 5 + col)] = cell;
         }
-    Cells[12]->setStyleSheet(QStringLiteral("color: red;"));
+    platform::setTextColour(Cells[12], platform::ReadoutRed); // the centre
     for (int i = 0; i < 5; ++i) {
         AzimuthLabels[static_cast<size_t>(i)] = label(QString(), 465 + i * 46, 322, 44, 16);
         ElevationLabels[static_cast<size_t>(i)] = label(QString(), 417, 154 + i * 34, 44, 16);

@@ -118,7 +118,7 @@ void BandExplorerWindow::buildControls() {
     hydrogenLineOverlayEdit = edit(QStringLiteral("Hydrogen line reference frequency \u2248 1420.406 Mhz"), 462, 66, 312, 21);
     overlay(hydrogenLineOverlayEdit, Qt::black, 0);
     redShiftOverlayEdit = edit(QStringLiteral("Red shift : moving away from us"), 392, 85, 188, 21);
-    overlay(redShiftOverlayEdit, Qt::red, 0);
+    overlay(redShiftOverlayEdit, platform::ReadoutRed, 0);
     blueShiftOverlayEdit = edit(QStringLiteral("Blue shift : moving toward us"), 688, 85, 188, 21);
     overlay(blueShiftOverlayEdit, Qt::blue, 0);
 

@@ -79,8 +79,8 @@ void MeterWindow::buildControls() {
     for (platform::TEdit* e : {realTimeHoldEdit, smoothedHoldEdit, smoothedDeviationEdit, realTimeDeviationEdit}) e->setEnabled(false);
     platform::setTextColour(realTimeDeviationEdit, Qt::black);
     platform::setTextColour(realTimeHoldEdit, Qt::black);
-    platform::setTextColour(smoothedDeviationEdit, Qt::red);
-    platform::setTextColour(smoothedHoldEdit, Qt::red);
+    platform::setTextColour(smoothedDeviationEdit, platform::ReadoutRed);
+    platform::setTextColour(smoothedHoldEdit, platform::ReadoutRed);
 
     enlargeButton = button(QStringLiteral("+"), 341, 8, 55, 27);
     shrinkButton = button(QStringLiteral("-"), 401, 8, 54, 27);

@@ -265,6 +265,15 @@ SkyExplorerWindow::~SkyExplorerWindow() {
 
 QPoint SkyExplorerWindow::mapOrigin() const { return largeMapPicture->geometry().topLeft(); }
 
+// Positions are the controls' own, at the present size level; their
+// designed geometry follows so that "+" and "-" scale them with the map.
+void SkyExplorerWindow::placeAtLevel(QWidget* control, int left, int top) {
+    const double f = std::pow(0.75, sizeLevel());
+    const QRect design = designGeometry(control);
+    setDesignGeometry(control, QRect(static_cast<int>(std::lround(left / f)), static_cast<int>(std::lround(top / f)),
+                                     design.width(), design.height()));
+}
+
 // The picture of the size level in use, shown and enabled; the other hidden
 // and disabled. Both keep their picture sizes whatever the level.
 void SkyExplorerWindow::showMapForLevel() {
@@ -399,20 +408,12 @@ void SkyExplorerWindow::onLoadObjectsClicked() {
         {sky::raTextFromSingleDegrees(77.01458f), 26.060556f},
     };
     const bool large = mainWindow->SkyExplorerWindowSizeSteps == 0;
-    // Positions are the controls' own, at the present size level; their
-    // designed geometry follows so that "+" and "-" scale them too.
-    const double f = std::pow(0.75, sizeLevel());
-    auto place = [&](QWidget* w, int left, int top) {
-        const QRect design = designGeometry(w);
-        setDesignGeometry(w, QRect(static_cast<int>(std::lround(left / f)), static_cast<int>(std::lround(top / f)),
-                                   design.width(), design.height()));
-    };
     for (size_t i = 0; i < 10; ++i) {
         SkyToImagePosition(objects[i].ra, objects[i].dec);
         const int x = SkyPixelX, y = SkyPixelY;
         const Placing& pl = Placings[i];
-        place(NameLabels[i], x + (large ? pl.largeDx : pl.smallDx), y + (large ? pl.largeDy : pl.smallDy));
-        place(Markers[i], x, y);
+        placeAtLevel(NameLabels[i], x + (large ? pl.largeDx : pl.smallDx), y + (large ? pl.largeDy : pl.smallDy));
+        placeAtLevel(Markers[i], x, y);
         NameLabels[i]->raise();
         Markers[i]->raise();
     }
@@ -488,7 +489,7 @@ void SkyExplorerWindow::onLargeMapClicked(QPoint p) {
     targetAzimuthEdit->clear();
     targetElevationEdit->clear();
     const QPoint origin = mapOrigin();
-    clickMarkerPicture->move(p.x() - origin.x(), p.y() - origin.y());
+    placeAtLevel(clickMarkerPicture, p.x() - origin.x(), p.y() - origin.y());
     clickMarkerPicture->show();
     clickMarkerPicture->raise();
     targetRightAscensionEdit->clear();

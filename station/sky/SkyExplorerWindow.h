@@ -152,6 +152,7 @@ private:
     void jog(bool azimuth, int step);
     void showMapForLevel();
     QPoint mapOrigin() const;
+    void placeAtLevel(QWidget* control, int left, int top);
     void arrangeMapTexts();
     station::sky::MapSize mapSize_ = station::sky::LargeMap;
     QImage largeMapDrawing_, smallMapDrawing_; // without the scale figures

@@ -2,8 +2,9 @@
 // picture and the printout, for the whole run in view and for the newest
 // 250 points. The expected digests in data/chart_output.sha256 were taken
 // from the chart as it drew and stored every item one by one, before items
-// were kept compact and wide views drawn from per-column envelopes; the same
-// run must still give the same bytes and pixels.
+// were kept compact and wide views drawn from per-column envelopes (the band
+// of the X figures retaken when they moved down); the same run must still
+// give the same bytes and pixels.
 #include "support/DigestFile.h"
 #include "platform/gui/Chart.h"
 #include "platform/core/ChartDataFile.h"

@@ -5,13 +5,15 @@
 // control's own font (the window's at its size level), fits the room the
 // style draws it in; the control stays inside its parent, a check or radio
 // box's mark inside the box, and no sibling control lies over the lines a
-// label shows; a field that only shows a value reads clearly, and a gauge's
-// figures stand clear of its lines; a control designed inside a frame stays
-// inside it. Only what the window shows in its present state
-// counts (controls that take turns in one place are hidden in turn); a test
-// checks each state it cares about. A picture's drawn texts count as well:
-// each must lie inside its box, on the picture. Header only, so that station and viewer
-// window tests can both use it.
+// label shows; a field that only shows a value reads clearly (in its own
+// colour too), and a gauge's figures stand clear of its lines; a control
+// designed inside a frame stays inside it. Only what the window shows in its
+// present state counts (controls that take turns in one place are hidden in
+// turn); a test checks each state it cares about. A picture's drawn texts
+// count as well: each must lie inside its box, on the picture; and so do a
+// chart's: each whole on the chart, readable, clear of the others. Header
+// only, so that station and viewer window tests can both use it.
+#include "platform/gui/Chart.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/Meter.h"
 #include "platform/gui/PictureForm.h"
@@ -308,6 +310,31 @@ inline std::vector<std::string> gaugeTextProblems(const platform::TMeter* gauge)
     return problems;
 }
 
+// One line per text a chart draws (its caption, the scales' figures and
+// captions, its text items) that does not stand whole on the chart, is
+// drawn smaller than the chart's least size, or overlaps another of its
+// texts, as painted at its present size.
+inline std::vector<std::string> chartTextProblems(const platform::TRChart* chart) {
+    using caption_detail::describe;
+    constexpr double slack = 0.01;
+    std::vector<std::string> problems;
+    const std::vector<platform::DrawnText> texts = chart->drawing().texts;
+    auto what = [&](const platform::DrawnText& t) {
+        return describe(chart) + ": its text \"" + t.text.toStdString() + "\" (" + std::to_string(t.font.pixelSize()) +
+               " px, " + describe(t.need) + ")";
+    };
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const platform::DrawnText& t = texts[i];
+        if (!t.room.adjusted(-slack, -slack, slack, slack).contains(t.need))
+            problems.push_back(what(t) + " is cut to " + describe(t.room));
+        if (t.font.pixelSize() < platform::TRChart::MinShownFontPx)
+            problems.push_back(what(t) + " is drawn too small to read");
+        for (size_t j = i + 1; j < texts.size(); ++j)
+            if (t.need.intersects(texts[j].need)) problems.push_back(what(t) + " overlaps " + what(texts[j]));
+    }
+    return problems;
+}
+
 // One line per text a picture draws that does not lie whole inside its box
 // (less what the picture's edge or a clip takes), as painted at the
 // picture's present size.
@@ -367,6 +394,10 @@ inline std::vector<std::string> captionProblems(QWidget* window, const std::vect
             const std::vector<std::string> near = gaugeTextProblems(gauge);
             problems.insert(problems.end(), near.begin(), near.end());
         }
+        if (auto* chart = dynamic_cast<const platform::TRChart*>(control)) {
+            const std::vector<std::string> cut = chartTextProblems(chart);
+            problems.insert(problems.end(), cut.begin(), cut.end());
+        }
         const std::optional<ShownText> shown = shownText(control);
         if (!shown) continue;
         const QWidget* parent = control->parentWidget();
@@ -379,12 +410,14 @@ inline std::vector<std::string> captionProblems(QWidget* window, const std::vect
                                "x" + std::to_string(shown->room.height()));
         if (!parent->rect().contains(control->geometry()))
             problems.push_back(describe(control) + ": reaches past " + describe(parent) + "'s edge");
-        // A field that only shows a value reads as clearly as black on its
-        // background, or as its own colour does where it has one.
+        // A field that only shows a value reads clearly, in its own colour
+        // too: 4.5 : 1, or 3 : 1 for large text (WCAG 2, AA).
         if (auto* field = qobject_cast<const QLineEdit*>(control); field && (!field->isEnabled() || field->isReadOnly())) {
             if (const std::optional<ShownContrast> c = shownContrast(field)) {
                 const QRgb own = field->palette().color(QPalette::Active, QPalette::Text).rgb();
-                const double wanted = std::min(4.5, contrast(own, c->background));
+                const int px = field->font().pixelSize();
+                const bool large = px >= 24 || (field->font().bold() && px >= 19);
+                const double wanted = large ? 3.0 : 4.5;
                 if (c->ratio < wanted - 0.05)
                     problems.push_back(describe(control) + ": shows its text in " + QColor(c->text).name().toStdString() +
                                        " on " + QColor(c->background).name().toStdString() + ", a contrast of " +

@@ -121,3 +121,43 @@ TEST_F(WindowTexts, EveryDrawnTextFitsItsBoxInEveryPictureWindowAtEverySizeLevel
     }
     destroyWindows();
 }
+
+// Red values in light boxes read at 4.5 : 1 as painted, at every level of
+// their windows: the meter's smoothed reading and hold, a scan's centre
+// reading and the band explorer's red-shift note. Black values beside them
+// are the yardstick.
+TEST_F(WindowTexts, RedValuesInLightBoxesReadAtEverySizeLevel) {
+    createAllWindows();
+    meterWindow->ShowDeviations(-12.34f, 3.21f);
+    meterWindow->ShowHolds(-1.5f, 22.25f);
+    for (platform::TEdit* cell : scanWindow->Cells) cell->setText(QStringLiteral("23.45"));
+    bandExplorerWindow->redShiftOverlayEdit->show();
+    struct Box {
+        const char* what;
+        platform::TForm* window;
+        const QLineEdit* field;
+        int largest, smallest;
+    };
+    const Box boxes[] = {
+        {"meter, smoothed", meterWindow, meterWindow->smoothedDeviationEdit, -3, 3},
+        {"meter, smoothed hold", meterWindow, meterWindow->smoothedHoldEdit, -3, 3},
+        {"meter, real time", meterWindow, meterWindow->realTimeDeviationEdit, -3, 3},
+        {"scan, centre", scanWindow, scanWindow->Cells[12], 0, 2},
+        {"band explorer, red shift", bandExplorerWindow, bandExplorerWindow->redShiftOverlayEdit, 0, 1},
+    };
+    for (const Box& box : boxes) {
+        for (int level = box.largest; level <= box.smallest; ++level) {
+            SCOPED_TRACE(std::string(box.what) + ", level " + std::to_string(level));
+            box.window->applySizeLevel(level);
+            const auto shown = testsupport::caption_detail::shownContrast(box.field);
+            ASSERT_TRUE(shown);
+            EXPECT_GE(shown->ratio, 4.5) << QColor(shown->text).name().toStdString() << " on "
+                                         << QColor(shown->background).name().toStdString();
+            // Still red: red well above green and blue.
+            const QColor own = box.field->palette().color(QPalette::Text);
+            if (own != Qt::black) EXPECT_GT(own.red(), 2 * std::max(own.green(), own.blue()) + 100);
+        }
+        box.window->applySizeLevel(0);
+    }
+    destroyWindows();
+}

@@ -7,12 +7,16 @@
 #include "platform/gui/Controls.h"
 #include "station/core/MainWindow.h"
 #include "station/mapping/ScanWindow.h"
+#include "station/measurement/MeasurementFiles.h"
 #include "station/measurement/MeterWindow.h"
 #include "station/measurement/PlotWindow.h"
 #include "station/measurement/ToneWindow.h"
+#include "support/CaptionLayout.h"
 #include "support/FileSizeLimit.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QTimeZone>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
@@ -20,6 +24,8 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+
+#include <gmock/gmock.h>
 
 using testsupport::StationFixture;
 
@@ -168,6 +174,62 @@ TEST_F(PlotWindowTest, SizeLevelsAndPresets) {
     plotWindow->onEnlargeClicked();
     EXPECT_EQ(mainWindow->PlotWindowSizeSteps, 2);
     EXPECT_GT(plotWindow->width(), before.width());
+}
+
+// Every text of the chart stands whole and clear of the others at every
+// level and size preset the window offers: a live run's caption, "dB", scale
+// figures and time marks, and a loaded measurement's long Y caption.
+TEST_F(PlotWindowTest, ChartTextsReadWholeAtEverySizeLevelAndPreset) {
+    useFixedClock(QDateTime(QDate(2026, 12, 16), QTime(23, 58, 0), QTimeZone::utc()), QTimeZone::utc());
+    // The widest caption a run writes: a 10 GHz converter, the highest gain.
+    station::MeasurementSettings settings{"10000", 1420000000, 99, 3200000};
+    const QString caption = station::MeasurementChartCaption(settings);
+    ASSERT_EQ(caption, "SARVEN HOLT  Freq=11420Mhz,  gain=49.5dB, MSPS=3.2");
+    struct Preset {
+        const char* name;
+        void (PlotWindow::*press)();
+    };
+    const Preset presets[] = {{"Default", &PlotWindow::onDefaultSizeClicked},
+                              {"Medium", &PlotWindow::onMediumSizeClicked},
+                              {"Big", &PlotWindow::onBigSizeClicked}};
+    auto checkEveryLevel = [&] {
+        for (int level = 0; level <= 2; ++level) {
+            if (level > 0) plotWindow->onShrinkClicked();
+            ASSERT_EQ(plotWindow->sizeLevel(), level);
+            for (const Preset& preset : presets) {
+                SCOPED_TRACE("level " + std::to_string(level) + ", " + preset.name);
+                (plotWindow->*preset.press)();
+                EXPECT_THAT(testsupport::chartTextProblems(plotWindow->noiseChart), ::testing::IsEmpty());
+            }
+        }
+        plotWindow->onEnlargeClicked();
+        plotWindow->onEnlargeClicked();
+        ASSERT_EQ(plotWindow->sizeLevel(), 0);
+    };
+
+    plotWindow->SetDefaultPlotSize();
+    plotWindow->PrepareMeasurementChart(caption);
+    // A mark every ten minutes, 100 readings apart.
+    mainWindow->TimeStampMinutes = 10;
+    mainWindow->TimeStampCount = 0;
+    for (int mark = 0; mark < 5; ++mark) {
+        mainWindow->ElapsedMin = 10 * mark;
+        mainWindow->ChartPointCount = 50 + 100 * mark;
+        plotWindow->DrawPlotTimeMarker();
+    }
+    ASSERT_EQ(itemsOnLayer(3), 10);
+    {
+        SCOPED_TRACE("live run");
+        checkEveryLevel();
+    }
+
+    platform::TrcChartData data = plotWindow->noiseChart->Data();
+    plotWindow->ShowLoadedMeasurement(std::move(data), QString::fromStdString(station::buildCaptionLine(settings)));
+    ASSERT_EQ(plotWindow->noiseChart->ScaleY(1).Caption().size(), 90);
+    {
+        SCOPED_TRACE("loaded measurement");
+        checkEveryLevel();
+    }
 }
 
 TEST_F(PlotWindowTest, HoldModesMarkTheirButtonsAndTheMeter) {

@@ -28,6 +28,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cmath>
 
 #include <gmock/gmock.h>
 
@@ -389,6 +390,35 @@ TEST_F(SkyExplorer, EveryCaptionReadsWholeAtEverySizeLevel) {
         destroyWindows();
         pstRotator.reset();
     }
+}
+
+// The click marker stands on the clicked sky point at either size, as the
+// object markers do: the small map is 810 x 405 of the large map's 1081 x 541.
+TEST_F(SkyExplorer, TheClickMarkerStaysOnTheClickedSkyPointAtBothSizes) {
+    createAllWindows();
+    mainWindow->onSkyExplorerClicked();
+    auto expectAt = [](QPointF mapPixel) {
+        const QPoint at = skyExplorerWindow->clickMarkerPicture->pos();
+        EXPECT_LE(std::abs(at.x() - mapPixel.x()), 1.0) << at.x() << "," << at.y();
+        EXPECT_LE(std::abs(at.y() - mapPixel.y()), 1.0) << at.x() << "," << at.y();
+        EXPECT_FALSE(skyExplorerWindow->clickMarkerPicture->isHidden());
+    };
+    const QPointF largeToSmall(810.0 / 1081, 405.0 / 541);
+    // Clicked on the large map: the marker's corner is the click less the
+    // map's corner (8, 4).
+    skyExplorerWindow->onLargeMapClicked(QPoint(300, 380));
+    expectAt({292, 376});
+    skyExplorerWindow->onShrinkClicked();
+    expectAt({292 * largeToSmall.x(), 376 * largeToSmall.y()});
+    skyExplorerWindow->onEnlargeClicked();
+    expectAt({292, 376});
+    // Clicked on the small map, then shown on the large one.
+    skyExplorerWindow->onShrinkClicked();
+    const QPoint origin = skyExplorerWindow->smallMapPicture->pos();
+    skyExplorerWindow->onLargeMapClicked(origin + QPoint(600, 100));
+    expectAt({600, 100});
+    skyExplorerWindow->onEnlargeClicked();
+    expectAt({600 / largeToSmall.x(), 100 / largeToSmall.y()});
 }
 
 TEST_F(SkyExplorer, ObjectsArePlacedFromTheirSkyPositions) {
