@@ -598,7 +598,12 @@ protected:
         const auto& map = noiseHorizonWindow->Map;
         const int n = map.sampleCount();
         EXPECT_EQ(n, (10 / stepDeg + 1) * (10 / stepDeg + 1));
-        EXPECT_TRUE(messages().empty()) << messages()[0].toStdString();
+        const auto logText = [] {
+            std::string text;
+            for (const QString& line : mappingLoggerWindow->Lines()) text += line.toStdString() + "\n";
+            return text;
+        };
+        EXPECT_TRUE(messages().empty()) << messages()[0].toStdString() << "\n" << logText();
         EXPECT_EQ(noiseHorizonWindow->phaseEdit->text(), "Finished mapping PRESS STOP");
         EXPECT_EQ(map.taken(), n);
         noiseHorizonWindow->onCloseClicked();
