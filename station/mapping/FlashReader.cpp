@@ -32,11 +32,14 @@ void FlashReader::start() {
     eventCount_ = skippedCount_ = okRun_ = 0;
     pausedSinceCheck_ = true;
     timeoutSinceMs_ = lastTickMs_;
+    lastLookMs_ = lastTickMs_;
+    missExplained_.reset();
 }
 
 bool FlashReader::pass() {
     // A pass that drops a reading takes no new one: the worker, waiting at a
     // row's end for the readings under way, sees none until the next pass.
+    const uint64_t passStartMs = host_.nowMs();
     const bool kept = settle();
     updateTarget();
     if (!kept) {
@@ -67,10 +70,12 @@ bool FlashReader::pass() {
         updateTarget();
         if (index_ == 0) index_ = 1;
 
+        checkPassedUnseen(passStartMs);
         checkTimeout();
     } else {
         pausedSinceCheck_ = true;
     }
+    lastLookMs_ = passStartMs;
     if (host_.stopRequested()) {
         // Readings still waiting for their report are not stored: the map
         // has ended.
@@ -139,6 +144,7 @@ bool FlashReader::settle() {
             // fill its place, so they go too.
             const Pending& p = pending_.front();
             index_ = p.index;
+            missExplained_ = std::make_pair(p.index, p.direction);
             (p.direction == Direction::Up ? lastUpIndex_ : lastDownIndex_) = p.lastIndexBefore;
             pending_.clear();
             kept = false;
@@ -255,6 +261,29 @@ void FlashReader::logEvent(int32_t index, Direction direction) {
     lastIndex_ = index;
     lastDirection_ = direction;
     lastTickMs_ = t;
+}
+
+// The rotator lies beyond the grid azimuth's window in the direction it
+// turns: its reading can no longer be taken on this row. The reader looks
+// every few milliseconds, so a long gap since its last look means the
+// computer held it back; a short one, that the reports came too seldom.
+void FlashReader::checkPassedUnseen(uint64_t passStartMs) {
+    if (index_ < 1 || static_cast<size_t>(index_) > grid_.size()) return;
+    const Direction direction = host_.forward() ? Direction::Up : Direction::Down;
+    if (missExplained_ == std::make_pair(index_, direction)) return;
+    const float window = std::trunc(host_.accuracyDeg());
+    const auto target = static_cast<float>(grid_[static_cast<size_t>(index_) - 1]);
+    const float rotator = host_.rotatorAzimuthDeg();
+    const float past = direction == Direction::Up ? rotator - target : target - rotator;
+    if (past <= window + EdgeToleranceDeg) return;
+    missExplained_ = std::make_pair(index_, direction);
+    write(QStringLiteral("WARNING - GRID AZIMUTH PASSED UNSEEN  index=%1  target=%2  reported=%3  "
+                         "since_last_look_ms=%4  %5")
+              .arg(index_)
+              .arg(static_cast<double>(target))
+              .arg(static_cast<double>(rotator))
+              .arg(passStartMs - lastLookMs_)
+              .arg(directionText(direction)));
 }
 
 uint64_t FlashReader::timeoutMs() const {

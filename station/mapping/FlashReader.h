@@ -3,8 +3,9 @@
 // sweeps a row (HorizonMapping 1, HorizonForward the direction), it takes a
 // short reading each time the turning antenna comes within the capture
 // window of the next grid azimuth, and logs every capture event (first
-// reading, direction change, every tenth regular capture, skipped index) and
-// a warning when no reading comes within an adaptive time-out.
+// reading, direction change, every tenth regular capture, skipped index), a
+// grid azimuth the rotator turned past unseen, and a warning when no reading
+// comes within an adaptive time-out.
 //
 // The reader is a plain state machine behind FlashReaderHost; tests drive it
 // in virtual time, and TFlashRead (FlashRead.h) runs it on a worker thread
@@ -43,6 +44,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace station::flash {
@@ -163,6 +165,9 @@ private:
     struct Pending;
     Verdict judge(Pending& p);
     void logEvent(int32_t index, Direction direction);
+    // Logs, once, a grid azimuth the rotator has turned past without a
+    // reading, and how long before the reader had last looked.
+    void checkPassedUnseen(uint64_t passStartMs);
     void checkTimeout();
     void write(const QString& text) { host_.log(text); }
 
@@ -196,6 +201,10 @@ private:
     };
     std::vector<Pending> pending_;
     uint64_t timeoutSinceMs_ = 0;
+    // The start of the pass before this one, and the grid azimuth (index,
+    // direction) whose miss the log already explains.
+    uint64_t lastLookMs_ = 0;
+    std::optional<std::pair<int32_t, Direction>> missExplained_;
 };
 
 // "UP" or "DOWN".

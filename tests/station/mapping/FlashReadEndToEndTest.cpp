@@ -13,11 +13,14 @@
 #include "station/mapping/FlashRead.h"
 #include "station/sky/RotatorLink.h"
 #include "station/sky/RotatorProtocol.h"
+#include "support/FlashMisses.h"
 
 #include <QRegularExpression>
 #include <QtTest/QTest>
 
 #include <algorithm>
+
+#include <gmock/gmock.h>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -27,6 +30,10 @@
 #include <vector>
 
 using testsupport::StationFixture;
+
+// Longer than a pass and its capture take on a quiet computer (a fresh block
+// comes every 15 ms here).
+constexpr double HeldBackMs = 50;
 namespace rotator = station::rotator;
 
 namespace {
@@ -70,7 +77,9 @@ protected:
                                     {},
                                     [this](const QString& line) {
                                         // Stores and log lines reach this thread in the reader's order.
-                                        if (!storedBeforeDrop && line.contains(QStringLiteral("DROPPED"))) storedBeforeDrop = taken.size();
+                                        if (!storedBeforeDrop && (line.contains(QStringLiteral("DROPPED")) ||
+                                                                  line.contains(QStringLiteral("PASSED UNSEEN"))))
+                                            storedBeforeDrop = taken.size();
                                         lines.push_back(line);
                                     }};
         reader = std::make_unique<station::TFlashRead>(
@@ -194,18 +203,11 @@ TEST_F(FlashEndToEnd, ReportsGoingOutLateLoseNoReading) {
     sweepRow("0", 2 * grid.size(), std::chrono::seconds(30));
     // A late report never drops a reading. A computer busy enough to hold
     // the station back while it takes a reading's samples lets the rotator
-    // carry them out of the window, and that reading is rightly dropped,
-    // taking the row's rest along: the readings before it are checked then.
-    static const QRegularExpression leftWindow(QStringLiteral("DROPPED, ROTATOR LEFT THE WINDOW .*target=(\\S+)\\s+samples_at=(\\S+)\\.\\.(\\S+)\\s"));
-    for (const QString& line : lines) {
-        if (!line.contains(QStringLiteral("DROPPED"))) continue;
-        const QRegularExpressionMatch m = leftWindow.match(line);
-        ASSERT_TRUE(m.hasMatch()) << line.toStdString();
-        const double target = m.captured(1).toDouble();
-        const double from = m.captured(2).toDouble(), to = m.captured(3).toDouble();
-        EXPECT_GT(std::max(std::abs(from - target), std::abs(to - target)), 1.0)
-            << "dropped although its samples lay inside the window: " << line.toStdString();
-    }
+    // carry them out of the window, and that reading is rightly dropped; one
+    // that holds the reader back while the rotator crosses a window lets it
+    // pass unseen. Either takes the row's rest along: the readings before
+    // it are checked then.
+    EXPECT_THAT(testsupport::flashMisses(lines, 1.0, HeldBackMs).faults, ::testing::IsEmpty());
     std::vector<double> serpentine = grid;
     serpentine.insert(serpentine.end(), grid.rbegin(), grid.rend());
     if (!storedBeforeDrop) {

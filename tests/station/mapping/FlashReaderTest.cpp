@@ -616,7 +616,7 @@ TEST(FlashReader, AdaptiveTimeout) {
 
 TEST(FlashReader, NoReadingWarnsOncePerTimeout) {
     FakeHost h;
-    h.rotator = 100; // far from the grid
+    h.rotator = -100; // far before the grid
     FlashReader r(h, grid(0, 20, 5));
     r.start();
     h.isMapping = true;
@@ -639,7 +639,7 @@ TEST(FlashReader, NoReadingWarnsOncePerTimeout) {
 
 TEST(FlashReader, TimeoutCountsOnlyWhileCaptureIsAllowed) {
     FakeHost h;
-    h.rotator = 100;
+    h.rotator = -100;
     FlashReader r(h, grid(0, 20, 5));
     r.start();
     // The worker's reset and set-up: a minute without capture.
@@ -716,4 +716,45 @@ TEST(FlashReader, SparseReportsMissGridAzimuthsAndWarn) {
     r.run();
     EXPECT_LT(h.stored.size(), 50u);
     EXPECT_TRUE(h.logged("WARNING - NO FLASH READING  elapsed_ms="));
+    // The log says which grid azimuth was passed, and that the reader had
+    // looked a pass before: the reports were too seldom.
+    EXPECT_TRUE(h.logged("WARNING - GRID AZIMUTH PASSED UNSEEN  index=2  target=5  reported=7.5  since_last_look_ms=2  UP"))
+        << ::testing::PrintToString(h.lines);
+}
+
+// A computer that holds the reader back while the rotator crosses a grid
+// azimuth's window: the log names the azimuth passed, once, with how long
+// the reader had not looked; a drop already logged is not named again.
+TEST(FlashReader, AGridAzimuthPassedUnseenIsLoggedOnceWithTheTimeSinceTheLastLook) {
+    FakeHost h;
+    FlashReader r(h, grid(0, 20, 5));
+    r.start();
+    h.isMapping = true;
+    r.pass(); // index 0 becomes 1
+    r.pass(); // reading at 0
+    ASSERT_EQ(h.stored.size(), 1u);
+    h.now += 2;
+    h.rotator = 3.9f; // still short of 5's window
+    r.pass();
+    h.now += 600; // held back while the rotator crosses 4..6
+    h.rotator = 6.2f;
+    r.pass();
+    h.now += 2;
+    r.pass();
+    EXPECT_EQ(h.lines, (std::vector<std::string>{
+                           "FIRST READING  index=1  UP",
+                           "WARNING - GRID AZIMUTH PASSED UNSEEN  index=2  target=5  reported=6.2  since_last_look_ms=600  UP"}));
+    // Within the window's whole degrees of a grid azimuth it is taken, not
+    // passed.
+    FakeHost still;
+    FlashReader r2(still, grid(0, 20, 5));
+    r2.start();
+    still.isMapping = true;
+    still.accuracy = 2.5f;
+    for (float az : {0.0f, 0.0f, 6.9f, 7.0f}) {
+        still.rotator = az;
+        r2.pass();
+    }
+    EXPECT_EQ(still.stored.size(), 2u);
+    EXPECT_FALSE(still.logged("WARNING - GRID AZIMUTH PASSED UNSEEN")) << ::testing::PrintToString(still.lines);
 }

@@ -13,6 +13,7 @@
 #include "station/mapping/GoClickerWindow.h"
 #include "station/mapping/HorizonRun.h"
 #include "station/mapping/MappingLoggerWindow.h"
+#include "support/FlashMisses.h"
 #include "station/mapping/NoiseHorizonWindow.h"
 #include "station/sky/SkyExplorerWindow.h"
 
@@ -24,6 +25,8 @@
 #include <QtTest/QTest>
 
 #include <algorithm>
+
+#include <gmock/gmock.h>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -598,14 +601,23 @@ protected:
         const auto& map = noiseHorizonWindow->Map;
         const int n = map.sampleCount();
         EXPECT_EQ(n, (10 / stepDeg + 1) * (10 / stepDeg + 1));
-        const auto logText = [] {
-            std::string text;
-            for (const QString& line : mappingLoggerWindow->Lines()) text += line.toStdString() + "\n";
-            return text;
-        };
-        EXPECT_TRUE(messages().empty()) << messages()[0].toStdString() << "\n" << logText();
-        EXPECT_EQ(noiseHorizonWindow->phaseEdit->text(), "Finished mapping PRESS STOP");
-        EXPECT_EQ(map.taken(), n);
+        const QStringList log = mappingLoggerWindow->Lines();
+        const std::string logText = log.join(QLatin1Char('\n')).toStdString();
+        // A computer too busy to keep up (sanitizers beside other tests)
+        // may drop a reading or let a grid azimuth pass unseen, which ends
+        // the map with the sampling error; each miss must be one that load
+        // explains. 50 ms on the reader's clock, which runs at the worker's
+        // pace.
+        // A drop is tried again at once and usually kept on the next try.
+        const testsupport::FlashMisses misses = testsupport::flashMisses(log, window, 50.0 * noiseHorizonWindow->WorkerTimeScale);
+        EXPECT_THAT(misses.faults, ::testing::IsEmpty()) << logText;
+        if (messages().empty()) {
+            EXPECT_EQ(noiseHorizonWindow->phaseEdit->text(), "Finished mapping PRESS STOP");
+            EXPECT_EQ(map.taken(), n);
+        } else {
+            EXPECT_EQ(messages()[0], station::horizon::SamplingErrorText);
+            EXPECT_GT(misses.explained, 0) << "the map ended without a miss that load explains\n" << logText;
+        }
         noiseHorizonWindow->onCloseClicked();
         const std::vector<BlockMade> blocks = [&] {
             std::lock_guard lock(made->mutex);

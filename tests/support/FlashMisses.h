@@ -1,0 +1,50 @@
+#pragma once
+// Why an on-the-fly map lacks readings, as the reader's log lines say: a
+// reading dropped because the rotator left its window while the samples
+// were taken, or a grid azimuth the rotator passed while the reader did not
+// look. Both are what a computer too busy to keep up causes, and are right;
+// a drop of samples that lay inside the window, any other drop, or a grid
+// azimuth passed although the reader had looked just before, is a fault.
+#include <QRegularExpression>
+#include <QString>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct FlashMisses {
+    int explained = 0;               // drops and passes that load explains
+    std::vector<std::string> faults; // the lines no load explains, and why
+};
+
+// `windowDeg`: the capture window's half width (the accuracy); `heldBackMs`:
+// the least time without a look, on the reader's clock, that explains a grid
+// azimuth passed unseen (a quiet computer looks every few milliseconds).
+template <typename Lines>
+FlashMisses flashMisses(const Lines& lines, double windowDeg, double heldBackMs) {
+    static const QRegularExpression leftWindow(
+        QStringLiteral("DROPPED, ROTATOR LEFT THE WINDOW .*target=(\\S+)\\s+samples_at=(\\S+)\\.\\.(\\S+)\\s"));
+    static const QRegularExpression passed(QStringLiteral("GRID AZIMUTH PASSED UNSEEN .*since_last_look_ms=(\\d+)"));
+    FlashMisses out;
+    for (const QString& line : lines) {
+        if (line.contains(QStringLiteral("DROPPED"))) {
+            const QRegularExpressionMatch m = leftWindow.match(line);
+            if (!m.hasMatch()) {
+                out.faults.push_back("dropped for another reason: " + line.toStdString());
+                continue;
+            }
+            const double target = m.captured(1).toDouble();
+            const double from = m.captured(2).toDouble(), to = m.captured(3).toDouble();
+            if (std::max(std::abs(from - target), std::abs(to - target)) > windowDeg) ++out.explained;
+            else out.faults.push_back("dropped although its samples lay inside the window: " + line.toStdString());
+        } else if (const QRegularExpressionMatch m = passed.match(line); m.hasMatch()) {
+            if (m.captured(1).toDouble() >= heldBackMs) ++out.explained;
+            else out.faults.push_back("passed unseen although the reader had looked just before: " + line.toStdString());
+        }
+    }
+    return out;
+}
+
+} // namespace testsupport
