@@ -270,6 +270,8 @@ void FlashReader::logEvent(int32_t index, Direction direction) {
 void FlashReader::checkPassedUnseen(uint64_t passStartMs) {
     if (index_ < 1 || static_cast<size_t>(index_) > grid_.size()) return;
     const Direction direction = host_.forward() ? Direction::Up : Direction::Down;
+    // The row's last grid azimuth stays the index once it is taken.
+    if ((direction == Direction::Up ? lastUpIndex_ : lastDownIndex_) == index_) return;
     if (missExplained_ == std::make_pair(index_, direction)) return;
     const float window = std::trunc(host_.accuracyDeg());
     const auto target = static_cast<float>(grid_[static_cast<size_t>(index_) - 1]);

@@ -757,4 +757,17 @@ TEST(FlashReader, AGridAzimuthPassedUnseenIsLoggedOnceWithTheTimeSinceTheLastLoo
     }
     EXPECT_EQ(still.stored.size(), 2u);
     EXPECT_FALSE(still.logged("WARNING - GRID AZIMUTH PASSED UNSEEN")) << ::testing::PrintToString(still.lines);
+    // Nor is the row's last grid azimuth, taken, when the rotator ends the
+    // row a little beyond it (below one degree the window is the azimuth).
+    FakeHost end;
+    FlashReader r3(end, grid(0, 10, 5));
+    r3.start();
+    end.isMapping = true;
+    end.accuracy = 0.1f;
+    for (float az : {0.0f, 0.0f, 5.0f, 10.0f, 10.4f, 10.4f}) {
+        end.rotator = az;
+        r3.pass();
+    }
+    EXPECT_EQ(end.stored.size(), 3u);
+    EXPECT_FALSE(end.logged("WARNING - GRID AZIMUTH PASSED UNSEEN")) << ::testing::PrintToString(end.lines);
 }
