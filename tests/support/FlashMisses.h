@@ -37,7 +37,9 @@ FlashMisses flashMisses(const Lines& lines, double windowDeg, double heldBackMs)
             }
             const double target = m.captured(1).toDouble();
             const double from = m.captured(2).toDouble(), to = m.captured(3).toDouble();
-            if (std::max(std::abs(from - target), std::abs(to - target)) > windowDeg) ++out.explained;
+            // The reader drops beyond the window by more than 0.001; the
+            // log rounds to hundredths.
+            if (std::max(std::abs(from - target), std::abs(to - target)) >= windowDeg - 0.005) ++out.explained;
             else out.faults.push_back("dropped although its samples lay inside the window: " + line.toStdString());
         } else if (const QRegularExpressionMatch m = passed.match(line); m.hasMatch()) {
             if (m.captured(1).toDouble() >= heldBackMs) ++out.explained;
