@@ -664,14 +664,10 @@ void TRChart::setFontSize(int px) {
 
 // A size level scales the chart's texts as it scales its window's fonts;
 // a text designed smaller than the floor keeps its size.
-int TRChart::ShownFontPx(int px) const {
-    const int scaled = static_cast<int>(std::lround(px * controlSizeFactor(this)));
-    return std::max({1, scaled, std::min(px, MinShownFontPx)});
-}
-
 QFont TRChart::shownFont(int px) const {
+    const int scaled = static_cast<int>(std::lround(px * controlSizeFactor(this)));
     QFont f = font();
-    f.setPixelSize(ShownFontPx(px));
+    f.setPixelSize(std::max({1, scaled, std::min(px, MinShownFontPx)}));
     return f;
 }
 void TRChart::setChartColor(int32_t color) {

@@ -196,9 +196,6 @@ public:
     int FontSize() const;
     void setFontSize(int px);
     static constexpr int MinShownFontPx = 7;
-    // The pixel height a text designed at `px` is drawn at, at the present
-    // size level.
-    int ShownFontPx(int px) const;
     int32_t ChartColor() const { return chartColor_; } // inside the chart area
     void setChartColor(int32_t color);
     int32_t BackColor() const { return backColor_; } // around it
@@ -323,6 +320,7 @@ private:
         ShapedText text;
     };
     void autoRange(int layer, double marginPercent, bool withY);
+    // The font of a text designed at `px` pixels, at the present size level.
     QFont shownFont(int px) const;
 
     TrcChartData data_;
@@ -344,7 +342,7 @@ private:
     std::array<int, 4> rims_{};
     int32_t chartColor_ = clWhite;
     int32_t backColor_ = 0xF0F0F0;
-    int fontPx_ = 11; // designed
+    int fontPx_ = 0; // designed; setDefaults sets it
 
     bool suppress_ = false;
     bool autoRedraw_ = true;

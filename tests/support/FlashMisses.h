@@ -14,6 +14,10 @@
 
 namespace testsupport {
 
+// Longer than a pass and its capture take on a quiet computer (real
+// milliseconds): a grid azimuth passed after a gap this long is the load's.
+constexpr double HeldBackMs = 50;
+
 struct FlashMisses {
     int explained = 0;               // drops and passes that load explains
     std::vector<std::string> faults; // the lines no load explains, and why

@@ -15,12 +15,9 @@
 #include "station/sky/RotatorProtocol.h"
 #include "support/FlashMisses.h"
 
-#include <QRegularExpression>
 #include <QtTest/QTest>
 
 #include <algorithm>
-
-#include <gmock/gmock.h>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -29,11 +26,9 @@
 #include <thread>
 #include <vector>
 
-using testsupport::StationFixture;
+#include <gmock/gmock.h>
 
-// Longer than a pass and its capture take on a quiet computer (a fresh block
-// comes every 15 ms here).
-constexpr double HeldBackMs = 50;
+using testsupport::StationFixture;
 namespace rotator = station::rotator;
 
 namespace {
@@ -207,7 +202,7 @@ TEST_F(FlashEndToEnd, ReportsGoingOutLateLoseNoReading) {
     // that holds the reader back while the rotator crosses a window lets it
     // pass unseen. Either takes the row's rest along: the readings before
     // it are checked then.
-    EXPECT_THAT(testsupport::flashMisses(lines, 1.0, HeldBackMs).faults, ::testing::IsEmpty());
+    EXPECT_THAT(testsupport::flashMisses(lines, 1.0, testsupport::HeldBackMs).faults, ::testing::IsEmpty());
     std::vector<double> serpentine = grid;
     serpentine.insert(serpentine.end(), grid.rbegin(), grid.rend());
     if (!storedBeforeDrop) {

@@ -13,9 +13,9 @@
 #include "station/mapping/GoClickerWindow.h"
 #include "station/mapping/HorizonRun.h"
 #include "station/mapping/MappingLoggerWindow.h"
-#include "support/FlashMisses.h"
 #include "station/mapping/NoiseHorizonWindow.h"
 #include "station/sky/SkyExplorerWindow.h"
+#include "support/FlashMisses.h"
 
 #include <QDir>
 #include <QProgressBar>
@@ -25,8 +25,6 @@
 #include <QtTest/QTest>
 
 #include <algorithm>
-
-#include <gmock/gmock.h>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -35,6 +33,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+
+#include <gmock/gmock.h>
 
 using testsupport::StationFixture;
 
@@ -604,12 +604,12 @@ protected:
         const QStringList log = mappingLoggerWindow->Lines();
         const std::string logText = log.join(QLatin1Char('\n')).toStdString();
         // A computer too busy to keep up (sanitizers beside other tests)
-        // may drop a reading or let a grid azimuth pass unseen, which ends
-        // the map with the sampling error; each miss must be one that load
-        // explains. 50 ms on the reader's clock, which runs at the worker's
-        // pace.
-        // A drop is tried again at once and usually kept on the next try.
-        const testsupport::FlashMisses misses = testsupport::flashMisses(log, window, 50.0 * noiseHorizonWindow->WorkerTimeScale);
+        // may drop a reading, which is tried again at once, or let a grid
+        // azimuth pass unseen, which ends the map with the sampling error;
+        // each must be one that load explains. The reader's clock runs at
+        // the worker's pace.
+        const testsupport::FlashMisses misses =
+            testsupport::flashMisses(log, window, testsupport::HeldBackMs * noiseHorizonWindow->WorkerTimeScale);
         EXPECT_THAT(misses.faults, ::testing::IsEmpty()) << logText;
         if (messages().empty()) {
             EXPECT_EQ(noiseHorizonWindow->phaseEdit->text(), "Finished mapping PRESS STOP");
