@@ -67,13 +67,20 @@ double MovingAverageDb(const platform::TVector<double>& readings, int64_t pointI
     return sum / count;
 }
 
-void UpdateHolds(HoldValues& h, const HoldMode& mode, float blockMean, float smoothed) {
+void UpdateHolds(HoldValues& h, const HoldMode& mode, float blockMean, std::optional<float> smoothedDb) {
     if (mode.reset) {
         h.RealTimeReference = blockMean;
-        h.SmoothedReference = smoothed;
         h.RealTimeChange = h.RealTimeDeviation = h.RealTimeExtreme = 0;
         h.SmoothedChange = h.SmoothedDeviation = h.SmoothedExtreme = 0;
+        h.SmoothedReferencePending = true;
     }
+    if (h.SmoothedReferencePending && smoothedDb) {
+        h.SmoothedReference = *smoothedDb;
+        h.SmoothedReferencePending = false;
+    }
+    // The smoothed side follows only a smoothed reading of its own reference.
+    const bool smoothedOn = smoothedDb && !h.SmoothedReferencePending;
+    const float smoothed = smoothedDb.value_or(0.0f);
     if (mode.minHold && mode.on) {
         h.RealTimeChange = std::fabs(blockMean - h.RealTimeReference);
         if (blockMean < h.RealTimeReference) {
@@ -81,10 +88,12 @@ void UpdateHolds(HoldValues& h, const HoldMode& mode, float blockMean, float smo
                 h.RealTimeExtreme = h.RealTimeChange;
                 h.RealTimeHold = -h.RealTimeExtreme;
             }
-            h.SmoothedChange = std::fabs(smoothed - h.SmoothedReference);
-            if (h.SmoothedChange > h.SmoothedExtreme) {
-                h.SmoothedExtreme = h.SmoothedChange;
-                h.SmoothedHold = -h.SmoothedExtreme;
+            if (smoothedOn) {
+                h.SmoothedChange = std::fabs(smoothed - h.SmoothedReference);
+                if (h.SmoothedChange > h.SmoothedExtreme) {
+                    h.SmoothedExtreme = h.SmoothedChange;
+                    h.SmoothedHold = -h.SmoothedExtreme;
+                }
             }
         }
     }
@@ -94,15 +103,17 @@ void UpdateHolds(HoldValues& h, const HoldMode& mode, float blockMean, float smo
             h.RealTimeExtreme = h.RealTimeChange;
             h.RealTimeHold = h.RealTimeExtreme;
         }
-        h.SmoothedChange = smoothed - h.SmoothedReference;
-        if (h.SmoothedChange > h.SmoothedExtreme) {
-            h.SmoothedExtreme = h.SmoothedChange;
-            h.SmoothedHold = h.SmoothedExtreme;
+        if (smoothedOn) {
+            h.SmoothedChange = smoothed - h.SmoothedReference;
+            if (h.SmoothedChange > h.SmoothedExtreme) {
+                h.SmoothedExtreme = h.SmoothedChange;
+                h.SmoothedHold = h.SmoothedExtreme;
+            }
         }
     }
     if (mode.on) {
         h.RealTimeDeviation = blockMean - h.RealTimeReference;
-        h.SmoothedDeviation = smoothed - h.SmoothedReference;
+        if (smoothedOn) h.SmoothedDeviation = smoothed - h.SmoothedReference;
     }
 }
 

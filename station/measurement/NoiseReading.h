@@ -7,6 +7,7 @@
 #include "platform/core/Vector.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace station {
 
@@ -54,6 +55,11 @@ struct HoldValues {
           RealTimeDeviation = 0;
     float SmoothedReference = 0, SmoothedChange = 0, SmoothedExtreme = 0, SmoothedHold = 0,
           SmoothedDeviation = 0;
+    // A reset came before this run's first moving average: the smoothed
+    // reference is the first one formed.
+    bool SmoothedReferencePending = false;
+
+    bool operator==(const HoldValues&) const = default;
 };
 
 struct HoldMode {
@@ -63,12 +69,14 @@ struct HoldMode {
     bool on = false;
 };
 
-// One cycle's hold update from the last block mean and the smoothed value S.
-// A reset takes both as references and clears changes, deviations and
-// extremes (the shown holds stay until a new extreme). Min hold follows only
+// One cycle's hold update from the last block mean and the smoothed value S,
+// none before the run's first moving average. A reset takes both as
+// references and clears changes, deviations and extremes (the shown holds stay
+// until a new extreme); without S the smoothed reference waits for the first
+// one, and the smoothed side stands still until then. Min hold follows only
 // falls below the reference and shows them negative; max hold follows rises;
 // comparisons are strict.
-void UpdateHolds(HoldValues& holds, const HoldMode& mode, float blockMeanDb, float smoothedDb);
+void UpdateHolds(HoldValues& holds, const HoldMode& mode, float blockMeanDb, std::optional<float> smoothedDb);
 
 // Tick interval in ms from the plot speed: maxSpeed + 5 - position, plus 150
 // when maxSpeed is 150 (time stamps on): 305 - position either way.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <thread>
 
 namespace station {
@@ -164,7 +165,12 @@ void MyPlotThread::Work() {
         }
 
         const HoldMode mode{s.HoldReset.exchange(0) == 1, s.MinHold == 1, s.MaxHold == 1, s.HoldOn == 1};
-        UpdateHolds(holds_, mode, blockMean, static_cast<float>(readingAt(s.MA_array, cycleStartIndex)));
+        // Before this run's first moving average the array holds zeros or an
+        // earlier run's values: no smoothed reading yet.
+        std::optional<float> smoothedNow;
+        if (MovingAverageFormed(cycleStartIndex, s.MovingAverageLength))
+            smoothedNow = static_cast<float>(readingAt(s.MA_array, cycleStartIndex));
+        UpdateHolds(holds_, mode, blockMean, smoothedNow);
 
         ticks_.SetInterval(TickIntervalMs(s.PlotSpeedMax, s.PlotSpeedPosition), options_.clockMs());
         tickIntervalMs_ = ticks_.Interval();

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -170,7 +169,40 @@ TEST(Holds, RulesOfMaxAndMinHold) {
     // Holds off: nothing follows.
     const HoldValues before = h;
     UpdateHolds(h, {false, true, true, false}, 0.0f, 0.0f);
-    EXPECT_EQ(std::memcmp(&before, &h, sizeof h), 0);
+    EXPECT_TRUE(before == h);
+}
+
+// A reset before the run's first moving average: the smoothed side waits for
+// it, takes it as its reference and follows from there; the real-time side
+// runs as always.
+TEST(Holds, AResetBeforeTheFirstMovingAverageTakesTheFirstOneAsItsReference) {
+    struct Case {
+        const char* name;
+        HoldMode mode;
+        float hold; // the smoothed hold after the rise or fall
+    };
+    const Case cases[] = {{"max", {false, false, true, true}, 0.5f}, {"min", {false, true, false, true}, -0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float step = c.hold > 0 ? 0.5f : -0.5f;
+        HoldValues h;
+        HoldMode reset = c.mode;
+        reset.reset = true;
+        UpdateHolds(h, reset, 18.6f, std::nullopt);
+        UpdateHolds(h, c.mode, 18.6f + step, std::nullopt);
+        EXPECT_EQ(h.SmoothedDeviation, 0.0f);
+        EXPECT_EQ(h.SmoothedHold, 0.0f);
+        EXPECT_EQ(h.RealTimeDeviation, step); // not held up
+        UpdateHolds(h, c.mode, 18.6f, 18.6f); // the first moving average
+        EXPECT_EQ(h.SmoothedReference, 18.6f);
+        EXPECT_EQ(h.SmoothedDeviation, 0.0f);
+        EXPECT_EQ(h.SmoothedHold, 0.0f);
+        UpdateHolds(h, c.mode, 18.6f + step, 18.6f + step);
+        EXPECT_EQ(h.SmoothedDeviation, step);
+        EXPECT_EQ(h.SmoothedHold, c.hold);
+        UpdateHolds(h, reset, 18.0f, 19.0f); // a later reset takes S at once
+        EXPECT_EQ(h.SmoothedReference, 19.0f);
+    }
 }
 
 TEST(TickInterval, ThreeHundredFiveLessThePosition) {

@@ -57,11 +57,19 @@ public:
         ++waiting;
         status = "Loading";
     }
-    void ShowHolds(float, float, float, float) override { ++holdsShown; }
+    float shownSmoothedHold = 0, shownSmoothedDeviation = 0, meterRealTimeDeviation = 0, meterSmoothedDeviation = 0;
+    void ShowHolds(float, float, float smoothedHold, float smoothedDeviation) override {
+        ++holdsShown;
+        shownSmoothedHold = smoothedHold;
+        shownSmoothedDeviation = smoothedDeviation;
+    }
     void DrawRealTimeSegment(double x0, double y0, double x1, double y1) override { realTime.push_back({x0, y0, x1, y1}); }
     void DrawSmoothedSegment(double x0, double y0, double x1, double y1) override { smoothed.push_back({x0, y0, x1, y1}); }
     void ShowTonePitch(const TonePitch&) override {}
-    void ShowMeterDeviations(float, float) override {}
+    void ShowMeterDeviations(float realTime, float smoothed) override {
+        meterRealTimeDeviation = realTime;
+        meterSmoothedDeviation = smoothed;
+    }
     void ShowCurrentNoiseReading(float db) override { readings.push_back(db); }
     void ShowTimes(double, double, const ElapsedParts&) override {}
     void SetPlotRanges(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
@@ -289,6 +297,32 @@ TEST_F(PlotThreadTest, HoldResetIsTakenAndHoldsShownWithEachPoint) {
     ASSERT_TRUE(pumpUntil([&] { return display.markers == 1; }));
     state.PlotSpeedPosition = 150;
     ASSERT_TRUE(pumpUntil([&] { return thread->TickInterval() == 155; }));
+}
+
+// Max hold pressed in the first seconds of a run at a steady level, with an
+// earlier run's smoothed readings still in the array: the smoothed reference
+// is this run's first moving average, so the smoothed hold and deviation stay
+// near 0, as the real-time ones do.
+TEST_F(PlotThreadTest, AHoldResetBeforeTheFirstMovingAverageTakesItAsTheSmoothedReference) {
+    state.MA_array.Resize(200);
+    for (size_t k = 1; k < 200; ++k) state.MA_array[k] = 30.0; // a previous run's
+    deliver(0, 0); // 45.127 dB
+    start();
+    waitForRun();
+    tick();
+    state.HoldOn = 1;
+    state.MaxHold = 1;
+    state.HoldReset = 1;
+    ASSERT_TRUE(pumpUntil([&] { return state.HoldReset == 0; }));
+    for (int t = 0; t < 90; ++t) tick(); // the first moving average comes at point 82
+    state.StopPlot = 1;
+    ASSERT_TRUE(thread->WaitFor(10000));
+    EXPECT_NEAR(holds.SmoothedReference, 45.127, 0.0005);
+    EXPECT_EQ(display.holdsShown, 90);
+    EXPECT_NEAR(display.shownSmoothedHold, 0.0, 0.0005);
+    EXPECT_NEAR(display.shownSmoothedDeviation, 0.0, 0.0005);
+    EXPECT_NEAR(display.meterSmoothedDeviation, 0.0, 0.0005);
+    EXPECT_NEAR(display.meterRealTimeDeviation, 0.0, 0.0005);
 }
 
 TEST_F(PlotThreadTest, EachNewBlockIsReadAndNothingNewIsNeitherComputedNorHandedOver) {
