@@ -30,6 +30,15 @@ std::optional<PositionReport> PositionHistory::firstAtOrAfter(int64_t us) const 
     return found;
 }
 
+std::vector<PositionReport> PositionHistory::newestFirst() const {
+    std::lock_guard lock(mutex_);
+    const size_t kept = count_ < Kept ? count_ : Kept;
+    std::vector<PositionReport> out;
+    out.reserve(kept);
+    for (size_t k = 1; k <= kept; ++k) out.push_back(ring_[(count_ - k) % Kept]);
+    return out;
+}
+
 std::optional<float> positionAt(int64_t us, const std::optional<PositionReport>& before,
                                 const std::optional<PositionReport>& after) {
     if (!before || !after) return before ? std::optional<float>(before->azimuthDeg) : after ? std::optional<float>(after->azimuthDeg) : std::nullopt;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace station {
 
@@ -23,6 +24,8 @@ public:
     // after it; empty when there is none (or it has been forgotten).
     std::optional<PositionReport> lastAtOrBefore(int64_t us) const;
     std::optional<PositionReport> firstAtOrAfter(int64_t us) const;
+    // Every report kept, the newest first.
+    std::vector<PositionReport> newestFirst() const;
 
 private:
     static constexpr size_t Kept = 256; // 19 s of reports every 75 ms

@@ -54,6 +54,7 @@ public:
     std::optional<PositionReport> azimuthReportAtOrAfter(int64_t us) override {
         return s_.AzimuthReports.firstAtOrAfter(us);
     }
+    std::vector<PositionReport> azimuthReportsNewestFirst() override { return s_.AzimuthReports.newestFirst(); }
     void askAzimuth() override {
         if (r_.inputs_.askAzimuth && !r_.detached_.load()) r_.inputs_.askAzimuth();
     }

@@ -32,14 +32,12 @@ void FlashReader::start() {
     eventCount_ = skippedCount_ = okRun_ = 0;
     pausedSinceCheck_ = true;
     timeoutSinceMs_ = lastTickMs_;
-    lastLookMs_ = lastTickMs_;
     missExplained_.reset();
 }
 
 bool FlashReader::pass() {
     // A pass that drops a reading takes no new one: the worker, waiting at a
     // row's end for the readings under way, sees none until the next pass.
-    const uint64_t passStartMs = host_.nowMs();
     const bool kept = settle();
     updateTarget();
     if (!kept) {
@@ -70,12 +68,11 @@ bool FlashReader::pass() {
         updateTarget();
         if (index_ == 0) index_ = 1;
 
-        checkPassedUnseen(passStartMs);
+        checkPassedUnseen();
         checkTimeout();
     } else {
         pausedSinceCheck_ = true;
     }
-    lastLookMs_ = passStartMs;
     if (host_.stopRequested()) {
         // Readings still waiting for their report are not stored: the map
         // has ended.
@@ -264,28 +261,56 @@ void FlashReader::logEvent(int32_t index, Direction direction) {
 }
 
 // The rotator lies beyond the grid azimuth's window in the direction it
-// turns: its reading can no longer be taken on this row. The reader looks
-// every few milliseconds, so a long gap since its last look means the
-// computer held it back; a short one, that the reports came too seldom.
-void FlashReader::checkPassedUnseen(uint64_t passStartMs) {
+// turns: its reading can no longer be taken on this row. The reports, dated
+// by their arrival, tell why. One inside the window came and was overtaken
+// before the reader found it: the station was held back (busy or suspended),
+// reports and reader alike, and the time that report waited says how long at
+// least. None inside: the reports came too seldom for the rotator's speed,
+// and the two either side of the window show the gap.
+void FlashReader::checkPassedUnseen() {
     if (index_ < 1 || static_cast<size_t>(index_) > grid_.size()) return;
     const Direction direction = host_.forward() ? Direction::Up : Direction::Down;
     // The row's last grid azimuth stays the index once it is taken.
     if ((direction == Direction::Up ? lastUpIndex_ : lastDownIndex_) == index_) return;
     if (missExplained_ == std::make_pair(index_, direction)) return;
-    const float window = std::trunc(host_.accuracyDeg());
+    const float window = std::trunc(host_.accuracyDeg()) + EdgeToleranceDeg;
     const auto target = static_cast<float>(grid_[static_cast<size_t>(index_) - 1]);
+    const auto beyond = [&](float azimuthDeg) {
+        return direction == Direction::Up ? azimuthDeg - target : target - azimuthDeg;
+    };
     const float rotator = host_.rotatorAzimuthDeg();
-    const float past = direction == Direction::Up ? rotator - target : target - rotator;
-    if (past <= window + EdgeToleranceDeg) return;
+    if (beyond(rotator) <= window) return;
     missExplained_ = std::make_pair(index_, direction);
-    write(QStringLiteral("WARNING - GRID AZIMUTH PASSED UNSEEN  index=%1  target=%2  reported=%3  "
-                         "since_last_look_ms=%4  %5")
-              .arg(index_)
-              .arg(static_cast<double>(target))
-              .arg(static_cast<double>(rotator))
-              .arg(passStartMs - lastLookMs_)
-              .arg(directionText(direction)));
+
+    // Back from the newest report: those beyond the window, then those in
+    // it, then the last one short of it.
+    std::optional<station::PositionReport> firstBeyond, firstInside, lastShort;
+    for (const station::PositionReport& r : host_.azimuthReportsNewestFirst()) {
+        const float b = beyond(r.azimuthDeg);
+        if (b > window) {
+            if (firstInside) break; // an earlier pass of the same azimuth
+            firstBeyond = r;
+        } else if (b >= -window) {
+            firstInside = r;
+        } else {
+            lastShort = r;
+            break;
+        }
+    }
+    const QString head = QStringLiteral("WARNING - GRID AZIMUTH PASSED UNSEEN, %1  index=%2  target=%3  reported=%4  ")
+                             .arg(firstInside ? QStringLiteral("STATION HELD BACK") : QStringLiteral("REPORTS TOO SELDOM"))
+                             .arg(index_)
+                             .arg(static_cast<double>(target))
+                             .arg(static_cast<double>(rotator));
+    const auto position = [](const std::optional<station::PositionReport>& r) {
+        return r ? QString::number(static_cast<double>(r->azimuthDeg)) : QStringLiteral("none");
+    };
+    const QString figure =
+        firstInside ? QStringLiteral("in_window=%1  waited_ms=%2")
+                          .arg(position(firstInside))
+                          .arg((host_.reportClockUs() - firstInside->atUs) / 1000)
+                    : QStringLiteral("last_before=%1  first_after=%2").arg(position(lastShort), position(firstBeyond));
+    write(head + figure + QStringLiteral("  ") + directionText(direction));
 }
 
 uint64_t FlashReader::timeoutMs() const {

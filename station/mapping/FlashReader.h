@@ -4,8 +4,8 @@
 // short reading each time the turning antenna comes within the capture
 // window of the next grid azimuth, and logs every capture event (first
 // reading, direction change, every tenth regular capture, skipped index), a
-// grid azimuth the rotator turned past unseen, and a warning when no reading
-// comes within an adaptive time-out.
+// grid azimuth the rotator turned past unseen and why, and a warning when no
+// reading comes within an adaptive time-out.
 //
 // The reader is a plain state machine behind FlashReaderHost; tests drive it
 // in virtual time, and TFlashRead (FlashRead.h) runs it on a worker thread
@@ -108,6 +108,8 @@ public:
     // none (yet).
     virtual std::optional<station::PositionReport> azimuthReportAtOrBefore(int64_t us) = 0;
     virtual std::optional<station::PositionReport> azimuthReportAtOrAfter(int64_t us) = 0;
+    // Every report kept, the newest first.
+    virtual std::vector<station::PositionReport> azimuthReportsNewestFirst() = 0;
     // Now, on the clock that dates the reports and the samples.
     virtual int64_t reportClockUs() = 0;
     // AzimuthQuery through the window's rotator link; its answer comes back
@@ -166,8 +168,8 @@ private:
     Verdict judge(Pending& p);
     void logEvent(int32_t index, Direction direction);
     // Logs, once, a grid azimuth the rotator has turned past without a
-    // reading, and how long before the reader had last looked.
-    void checkPassedUnseen(uint64_t passStartMs);
+    // reading, and why: the station held back, or reports too seldom.
+    void checkPassedUnseen();
     void checkTimeout();
     void write(const QString& text) { host_.log(text); }
 
@@ -201,9 +203,7 @@ private:
     };
     std::vector<Pending> pending_;
     uint64_t timeoutSinceMs_ = 0;
-    // The start of the pass before this one, and the grid azimuth (index,
-    // direction) whose miss the log already explains.
-    uint64_t lastLookMs_ = 0;
+    // The grid azimuth (index, direction) whose miss the log already explains.
     std::optional<std::pair<int32_t, Direction>> missExplained_;
 };
 

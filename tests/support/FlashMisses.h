@@ -1,10 +1,10 @@
 #pragma once
 // Why an on-the-fly map lacks readings, as the reader's log lines say: a
 // reading dropped because the rotator left its window while the samples
-// were taken, or a grid azimuth the rotator passed while the reader did not
-// look. Both are what a computer too busy to keep up causes, and are right;
+// were taken, or a grid azimuth the rotator passed while the station was held
+// back. Both are what a computer too busy to keep up causes, and are right;
 // a drop of samples that lay inside the window, any other drop, or a grid
-// azimuth passed although the reader had looked just before, is a fault.
+// azimuth passed because the reports came too seldom, is a fault.
 #include <QRegularExpression>
 #include <QString>
 
@@ -14,23 +14,16 @@
 
 namespace testsupport {
 
-// Longer than a pass and its capture take on a quiet computer (real
-// milliseconds): a grid azimuth passed after a gap this long is the load's.
-constexpr double HeldBackMs = 50;
-
 struct FlashMisses {
     int explained = 0;               // drops and passes that load explains
     std::vector<std::string> faults; // the lines no load explains, and why
 };
 
-// `windowDeg`: the capture window's half width (the accuracy); `heldBackMs`:
-// the least time without a look, on the reader's clock, that explains a grid
-// azimuth passed unseen (a quiet computer looks every few milliseconds).
+// `windowDeg`: the capture window's half width (the accuracy).
 template <typename Lines>
-FlashMisses flashMisses(const Lines& lines, double windowDeg, double heldBackMs) {
+FlashMisses flashMisses(const Lines& lines, double windowDeg) {
     static const QRegularExpression leftWindow(
         QStringLiteral("DROPPED, ROTATOR LEFT THE WINDOW .*target=(\\S+)\\s+samples_at=(\\S+)\\.\\.(\\S+)\\s"));
-    static const QRegularExpression passed(QStringLiteral("GRID AZIMUTH PASSED UNSEEN .*since_last_look_ms=(\\d+)"));
     FlashMisses out;
     for (const QString& line : lines) {
         if (line.contains(QStringLiteral("DROPPED"))) {
@@ -45,9 +38,9 @@ FlashMisses flashMisses(const Lines& lines, double windowDeg, double heldBackMs)
             // log rounds to hundredths.
             if (std::max(std::abs(from - target), std::abs(to - target)) >= windowDeg - 0.005) ++out.explained;
             else out.faults.push_back("dropped although its samples lay inside the window: " + line.toStdString());
-        } else if (const QRegularExpressionMatch m = passed.match(line); m.hasMatch()) {
-            if (m.captured(1).toDouble() >= heldBackMs) ++out.explained;
-            else out.faults.push_back("passed unseen although the reader had looked just before: " + line.toStdString());
+        } else if (line.contains(QStringLiteral("GRID AZIMUTH PASSED UNSEEN"))) {
+            if (line.contains(QStringLiteral("STATION HELD BACK"))) ++out.explained;
+            else out.faults.push_back("passed unseen for another cause than a held-back station: " + line.toStdString());
         }
     }
     return out;

@@ -92,6 +92,10 @@ TEST(PositionHistory, ALongRunForgetsItsOldestReports) {
     EXPECT_EQ(h.firstAtOrAfter(0)->atUs, 1000 * (1000 - 256));
     EXPECT_EQ(h.lastAtOrBefore(999999)->azimuthDeg, 999.0f);
     EXPECT_FALSE(h.firstAtOrAfter(1000000));
+    const std::vector<PositionReport> kept = h.newestFirst();
+    ASSERT_EQ(kept.size(), 256u);
+    EXPECT_EQ(kept.front().azimuthDeg, 999.0f);
+    EXPECT_EQ(kept.back().azimuthDeg, 744.0f);
 }
 
 // A report is published with its arrival date.

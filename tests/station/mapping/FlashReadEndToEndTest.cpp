@@ -199,10 +199,10 @@ TEST_F(FlashEndToEnd, ReportsGoingOutLateLoseNoReading) {
     // A late report never drops a reading. A computer busy enough to hold
     // the station back while it takes a reading's samples lets the rotator
     // carry them out of the window, and that reading is rightly dropped; one
-    // that holds the reader back while the rotator crosses a window lets it
+    // that holds the station back while the rotator crosses a window lets it
     // pass unseen. Either takes the row's rest along: the readings before
     // it are checked then.
-    EXPECT_THAT(testsupport::flashMisses(lines, 1.0, testsupport::HeldBackMs).faults, ::testing::IsEmpty());
+    EXPECT_THAT(testsupport::flashMisses(lines, 1.0).faults, ::testing::IsEmpty());
     std::vector<double> serpentine = grid;
     serpentine.insert(serpentine.end(), grid.rbegin(), grid.rend());
     if (!storedBeforeDrop) {

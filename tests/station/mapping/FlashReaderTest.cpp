@@ -93,6 +93,11 @@ struct FakeHost : FlashReaderHost {
         history.back().atUs = std::max(history.back().atUs, us);
         return history.back();
     }
+    std::vector<station::PositionReport> azimuthReportsNewestFirst() override {
+        std::vector<station::PositionReport> out(history.rbegin(), history.rend());
+        std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.atUs > b.atUs; });
+        return out;
+    }
     void askAzimuth() override {
         ++queries;
         if (onQuery) onQuery(*this);
@@ -136,6 +141,7 @@ struct RowSweep {
     double azMin, azMax, speedDegPerS;
     uint64_t reportMs, turnMs;
     int rows, positions;
+    bool dated = false; // each report kept with its time, as the listener keeps them
     double az = 0;
     bool up = true;
     uint64_t lastReport = 0, lastMove = 0, turnUntil = 0, arrivedAt = 0;
@@ -154,7 +160,9 @@ struct RowSweep {
         az = up ? std::min(az + speedDegPerS * dt, target) : std::max(az - speedDegPerS * dt, target);
         if (h.now - lastReport >= reportMs) {
             lastReport = h.now;
-            h.rotator = static_cast<float>(std::round(az * 10) / 10);
+            const auto reported = static_cast<float>(std::round(az * 10) / 10);
+            if (dated) h.report(reported);
+            else h.rotator = reported;
         }
         if (az == target && h.rotator == static_cast<float>(target) && h.isMapping && arrivedAt == 0) arrivedAt = h.now;
         // The worker sees the arrival a little later; then capture is lowered
@@ -707,7 +715,7 @@ TEST(FlashReader, SparseReportsMissGridAzimuthsAndWarn) {
     // Reports every 1.5 s at 5 deg/s: 7.5 degrees between two reports, so
     // most grid azimuths pass unseen; the index is held and the row is short.
     FakeHost h;
-    RowSweep sweep{0, 120, 5.0, 1500, 1000, 2, 25};
+    RowSweep sweep{0, 120, 5.0, 1500, 1000, 2, 25, true};
     h.onSleep = [&](FakeHost& w) {
         sweep(w);
         if (w.now > 200000) w.stop = true;
@@ -716,36 +724,96 @@ TEST(FlashReader, SparseReportsMissGridAzimuthsAndWarn) {
     r.run();
     EXPECT_LT(h.stored.size(), 50u);
     EXPECT_TRUE(h.logged("WARNING - NO FLASH READING  elapsed_ms="));
-    // The log says which grid azimuth was passed, and that the reader had
-    // looked a pass before: the reports were too seldom.
-    EXPECT_TRUE(h.logged("WARNING - GRID AZIMUTH PASSED UNSEEN  index=2  target=5  reported=7.5  since_last_look_ms=2  UP"))
+    // The log says which grid azimuth was passed, and why: no report came
+    // within 4..6.
+    EXPECT_TRUE(h.logged("WARNING - GRID AZIMUTH PASSED UNSEEN, REPORTS TOO SELDOM  index=2  target=5  reported=7.5  "
+                         "last_before=0  first_after=7.5  UP"))
         << ::testing::PrintToString(h.lines);
 }
 
-// A computer that holds the reader back while the rotator crosses a grid
-// azimuth's window: the log names the azimuth passed, once, with how long
-// the reader had not looked; a drop already logged is not named again.
-TEST(FlashReader, AGridAzimuthPassedUnseenIsLoggedOnceWithTheTimeSinceTheLastLook) {
-    FakeHost h;
-    FlashReader r(h, grid(0, 20, 5));
-    r.start();
-    h.isMapping = true;
-    r.pass(); // index 0 becomes 1
-    r.pass(); // reading at 0
-    ASSERT_EQ(h.stored.size(), 1u);
-    h.now += 2;
-    h.rotator = 3.9f; // still short of 5's window
-    r.pass();
-    h.now += 600; // held back while the rotator crosses 4..6
-    h.rotator = 6.2f;
-    r.pass();
-    h.now += 2;
-    r.pass();
-    EXPECT_EQ(h.lines, (std::vector<std::string>{
-                           "FIRST READING  index=1  UP",
-                           "WARNING - GRID AZIMUTH PASSED UNSEEN  index=2  target=5  reported=6.2  since_last_look_ms=600  UP"}));
-    // Within the window's whole degrees of a grid azimuth it is taken, not
-    // passed.
+// A rotator turning up from 160 that reports every `reportMs` as it goes
+// `stepDeg` on, dated by arrival. While `held`, the station is paused: the
+// reports arrive and wait, unseen, until deliver() hands them on.
+struct ReportingRotator {
+    double az = 160.0, stepDeg;
+    uint64_t reportMs, next;
+    bool held = false;
+    std::vector<station::PositionReport> waiting;
+
+    void operator()(FakeHost& h) {
+        for (; h.now >= next; next += reportMs) {
+            az += stepDeg;
+            const station::PositionReport r{static_cast<int64_t>(next) * 1000,
+                                            static_cast<float>(std::round(az * 10) / 10)};
+            waiting.push_back(r);
+        }
+        if (!held) deliver(h);
+    }
+    void deliver(FakeHost& h) {
+        for (const auto& r : waiting) {
+            h.history.push_back(r);
+            h.rotator = r.azimuthDeg;
+        }
+        waiting.clear();
+    }
+};
+
+// A grid azimuth the rotator turned past without a reading is logged once,
+// with its cause read from the dated reports: one came inside the window and
+// was overtaken while the whole station was held back, or none came inside.
+TEST(FlashReader, AGridAzimuthPassedUnseenIsLoggedOnceWithItsCause) {
+    struct Case {
+        const char* name;
+        double stepDeg;
+        uint64_t reportMs;
+        uint64_t holdAtMs; // 0: never held
+        std::string warning;
+    };
+    const Case cases[] = {
+        // 2 deg/s, a report every 0.05 s; paused 0.6 s from 1852 ms, while
+        // 160.8 .. 161.9 arrive (161.0 at 2000 ms). After the pause the reader
+        // looks once before the reports are handed on, then 2 ms later.
+        {"station held back", 0.1, 50, 1852,
+         "WARNING - GRID AZIMUTH PASSED UNSEEN, STATION HELD BACK  index=2  target=161  reported=161.9  "
+         "in_window=161  waited_ms=454  UP"},
+        // 6 deg/s, a report every 0.15 s: 160.0, 160.9, 161.8.
+        {"reports too seldom", 0.9, 150, 0,
+         "WARNING - GRID AZIMUTH PASSED UNSEEN, REPORTS TOO SELDOM  index=2  target=161  reported=161.8  "
+         "last_before=160.9  first_after=161.8  UP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHost h;
+        h.reportsAsEvents = true;
+        h.accuracy = 0.5f; // window 0: the grid azimuth itself
+        FlashReader r(h, grid(160, 170, 1));
+        r.start();
+        ASSERT_EQ(h.now, 1500u);
+        h.report(160.0f);
+        ReportingRotator rotator{160.0, c.stepDeg, c.reportMs, 1500 + c.reportMs};
+        h.onSleep = std::ref(rotator);
+        h.isMapping = true;
+        while (h.now < 2600) {
+            if (c.holdAtMs != 0 && h.now == c.holdAtMs) {
+                rotator.held = true;
+                h.sleepMs(600);
+                r.pass();
+                rotator.held = false;
+                rotator.deliver(h);
+                h.sleepMs(2);
+            }
+            r.pass();
+            h.sleepMs(2);
+        }
+        EXPECT_EQ(h.lines, (std::vector<std::string>{"FIRST READING  index=1  UP", c.warning}));
+    }
+
+}
+
+// Within the window's whole degrees of a grid azimuth it is taken, not
+// passed; nor is the row's last one, taken, when the rotator ends the row a
+// little beyond it.
+TEST(FlashReader, AGridAzimuthTakenIsNotPassedUnseen) {
     FakeHost still;
     FlashReader r2(still, grid(0, 20, 5));
     r2.start();

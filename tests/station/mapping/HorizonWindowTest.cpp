@@ -606,10 +606,8 @@ protected:
         // A computer too busy to keep up (sanitizers beside other tests)
         // may drop a reading, which is tried again at once, or let a grid
         // azimuth pass unseen, which ends the map with the sampling error;
-        // each must be one that load explains. The reader's clock runs at
-        // the worker's pace.
-        const testsupport::FlashMisses misses =
-            testsupport::flashMisses(log, window, testsupport::HeldBackMs * noiseHorizonWindow->WorkerTimeScale);
+        // each must be one that load explains.
+        const testsupport::FlashMisses misses = testsupport::flashMisses(log, window);
         EXPECT_THAT(misses.faults, ::testing::IsEmpty()) << logText;
         if (messages().empty()) {
             EXPECT_EQ(noiseHorizonWindow->phaseEdit->text(), "Finished mapping PRESS STOP");
