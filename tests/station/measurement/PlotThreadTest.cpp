@@ -162,6 +162,13 @@ protected:
     }
 
     void waitForRun() { ASSERT_TRUE(pumpUntil([&] { return display.running > 0; })); }
+    // "Show noise "up"": max hold on, new references taken by the thread.
+    void pressMaxHold() {
+        state.HoldOn = 1;
+        state.MaxHold = 1;
+        state.HoldReset = 1;
+        ASSERT_TRUE(pumpUntil([&] { return state.HoldReset == 0; }));
+    }
     // Asks for a new point while the UI thread serves nothing: true once the
     // thread's call is posted and left unserved, so the thread waits there.
     bool waitForAnUnservedCall() {
@@ -286,10 +293,7 @@ TEST_F(PlotThreadTest, HoldResetIsTakenAndHoldsShownWithEachPoint) {
     deliver(0, 0);
     start();
     waitForRun();
-    state.HoldOn = 1;
-    state.MaxHold = 1;
-    state.HoldReset = 1;
-    ASSERT_TRUE(pumpUntil([&] { return state.HoldReset == 0; }));
+    pressMaxHold();
     tick();
     tick();
     EXPECT_EQ(display.holdsShown, 2);
@@ -310,10 +314,7 @@ TEST_F(PlotThreadTest, AHoldResetBeforeTheFirstMovingAverageTakesItAsTheSmoothed
     start();
     waitForRun();
     tick();
-    state.HoldOn = 1;
-    state.MaxHold = 1;
-    state.HoldReset = 1;
-    ASSERT_TRUE(pumpUntil([&] { return state.HoldReset == 0; }));
+    pressMaxHold();
     for (int t = 0; t < 90; ++t) tick(); // the first moving average comes at point 82
     state.StopPlot = 1;
     ASSERT_TRUE(thread->WaitFor(10000));
