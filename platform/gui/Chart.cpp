@@ -114,15 +114,38 @@ std::vector<double> tickValues(double a, double b, int minTicks, double& step) {
     return out;
 }
 
-QString tickLabel(double v, int decPlaces, double step) {
-    int dec = decPlaces;
-    if (dec < 0) dec = (step > 0 && step < 1) ? static_cast<int>(std::ceil(-std::log10(step) - 1e-9)) : 0;
+// Decimals a tick step needs: none for whole steps, one for 0.5 or 0.2, two
+// for 0.05 ...
+int stepDecimals(double step) {
+    return (step > 0 && step < 1) ? static_cast<int>(std::ceil(-std::log10(step) - 1e-9)) : 0;
+}
+
+QString tickLabel(double v, int dec) {
     QString s = QString::number(v, 'f', dec);
     bool allZero = true;
     for (QChar c : s)
         if (c != u'-' && c != u'0' && c != u'.') allZero = false;
     if (allZero && s.startsWith(u'-')) s.remove(0, 1);
     return s;
+}
+
+// The figures of a scale's ticks with its set decimals (-1: as the step
+// needs). Set decimals that would write two ticks alike (0 decimals on a
+// zoomed 0.5 dB step) give way to the step's own: a scale that repeats a
+// figure cannot be read.
+std::vector<QString> tickLabels(const std::vector<double>& ticks, int decPlaces, double step) {
+    auto labels = [&](int dec) {
+        std::vector<QString> out;
+        out.reserve(ticks.size());
+        for (double v : ticks) out.push_back(tickLabel(v, dec));
+        return out;
+    };
+    const int needed = stepDecimals(step);
+    if (decPlaces < 0) return labels(needed);
+    std::vector<QString> out = labels(decPlaces);
+    for (size_t k = 1; k < out.size(); ++k)
+        if (out[k] == out[k - 1]) return labels(std::max(decPlaces, needed));
+    return out;
 }
 
 // Consecutive points of one pixel column, in order: the first, the one
@@ -1063,7 +1086,7 @@ const TRChart::ScaleText& TRChart::scaleText(ScaleText& c, const TRChartScale& s
     c.ticks = tickValues(s.low_, s.high_, s.minTicks_, c.step);
     c.labels.clear();
     c.labels.reserve(c.ticks.size());
-    for (double v : c.ticks) c.labels.push_back(shapedText(tickLabel(v, s.decPlaces_, c.step), f, fm));
+    for (const QString& label : tickLabels(c.ticks, s.decPlaces_, c.step)) c.labels.push_back(shapedText(label, f, fm));
     c.captionText = shapedText(s.caption_, f, fm);
     return c;
 }

@@ -79,7 +79,8 @@ public:
     // right), centred under an X scale.
     QString Caption() const { return caption_; }
     void setCaption(const QString& caption);
-    // Decimals of the numbers; -1 = as many as the tick step needs.
+    // Decimals of the numbers; -1 = as many as the tick step needs. Where
+    // the set decimals would write two ticks alike, the step's own are used.
     int DecPlaces() const { return decPlaces_; }
     void setDecPlaces(int places);
     // The tick step is the largest of 1, 2, 5 x 10^k giving at least this

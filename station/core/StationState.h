@@ -123,7 +123,10 @@ struct StationState {
     AtomicInt NewPointTick{0}, NewAverageTick{0}, TimeMarkerTick{0};
     // One plot tick: a new point, a new smoothed point and a time-marker update are due.
     void raiseTickFlags();
+    // dB; from the newest real-time reading until the run's first smoothed
+    // one is drawn (ZoomCentreSmoothed 1), then from the smoothed readings.
     AtomicInt ZoomCentre{0};
+    Flag ZoomCentreSmoothed{0};
     AtomicInt PlotXMin{0}, PlotXMax{0}, PlotXMaxStart{0};
     AtomicInt PlotY1Min{0}, PlotY1Max{0}, PlotY2Min{0}, PlotY2Max{0};
     AtomicSingle ToneRange{0};     // dB span mapped onto the tone band

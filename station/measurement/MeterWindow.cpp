@@ -207,3 +207,11 @@ void MeterWindow::ClearHolds() {
     realTimeHoldEdit->clear();
     smoothedHoldEdit->clear();
 }
+
+void MeterWindow::ClearReadings() {
+    ClearHolds();
+    realTimeDeviationEdit->clear();
+    smoothedDeviationEdit->clear();
+    needleMeter->setValue(0);
+    needleMeter->setSecondValue(0);
+}

@@ -60,6 +60,8 @@ public:
     void ShowHolds(float realTimeHold, float smoothedHold);
     // start of the measurement thread: the hold read-outs emptied.
     void ClearHolds();
+    // a loaded measurement: no read-out at all, both needles at 0.
+    void ClearReadings();
     // the hold mode's buttons and captions: max hold or min hold.
     void ShowHoldMode(bool maxHold);
 

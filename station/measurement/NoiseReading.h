@@ -48,8 +48,8 @@ inline bool SmoothedSegmentDrawable(int64_t cycleStartIndex, int32_t length) {
     return cycleStartIndex - 1 >= length + 32;
 }
 
-// Hold values of a measurement, all float32. They outlive a measurement:
-// a new one resets only the real-time reference, change and extreme.
+// Hold values of a measurement, all float32. Each run starts them afresh;
+// within a run a reset keeps the shown holds until a new extreme.
 struct HoldValues {
     float RealTimeReference = 0, RealTimeChange = 0, RealTimeExtreme = 0, RealTimeHold = 0,
           RealTimeDeviation = 0;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace station {
 
@@ -38,6 +39,8 @@ int32_t toInt32(int64_t v) {
 // ------------------------------------------------------ synchronized updaters
 
 void PlotRealTimePoint(StationState& s, PlotDisplay& d, const RealTimePoint& p) {
+    // Until the smoothed trace begins, a zoom centres on the real-time trace.
+    if (s.ZoomCentreSmoothed == 0 && p.index >= 1) s.ZoomCentre = ZoomCentreFor(p.current);
     if (s.HoldOn == 1)
         d.ShowHolds(p.holds.RealTimeHold, p.holds.RealTimeDeviation, p.holds.SmoothedHold,
                     p.holds.SmoothedDeviation);
@@ -59,6 +62,19 @@ void PlotSmoothedPoint(StationState& s, PlotDisplay& d, const SmoothedPoint& p) 
     const double x = s.ChartPointCount.load();
     d.DrawSmoothedSegment(x - 1, p.previous, x, p.current);
     s.ZoomCentre = ZoomCentreFor(p.previous);
+    s.ZoomCentreSmoothed = 1;
+}
+
+void BeginMeasurement(StationState& s, PlotDisplay& d) {
+    s.ZoomCentre = 0;
+    s.ZoomCentreSmoothed = 0;
+    d.BeginMeasurementDisplay();
+}
+
+void PlaceStartPens(StationState& s, PlotDisplay& d, double x, double y) {
+    d.PlaceStartPens(x, y);
+    // The run's first reading: a zoom before the first point centres on it.
+    s.ZoomCentre = ZoomCentreFor(y);
 }
 
 void ScrollPlot(StationState& s, PlotDisplay& d) {
@@ -116,8 +132,11 @@ void MyPlotThread::Work() {
     lastBlockCount_ = options_.blockCountAtStart;
     lastBlockMs_ = options_.clockMs();
 
-    if (!ui_.Call([&d] { d.BeginMeasurementDisplay(); })) return;
-    holds_.RealTimeReference = holds_.RealTimeChange = holds_.RealTimeExtreme = 0;
+    if (!ui_.Call([&s, &d] { BeginMeasurement(s, d); })) return;
+    // A run's holds are its own; a hold mode still on from the run before
+    // takes new references as a newly chosen one does.
+    holds_ = HoldValues{};
+    bool startReset = s.HoldOn == 1;
     s.ChartPointCount = 0;
     int64_t pointIndex = 0;
     int64_t cycle = 0;
@@ -153,7 +172,7 @@ void MyPlotThread::Work() {
         const bool fresh = SamplesFresh();
         if (cycle == WarmUpCycles && fresh) {
             const double x = s.ChartPointCount.load();
-            if (!ui_.Call([&d, x, blockMean] { d.PlaceStartPens(x, blockMean); })) return;
+            if (!ui_.Call([&s, &d, x, blockMean] { PlaceStartPens(s, d, x, blockMean); })) return;
         }
         if (cycle > WarmUpCycles) {
             if (fresh) {
@@ -164,7 +183,8 @@ void MyPlotThread::Work() {
             }
         }
 
-        const HoldMode mode{s.HoldReset.exchange(0) == 1, s.MinHold == 1, s.MaxHold == 1, s.HoldOn == 1};
+        const bool reset = s.HoldReset.exchange(0) == 1 || std::exchange(startReset, false);
+        const HoldMode mode{reset, s.MinHold == 1, s.MaxHold == 1, s.HoldOn == 1};
         // Before this run's first moving average the array holds zeros or an
         // earlier run's values: no smoothed reading yet.
         std::optional<float> smoothedNow;

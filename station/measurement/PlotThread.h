@@ -73,6 +73,10 @@ struct SmoothedPoint {
 };
 
 // The synchronized updaters (UI thread).
+// A run's start: the read-outs emptied, the last run's zoom centre forgotten.
+void BeginMeasurement(StationState& state, PlotDisplay& display);
+// The end of the warm-up: the pens at the first reading, the zoom centre on it.
+void PlaceStartPens(StationState& state, PlotDisplay& display, double x, double y);
 void PlotRealTimePoint(StationState& state, PlotDisplay& display, const RealTimePoint& point);
 void PlotSmoothedPoint(StationState& state, PlotDisplay& display, const SmoothedPoint& point);
 void ScrollPlot(StationState& state, PlotDisplay& display);
@@ -89,7 +93,8 @@ public:
         std::function<int64_t()> clockMs;
     };
 
-    // `holds` belongs to the owner: the hold values outlive a run.
+    // `holds` belongs to the owner and stays readable after the run; the
+    // thread starts it afresh.
     MyPlotThread(StationState& state, HoldValues& holds, PlotDisplay& display, platform::UiCaller ui,
                  Options options);
     ~MyPlotThread(); // raises StopPlot when still running, then joins

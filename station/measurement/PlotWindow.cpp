@@ -689,6 +689,9 @@ void PlotWindow::ShowLoadedMeasurement(platform::TrcChartData data, const QStrin
     for (QPushButton* b : {resetYScaleButton, expandXScaleButton, resetXScaleButton}) b->setEnabled(false);
     c.AutoRange(0, 5);
     for (platform::TEdit* e : {startTimeEdit, elapsedTimeEdit, localTimeEdit}) e->clear();
+    // The holds of the run before belong to no loaded picture.
+    for (platform::TEdit* e : {realTimeHoldEdit, realTimeDeviationEdit, smoothedHoldEdit, smoothedDeviationEdit}) e->clear();
+    if (meterWindow) meterWindow->ClearReadings();
     c.setSuppressPaint(false);
     HoldChartPainting();
     show();

@@ -7,6 +7,7 @@
 #include "platform/gui/Chart.h"
 #include "platform/core/Errors.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/Drawing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -577,5 +581,45 @@ TEST_F(ChartTest, ScalesAfterChangesDrawAsOnAFreshChart) {
         TRChart fresh;
         setUp(fresh, s.pointSize, s.xLow, s.caption);
         EXPECT_TRUE(picture(kept) == picture(fresh));
+    }
+}
+
+// A Y scale set to whole numbers with at least 10 ticks, as the noise plot
+// sets it, over the spans that its zooms and choices give: below 10 dB the
+// step falls under 1 dB and the figures take the decimals it needs, so no
+// figure repeats and each reads its tick's value. Steps and decimals worked
+// out by hand: the largest 1, 2, 5 x 10^k step giving 10 ticks or more.
+TEST_F(ChartTest, ScaleFiguresNeverRepeatWhenTheStepIsFinerThanTheirDecimals) {
+    struct Case {
+        double low, high, step;
+        int decimals;
+    };
+    const Case cases[] = {
+        {-5, 45, 5, 0},  // the full range
+        {15, 25, 1, 0},  // the first zoom
+        {15, 23, 0.5, 1}, // the second
+        {10, 15, 0.5, 1}, // Ymax 15 dB with Ymin 10 dB
+        {17, 21, 0.2, 1}, // the fourth zoom
+        {18, 20, 0.2, 1}, // the fifth
+    };
+    chart.ScaleX(1).setVisible(false);
+    TRChartScale& y = chart.ScaleY(1);
+    y.setVisible(true);
+    y.setDecPlaces(0);
+    y.setMinTicks(10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.low << " .. " << c.high);
+        y.setRange(c.low, c.high);
+        std::vector<DrawnText> texts = chart.drawing().texts;
+        // Bottom to top: increasing values.
+        std::sort(texts.begin(), texts.end(),
+                  [](const DrawnText& a, const DrawnText& b) { return a.need.center().y() > b.need.center().y(); });
+        const int count = static_cast<int>(std::lround((c.high - c.low) / c.step)) + 1;
+        ASSERT_EQ(static_cast<int>(texts.size()), count);
+        for (int k = 0; k < count; ++k) {
+            char expected[32];
+            std::snprintf(expected, sizeof expected, "%.*f", c.decimals, c.low + k * c.step);
+            EXPECT_EQ(texts[k].text.toStdString(), expected) << k;
+        }
     }
 }

@@ -57,9 +57,12 @@ public:
         ++waiting;
         status = "Loading";
     }
+    float shownRealTimeHold = 0, shownRealTimeDeviation = 0;
     float shownSmoothedHold = 0, shownSmoothedDeviation = 0, meterRealTimeDeviation = 0, meterSmoothedDeviation = 0;
-    void ShowHolds(float, float, float smoothedHold, float smoothedDeviation) override {
+    void ShowHolds(float realTimeHold, float realTimeDeviation, float smoothedHold, float smoothedDeviation) override {
         ++holdsShown;
+        shownRealTimeHold = realTimeHold;
+        shownRealTimeDeviation = realTimeDeviation;
         shownSmoothedHold = smoothedHold;
         shownSmoothedDeviation = smoothedDeviation;
     }
@@ -162,6 +165,13 @@ protected:
     }
 
     void waitForRun() { ASSERT_TRUE(pumpUntil([&] { return display.running > 0; })); }
+    // "Stop", as the measurement stop ends the thread; the next start() is a new run.
+    void stopRun() {
+        state.StopPlot = 1;
+        ASSERT_TRUE(thread->WaitFor(10000));
+        state.StopPlot = 0;
+        display.running = 0;
+    }
     // "Show noise "up"": max hold on, new references taken by the thread.
     void pressMaxHold() {
         state.HoldOn = 1;
@@ -324,6 +334,79 @@ TEST_F(PlotThreadTest, AHoldResetBeforeTheFirstMovingAverageTakesItAsTheSmoothed
     EXPECT_NEAR(display.shownSmoothedDeviation, 0.0, 0.0005);
     EXPECT_NEAR(display.meterSmoothedDeviation, 0.0, 0.0005);
     EXPECT_NEAR(display.meterRealTimeDeviation, 0.0, 0.0005);
+}
+
+// A hold mode left on by "Stop" (only "Close" ends it) and a new run at the
+// level the last one ended on: the new run takes its own references, so the
+// whole level is no change, and the last run's hold is not shown again.
+TEST_F(PlotThreadTest, ARunStartedWithAHoldModeOnTakesItsOwnReferences) {
+    struct Case {
+        bool maxHold;
+        uint8_t fromI, fromQ, toI, toQ; // the first run's level when the hold is chosen, then after
+        float firstRunHold;
+    };
+    const Case cases[] = {
+        {true, 127, 128, 0, 0, 48.128f},   // -3.001 dB up to 45.127 dB
+        {false, 0, 0, 127, 128, -48.128f}, // and down
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxHold ? "max hold" : "min hold");
+        deliver(c.fromI, c.fromQ);
+        start();
+        waitForRun();
+        state.MinHold = c.maxHold ? 0 : 1;
+        state.MaxHold = c.maxHold ? 1 : 0;
+        state.HoldOn = 1;
+        state.HoldReset = 1;
+        ASSERT_TRUE(pumpUntil([&] { return state.HoldReset == 0; }));
+        deliver(c.toI, c.toQ);
+        for (int t = 0; t < 3; ++t) tick();
+        ASSERT_NEAR(display.shownRealTimeHold, c.firstRunHold, 0.001);
+        stopRun();
+
+        const float level = c.maxHold ? 45.127f : -3.001f;
+        start();
+        waitForRun();
+        for (int t = 0; t < 5; ++t) tick();
+        EXPECT_NEAR(holds.RealTimeReference, level, 0.0005);
+        EXPECT_NEAR(display.shownRealTimeDeviation, 0.0, 0.0005);
+        EXPECT_NEAR(display.shownRealTimeHold, 0.0, 0.0005);
+        EXPECT_NEAR(display.shownSmoothedDeviation, 0.0, 0.0005);
+        EXPECT_NEAR(display.shownSmoothedHold, 0.0, 0.0005);
+        EXPECT_NEAR(display.meterRealTimeDeviation, 0.0, 0.0005);
+        stopRun();
+        state.HoldOn = state.MaxHold = state.MinHold = 0; // "Close"
+    }
+}
+
+// A zoom centres on the smoothed trace once it is drawn; before that, from
+// the run's first reading on, on the real-time trace, never on a centre the
+// run before left.
+TEST_F(PlotThreadTest, ZoomCentresOnTheRealTimeTraceUntilTheSmoothedTraceBegins) {
+    state.ZoomCentre = 20; // the last run's, smoothed
+    state.ZoomCentreSmoothed = 1;
+    deliver(127, 128); // -3.001 dB
+    start();
+    waitForRun();
+    EXPECT_EQ(state.ZoomCentre, -2); // -3.001 + 0.6, cut toward zero
+    tick();
+    EXPECT_EQ(state.ZoomCentre, -2);
+    deliver(0, 0); // 45.127 dB
+    int ticks = 1;
+    while (display.smoothed.empty() && ticks < 200) {
+        tick();
+        ++ticks;
+        if (display.smoothed.empty()) ASSERT_EQ(state.ZoomCentre, 45) << ticks;
+    }
+    ASSERT_FALSE(display.smoothed.empty());
+    EXPECT_EQ(state.ZoomCentre, 45);
+    // Down to -3.001 dB: the smoothed trace, not yet moved, keeps the centre.
+    deliver(127, 128);
+    tick();
+    tick();
+    EXPECT_NEAR(display.realTime.back().y1, -3.001, 0.0005);
+    EXPECT_GT(display.smoothed.back().y1, 44.0);
+    EXPECT_EQ(state.ZoomCentre, 45);
 }
 
 TEST_F(PlotThreadTest, EachNewBlockIsReadAndNothingNewIsNeitherComputedNorHandedOver) {

@@ -5,6 +5,8 @@
 
 #include "platform/gui/Chart.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/FileControls.h"
+#include "platform/gui/Meter.h"
 #include "station/core/MainWindow.h"
 #include "station/mapping/ScanWindow.h"
 #include "station/measurement/MeasurementFiles.h"
@@ -446,4 +448,37 @@ TEST_F(PlotWindowTest, SaveOnAFullDiskKeepsTheOldPairAndNamesTheFile) {
     EXPECT_EQ(contents("Sun.capt"), oldCaption);
     EXPECT_EQ(contents("Sun.noise"), oldChart);
     EXPECT_EQ(QDir(programDir()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// A loaded measurement is a picture of its own: the holds and the meter of
+// the run shown before it belong to no part of it.
+TEST_F(PlotWindowTest, ALoadedMeasurementShowsNoHoldsOfTheRunBefore) {
+    mainWindow->DataDir = programDir().toStdString();
+    for (int i = 0; i < 50; ++i) plotWindow->noiseChart->Line(i, 18.6, i + 1, 18.6); // steady
+    plotWindow->saveNameEdit->setText(QStringLiteral("Flat"));
+    plotWindow->onSaveDataClicked();
+    ASSERT_TRUE(dialogs->entries.empty());
+
+    // A run in max hold, 18.6 -> 24.6 -> 18.6 dB, stopped.
+    plotWindow->ShowHolds(6.11f, 0.02f, 6.01f, -0.01f);
+    plotWindow->ShowMeterDeviations(6.11f, 6.01f);
+    ASSERT_EQ(meterWindow->realTimeHoldEdit->text(), "06.11");
+
+    mainWindow->fileList->setDirectory(programDir());
+    const QListWidget* list = mainWindow->fileList;
+    int row = -1;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().trimmed() == "Flat.noise") row = i;
+    ASSERT_GE(row, 0);
+    mainWindow->fileList->setCurrentRow(row);
+    mainWindow->onLoadFileClicked();
+    ASSERT_TRUE(dialogs->entries.empty());
+    ASSERT_TRUE(plotWindow->isVisible());
+    for (const platform::TEdit* e : {plotWindow->realTimeHoldEdit, plotWindow->realTimeDeviationEdit,
+                                     plotWindow->smoothedHoldEdit, plotWindow->smoothedDeviationEdit,
+                                     meterWindow->realTimeHoldEdit, meterWindow->realTimeDeviationEdit,
+                                     meterWindow->smoothedHoldEdit, meterWindow->smoothedDeviationEdit})
+        EXPECT_EQ(e->text().toStdString(), "") << e->objectName().toStdString();
+    EXPECT_EQ(meterWindow->needleMeter->Value(), 0.0);
+    EXPECT_EQ(meterWindow->needleMeter->SecondValue(), 0.0);
 }
