@@ -224,6 +224,16 @@ TEST_F(PlotWindowTest, ChartTextsReadWholeAtEverySizeLevelAndPreset) {
         SCOPED_TRACE("live run");
         checkEveryLevel();
     }
+    // Zoomed to 8 dB around 0 dB: the widest figures, "-4.0" .. "4.0".
+    mainWindow->ZoomCentre = 0;
+    plotWindow->onZoomClicked();
+    plotWindow->onZoomClicked();
+    ASSERT_EQ(mainWindow->PlotY1Min, -4);
+    {
+        SCOPED_TRACE("zoomed");
+        checkEveryLevel();
+    }
+    plotWindow->onResetYScaleClicked();
 
     platform::TrcChartData data = plotWindow->noiseChart->Data();
     plotWindow->ShowLoadedMeasurement(std::move(data), QString::fromStdString(station::buildCaptionLine(settings)));
