@@ -108,6 +108,14 @@ void BandExplorer::zero(std::vector<float>& bins, float value) {
     std::fill_n(bins.begin(), std::clamp(FftLength, 0, MaxFftLength), value);
 }
 
+void BandExplorer::forgetShownFrame() {
+    Shown.reset();
+    Controls.PeakBinText.clear();
+    Controls.PeakFrequencyText.clear();
+    Controls.Pointer = {};
+    Controls.FrequencyMarks.clear();
+}
+
 int32_t BandExplorer::loMhz() const { return platform::TryStrToInt(host_.LoText()).value_or(0); }
 
 void BandExplorer::Launch() {
@@ -133,7 +141,8 @@ void BandExplorer::Start() {
     const uint32_t rate = state_.SampleRate.load();
     BinWidth = static_cast<int32_t>(rate / static_cast<uint32_t>(FftLength));
     Controls.BinWidthText = binWidthText(rate, FftLength);
-    RunLength = FftLength;
+    // The chart starts empty, and nothing beside it stays from the last run.
+    forgetShownFrame();
     // A run starts without H-line: a reference, linearization or overlay
     // left by an earlier run does not belong to this one.
     clearHLine();
@@ -345,12 +354,24 @@ BandExplorerView BandExplorer::ProcessFrame(const SpectrumFrame& frame) {
     // Bin 0 is never converted and keeps 0 dB.
     std::copy(frame.Level.begin() + 1, frame.Level.begin() + n, Spectrum.begin() + 1);
 
+    // The tuning this frame was taken at. The H-line step below may re-tune,
+    // and Stop may re-tune while the chart keeps the frame: everything
+    // beside the frame is computed from this, never from the receiver's
+    // tuning of the moment.
     const FrequencyAxis axis{state_.SampleRate.load(), state_.CenterFrequency.load(), loMhz(), n};
-    const Peak peak = findPeak(Spectrum.data(), n);
-    // Frozen while the H-line reference is taken.
-    if (HLineMode == 0 || FoldCount > ReferenceFrames) {
-        Controls.PeakBinText = platform::IntToStr(peak.Bin);
-        Controls.PeakFrequencyText = peakFrequencyText(axis, peak.Bin);
+    // After Stop no mode is on: the frame is not drawn and the chart keeps
+    // the last one, with its read-outs.
+    const bool drawn = RealTimeMode == 1 || PeakHoldMode == 1 || FoldingMode == 1;
+    if (drawn) {
+        // No peak is given while the H-line reference is taken.
+        if (HLineMode == 0 || FoldCount > ReferenceFrames) {
+            const Peak peak = findPeak(Spectrum.data(), n);
+            Controls.PeakBinText = platform::IntToStr(peak.Bin);
+            Controls.PeakFrequencyText = peakFrequencyText(axis, peak.Bin);
+        } else {
+            Controls.PeakBinText.clear();
+            Controls.PeakFrequencyText.clear();
+        }
     }
     updatePeakHold(Spectrum.data(), PeakHold.data(), n);
     if (FoldingMode == 1) foldFrame(Spectrum.data(), FoldSum.data(), FoldAverage.data(), n, FoldCount);
@@ -390,12 +411,20 @@ BandExplorerView BandExplorer::ProcessFrame(const SpectrumFrame& frame) {
     view.YMin = SpectrumYMin;
     view.YMax = SpectrumYMax;
     view.Labels = axisLabels(axis);
+    if (drawn) {
+        const ShownFrame shown{axis, SpectrumYMin, SpectrumYMax};
+        // The pointer's read-outs hold for the new frame only when they would
+        // read the same over it.
+        if (Shown != shown) Controls.Pointer = {};
+        Shown = shown;
+        Controls.FrequencyMarks = view.Labels.Row;
+    }
     return view;
 }
 
-MouseReadout BandExplorer::ReadMouse(double x, double y) const {
-    const FrequencyAxis axis{state_.SampleRate.load(), state_.CenterFrequency.load(), loMhz(), RunLength};
-    return mouseReadout(axis, x, y);
+MouseReadout BandExplorer::ReadMouse(double x, double y) {
+    Controls.Pointer = Shown ? mouseReadout(Shown->Axis, x, y) : MouseReadout{};
+    return Controls.Pointer;
 }
 
 } // namespace station

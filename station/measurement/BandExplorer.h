@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,19 @@ struct BandExplorerControls {
     bool SpeedReadoutVisible = false;       // "Speed of Galaxy's arm ="
     int FftLengthIndex = 7, FilterTapsIndex = 5, FilterCutoffIndex = 2, YMaxIndex = 0, YMinIndex = 0;
     std::string BinWidthText; // "Bin width", whole Hz
+    // Read-outs of the frame on the chart, from the tuning it was taken at;
+    // empty while the chart shows no frame.
     std::string PeakBinText;  // "Bin #"
     std::string PeakFrequencyText; // "Peak at", MHz
+    MouseReadout Pointer;          // "Mhz", "dB" and the arm's speed under the pointer
+    std::string FrequencyMarks;    // the four frequency labels under the chart
+};
+
+// The tuning and dB range a frame on the chart was drawn with.
+struct ShownFrame {
+    FrequencyAxis Axis;
+    int32_t YMin = 0, YMax = 0; // dB
+    bool operator==(const ShownFrame&) const = default;
 };
 
 // What one frame shows: traces over bins 0..BinCount-1, the H-line marker,
@@ -136,7 +148,9 @@ public:
     // complete.
     BandExplorerView ProcessFrame(const SpectrumFrame& frame);
 
-    MouseReadout ReadMouse(double x, double y) const;
+    // The pointer's read-outs at chart position (x bins, y dB) over the frame
+    // on the chart, kept in Controls.Pointer; empty while none is shown.
+    MouseReadout ReadMouse(double x, double y);
 
     // FFT length 32768, 50 taps and cutoff 0.01, at 2.4 MS/s.
     bool HLinePossible() const;
@@ -147,7 +161,6 @@ public:
     int32_t SpectrumYMax = 100;
     int32_t SpectrumYMin = -10;
     int32_t BinWidth = 0;  // whole Hz, for the "Bin width" box
-    int32_t RunLength = 32768; // FFT length of the running worker
     uint8_t PeakHoldMode = 0, RealTimeMode = 0, FoldingMode = 0, HLineMode = 0, LinearizationOn = 0;
     int32_t FoldCount = 1;
     int32_t ReferenceFrames = 98;
@@ -158,6 +171,8 @@ public:
     TuningSnapshot SavedTuning;
 
     BandExplorerControls Controls;
+    // The frame on the chart; empty from START until its first frame.
+    std::optional<ShownFrame> Shown;
 
 private:
     void selectMode(uint8_t peakHold, uint8_t realTime, uint8_t folding);
@@ -165,6 +180,7 @@ private:
     bool rateAllowsHLine() const;
     void resetChoices();
     void clearHLine();
+    void forgetShownFrame();
     void setYMin(int index);
     void setYMax(int index);
     int32_t loMhz() const;

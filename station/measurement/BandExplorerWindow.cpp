@@ -229,6 +229,15 @@ void BandExplorerWindow::applyControls() {
     binWidthHzEdit->setText(qs(c.BinWidthText));
     peakBinEdit->setText(qs(c.PeakBinText));
     peakFrequencyMhzEdit->setText(qs(c.PeakFrequencyText));
+    frequencyMarksLabel->setText(qs(c.FrequencyMarks));
+    showPointerReadout();
+}
+
+void BandExplorerWindow::showPointerReadout() {
+    const station::MouseReadout& r = Explorer->Controls.Pointer;
+    cursorFrequencyMhzEdit->setText(qs(r.Frequency));
+    radialSpeedKmPerSEdit->setText(qs(r.Speed));
+    cursorLevelDbEdit->setText(qs(r.Level));
 }
 
 void BandExplorerWindow::onStartClicked() {
@@ -349,10 +358,8 @@ void BandExplorerWindow::onShrinkClicked() {
 }
 
 void BandExplorerWindow::onSpectrumChartMouseMove(double x, double y) {
-    const station::MouseReadout r = Explorer->ReadMouse(x, y);
-    cursorFrequencyMhzEdit->setText(qs(r.Frequency));
-    radialSpeedKmPerSEdit->setText(qs(r.Speed));
-    cursorLevelDbEdit->setText(qs(r.Level));
+    Explorer->ReadMouse(x, y);
+    showPointerReadout();
 }
 
 void BandExplorerWindow::ProcessSpectrumFrame(const station::SpectrumFrame& frame) {
@@ -403,7 +410,6 @@ void BandExplorerWindow::drawView(const station::BandExplorerView& view) {
     spectrumChart->setSuppressPaint(true);
     spectrumChart->setAutoRedraw(false);
     drawBandView(*spectrumChart, view);
-    frequencyMarksLabel->setText(qs(view.Labels.Row));
     spectrumChart->setSuppressPaint(false);
     spectrumChart->setAutoRedraw(true);
     spectrumChart->ShowGrafNewOnly();

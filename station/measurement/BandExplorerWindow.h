@@ -147,6 +147,7 @@ private:
     void buildControls();
     void connectHandlers();
     void applyControls();
+    void showPointerReadout();
     void drawView(const station::BandExplorerView& view);
     void afterClose();
     void StartThreads(const station::SpectrumSettings& settings);

@@ -102,6 +102,7 @@ struct FrequencyAxis {
     double binWidthHz() const { return FftLength > 0 ? static_cast<double>(SampleRate) / FftLength : 0.0; }
     double mhzAtBin(double x) const;
     double binAtMhz(double mhz) const;
+    bool operator==(const FrequencyAxis&) const = default;
 };
 
 // The hydrogen line, MHz; the marker stands where the axis shows it.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace station;
 using spectrumtest::FakeBandExplorerHost;
 
@@ -201,7 +203,6 @@ TEST_F(BandExplorerTest, HLineProcedure) {
     before.Level[500] = 30;
     explorer.ProcessFrame(before);
     EXPECT_EQ(explorer.Controls.PeakBinText, "500");
-    const std::string peakAtBefore = explorer.Controls.PeakFrequencyText;
     host.calls.clear();
 
     explorer.StartHLine("1418", "98");
@@ -230,7 +231,7 @@ TEST_F(BandExplorerTest, HLineProcedure) {
         ASSERT_FALSE(view.ShowMarker) << f;
         ASSERT_TRUE(explorer.Controls.ReferencingOverlayVisible) << f;
     }
-    EXPECT_EQ(explorer.Controls.PeakBinText, "500"); // frozen while referencing
+    EXPECT_EQ(explorer.Controls.PeakBinText, ""); // no peak while referencing
     EXPECT_EQ(host.count("tune 1420"), 0);
 
     // Frame 97: the mean of 97 frames becomes the reference, the receiver
@@ -252,8 +253,8 @@ TEST_F(BandExplorerTest, HLineProcedure) {
     EXPECT_NEAR(view.MarkerBin, 21923.85365333, 1e-6);
     EXPECT_TRUE(explorer.Controls.ShiftOverlaysVisible);
     EXPECT_FALSE(explorer.Controls.ReferencingOverlayVisible);
-    EXPECT_EQ(explorer.Controls.PeakBinText, "500");
-    EXPECT_EQ(explorer.Controls.PeakFrequencyText, peakAtBefore);
+    EXPECT_EQ(explorer.Controls.PeakBinText, "");
+    EXPECT_EQ(explorer.Controls.PeakFrequencyText, "");
     // Frame 99: the read-outs follow again, on the exact axis with LO 0.
     explorer.ProcessFrame(frame);
     EXPECT_EQ(explorer.Controls.PeakBinText, "900");
@@ -453,4 +454,92 @@ TEST_F(BandExplorerTest, FrameView) {
     const MouseReadout r = explorer.ReadMouse(512, 3.25);
     EXPECT_EQ(r.Frequency, "100");
     EXPECT_EQ(r.Level, "3.25");
+}
+
+// The run of the issue: 2.4 MS/s, 1300 MHz, LO 0; H-Line takes its reference
+// at 1418 MHz and Stop returns the receiver to 1300 MHz while the chart keeps
+// a frame taken at 1418 MHz. Every read-out beside a frame is that frame's;
+// then a second run after Stop. Figures: 1.2 MHz below the centre plus
+// bin x 2,400,000 / 32768 Hz, speed -(F - 1420.406) / 1420.406 x 299792.458.
+TEST_F(BandExplorerTest, ReadoutsBelongToTheFrameShown) {
+    SpectrumFrame frame = flatFrame(32768, 10);
+    frame.Level[6993] = 50;
+    for (int run = 1; run <= 2; ++run) {
+        if (run == 1) explorer.Launch();
+        else explorer.Start();
+        // The chart is empty: nothing beside it.
+        EXPECT_EQ(explorer.Controls.FrequencyMarks, "") << run;
+        EXPECT_EQ(explorer.Controls.PeakFrequencyText, "") << run;
+        EXPECT_EQ(explorer.ReadMouse(16384, 42.5).Frequency, "") << run;
+
+        explorer.ProcessFrame(frame);
+        EXPECT_EQ(explorer.Controls.PeakBinText, "6993");
+        EXPECT_EQ(explorer.Controls.PeakFrequencyText, "1299.31");
+        MouseReadout r = explorer.ReadMouse(16384, 42.5);
+        EXPECT_EQ(r.Frequency, "1300");
+        EXPECT_EQ(r.Speed, "25413.02");
+
+        explorer.StartHLine("1418", "98");
+        // The 1300 MHz frame is still shown, and its read-outs with it.
+        EXPECT_EQ(explorer.Controls.PeakFrequencyText, "1299.31");
+        EXPECT_EQ(explorer.Controls.Pointer.Speed, "25413.02");
+        const BandExplorerView view = explorer.ProcessFrame(frame);
+        const char* labels[] = {"1416.8 Mhz", "1417.5 Mhz", "1418.3 Mhz", "1419.0 Mhz"};
+        for (int j = 0; j < 4; ++j) EXPECT_EQ(view.Labels.Labels[j].Text, labels[j]);
+        EXPECT_EQ(explorer.Controls.FrequencyMarks, view.Labels.Row);
+        // The 1300 MHz read-outs went with their frame; the peak is not given
+        // while the reference is taken.
+        EXPECT_EQ(explorer.Controls.PeakBinText, "");
+        EXPECT_EQ(explorer.Controls.PeakFrequencyText, "");
+        EXPECT_EQ(explorer.Controls.Pointer.Frequency, "");
+        EXPECT_EQ(explorer.Controls.Pointer.Level, "");
+        EXPECT_EQ(explorer.Controls.Pointer.Speed, "");
+
+        explorer.Stop();
+        EXPECT_EQ(state.CenterFrequency, 1300000000);
+        // A frame handed on as the run stopped is not drawn and changes nothing.
+        EXPECT_TRUE(explorer.ProcessFrame(frame).Traces.empty());
+        EXPECT_EQ(explorer.Controls.PeakFrequencyText, "");
+        EXPECT_EQ(explorer.Controls.FrequencyMarks, view.Labels.Row);
+        // The pointer over the kept frame reads it at 1418 MHz.
+        struct Point {
+            double bin;
+            const char *mhz, *speed;
+        };
+        for (const Point& p : {Point{16384, "1418", "507.81"}, Point{6993, "1417.31", "653.45"}}) {
+            r = explorer.ReadMouse(p.bin, -3.5);
+            EXPECT_EQ(r.Frequency, p.mhz) << run << " bin " << p.bin;
+            EXPECT_EQ(r.Speed, p.speed) << run << " bin " << p.bin;
+            EXPECT_EQ(r.Level, "-3.5");
+            EXPECT_EQ(explorer.Controls.Pointer.Frequency, p.mhz);
+        }
+    }
+}
+
+// The pointer's read-outs stay beside a new frame only while its tuning and
+// dB range are those they were read over.
+TEST_F(BandExplorerTest, PointerReadoutGoesWithItsFrame) {
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        const char* mhz;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, "1300"},
+        {"re-tuned", [&] { host.TuneSlider(1420); }, ""},
+        {"LO converter", [&] { host.lo = "400"; }, ""},
+        {"dB range", [&] { explorer.ChooseYMax(3); }, ""},
+    };
+    for (const Case& c : cases) {
+        host.TuneSlider(1300);
+        host.lo = "0";
+        explorer.Launch();
+        explorer.ProcessFrame(flatFrame(32768, 10));
+        ASSERT_EQ(explorer.ReadMouse(16384, 42.5).Frequency, "1300");
+        c.apply();
+        explorer.ProcessFrame(flatFrame(32768, 10));
+        EXPECT_EQ(explorer.Controls.Pointer.Frequency, c.mhz) << c.change;
+        EXPECT_EQ(explorer.Controls.Pointer.Level, *c.mhz ? "42.5" : "") << c.change;
+        explorer.Stop();
+    }
 }

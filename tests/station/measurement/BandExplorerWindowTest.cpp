@@ -24,7 +24,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 using testsupport::StationFixture;
 
@@ -295,6 +297,7 @@ TEST_F(BandExplorerWindowTest, ToneLandsInItsBinAndFrequency) {
 TEST_F(BandExplorerWindowTest, SpeedComesFromTheRoundedFrequency) {
     mainWindow->TuneFromSlider(1420);
     mainWindow->onBandExplorerClicked();
+    ASSERT_TRUE(frameShown()); // the read-outs are those of a frame on the chart
     bandExplorerWindow->spectrumChart->OnMouseMoveInChart(false, 21927.2533, -3.456);
     EXPECT_EQ(bandExplorerWindow->cursorFrequencyMhzEdit->text(), "1420.41");
     EXPECT_EQ(bandExplorerWindow->radialSpeedKmPerSEdit->text(), "-.84");
@@ -524,6 +527,55 @@ TEST_F(BandExplorerWindowTest, HLineProcedure) {
     EXPECT_EQ(bandExplorerWindow->linearizationButton->text(), "Linearization OFF");
     EXPECT_FALSE(bandExplorerWindow->linearizationButton->font().italic());
     EXPECT_FALSE(bandExplorerWindow->linearizationButton->isEnabled());
+    stop();
+}
+
+// The run of the issue at the default settings: 1300 MHz, H-Line, Stop while
+// the reference is taken. The chart keeps a frame taken at 1418 MHz while the
+// receiver goes back to 1300 MHz; the read-outs beside it are that frame's.
+// Then a second run. Figures: centre - 1.2 MHz + bin x 73.2421875 Hz, speed
+// -(F - 1420.406) / 1420.406 x 299792.458 km/s; the tone lies 0.3 MHz up.
+TEST_F(BandExplorerWindowTest, ReadoutsAfterStopDuringTheReference) {
+    BandExplorerWindow* w = bandExplorerWindow;
+    auto pointAtTheMiddle = [w] { w->spectrumChart->OnMouseMoveInChart(true, 16384, 42.5); };
+    auto readouts = [w] {
+        std::vector<std::string> texts;
+        for (const platform::TEdit* e : {w->cursorFrequencyMhzEdit, w->cursorLevelDbEdit, w->radialSpeedKmPerSEdit,
+                                         w->peakBinEdit, w->peakFrequencyMhzEdit})
+            texts.push_back(e->text().toStdString());
+        return texts;
+    };
+    const std::vector<std::string> none(5);
+    mainWindow->TuneFromSlider(1300);
+    mainWindow->onBandExplorerClicked();
+    ASSERT_TRUE(frameShown());
+    pointAtTheMiddle();
+    EXPECT_EQ(w->cursorFrequencyMhzEdit->text(), "1300");
+    EXPECT_EQ(w->radialSpeedKmPerSEdit->text(), "25413.02");
+    EXPECT_EQ(w->peakFrequencyMhzEdit->text(), "1300.30");
+
+    w->onHydrogenLineClicked();
+    const QString marks = QString(2, ' ') + "1416.8 Mhz" + QString(25, ' ') + "1417.5 Mhz" + QString(25, ' ') +
+                          "1418.3 Mhz" + QString(26, ' ') + "1419.0 Mhz";
+    ASSERT_TRUE(pumpUntil([&] { return w->frequencyMarksLabel->text() == marks; }));
+    // The 1300 MHz read-outs went with their frame; no peak while referencing.
+    EXPECT_EQ(readouts(), none);
+
+    stop();
+    EXPECT_EQ(mainWindow->CenterFrequency, 1300000000);
+    EXPECT_EQ(w->frequencyMarksLabel->text().toStdString(), marks.toStdString());
+    pointAtTheMiddle();
+    EXPECT_EQ(readouts(), (std::vector<std::string>{"1418", "42.5", "507.81", "", ""}));
+
+    // START clears the chart and everything beside it; the new frames are
+    // taken at 1300 MHz again.
+    w->onStartClicked();
+    EXPECT_EQ(w->frequencyMarksLabel->text().toStdString(), "");
+    EXPECT_EQ(readouts(), none);
+    ASSERT_TRUE(frameShown());
+    pointAtTheMiddle();
+    EXPECT_EQ(w->cursorFrequencyMhzEdit->text(), "1300");
+    EXPECT_EQ(w->peakFrequencyMhzEdit->text(), "1300.30");
     stop();
 }
 
