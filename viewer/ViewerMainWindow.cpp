@@ -363,8 +363,14 @@ void ViewerMainWindow::showLoadedMap() {
     // stood at its preset and ran no handler.
     applyColourScale(rawSurface);
     if (scan) applyColourScale(interpolatedSurface);
-    // An open contour window shows the map just read.
-    if (contourWindow && contourWindow->isVisible()) showMapInContourWindow();
+    // An open contour window shows the horizon map just read; a scan has its
+    // own top view ("ContourPlot"), so the window closes rather than draw it.
+    if (contourWindow && contourWindow->isVisible()) {
+        if (scan)
+            contourWindow->Close();
+        else
+            showMapInContourWindow();
+    }
 }
 
 void ViewerMainWindow::onSaveRawDataClicked() {

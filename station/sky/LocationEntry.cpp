@@ -2,6 +2,8 @@
 
 #include "Locator.h"
 
+#include "platform/core/NumberFormat.h"
+
 #include <cmath>
 
 namespace station {
@@ -47,6 +49,38 @@ DmsSplit degreesToDms(double degrees) {
     s.angle.Min += 0.0;
     s.angle.Sec += 0.0;
     return s;
+}
+
+namespace {
+
+// The angle as its fields show it. The seconds are rounded as their text
+// rounds them, so that the carry and the text agree: 59.99999 shows as the
+// next minute, never as "60.0000".
+DmsAngle shownDms(DmsAngle a) {
+    if (!std::isfinite(a.Sec)) return a;
+    a.Sec = platform::StrToFloat(platform::FormatFloat("0.0000", a.Sec));
+    if (a.Sec >= 60) {
+        a.Sec -= 60;
+        a.Min += 1;
+    }
+    if (a.Min >= 60) {
+        a.Min -= 60;
+        a.Deg += 1;
+    }
+    return a;
+}
+
+} // namespace
+
+DmsTexts enteredDmsTexts(const DmsAngle& angle) {
+    const DmsAngle a = shownDms(angle);
+    return {platform::FormatFloat("0.####", a.Deg), platform::FormatFloat("0.####", a.Min),
+            platform::FormatFloat("0.####", a.Sec)};
+}
+
+DmsTexts calculatedDmsTexts(const DmsAngle& angle) {
+    const DmsAngle a = shownDms(angle);
+    return {platform::FormatFloat("00", a.Deg), platform::FormatFloat("00", a.Min), platform::FormatFloat("00.0000", a.Sec)};
 }
 
 std::string dmsFieldRefusal(DmsPart part, double value, bool longitude) {

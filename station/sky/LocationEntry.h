@@ -25,6 +25,19 @@ struct DmsSplit {
 };
 DmsSplit degreesToDms(double degrees);
 
+// The texts of an angle's degree, minute and second fields, never in
+// exponent form: seconds rounded to four decimals (a smaller rest reads 0),
+// seconds that round to 60 carried into the minute and 60 minutes into the
+// degree.
+struct DmsTexts {
+    std::string Deg, Min, Sec;
+};
+// The fields the station's angle fills when the window opens: no trailing
+// zeros ("43", "5", "31.92").
+DmsTexts enteredDmsTexts(const DmsAngle& angle);
+// The calculated fields of a decimal entry: "00", "00" and "00.0000".
+DmsTexts calculatedDmsTexts(const DmsAngle& angle);
+
 enum class DmsPart { Degrees, Minutes, Seconds };
 
 // Check of one typed field: degrees above 90 (180 for longitude) or below

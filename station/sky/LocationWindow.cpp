@@ -175,13 +175,14 @@ void LocationWindow::EnterLocation() {
     FillLocationList(false);
     northSouthButton->setText(latin1(s.LatitudeHemisphere));
     eastWestButton->setText(latin1(s.LongitudeHemisphere));
-    auto general = [](double v) { return QString::fromStdString(platform::FloatToStr(v)); };
-    latitudeDegreesEdit->setText(general(s.LatitudeDeg));
-    latitudeMinutesEdit->setText(general(s.LatitudeMin));
-    latitudeSecondsEdit->setText(general(s.LatitudeSec));
-    longitudeDegreesEdit->setText(general(s.LongitudeDeg));
-    longitudeMinutesEdit->setText(general(s.LongitudeMin));
-    longitudeSecondsEdit->setText(general(s.LongitudeSec));
+    const station::DmsTexts lat = station::enteredDmsTexts({s.LatitudeDeg, s.LatitudeMin, s.LatitudeSec});
+    const station::DmsTexts lon = station::enteredDmsTexts({s.LongitudeDeg, s.LongitudeMin, s.LongitudeSec});
+    latitudeDegreesEdit->setText(QString::fromStdString(lat.Deg));
+    latitudeMinutesEdit->setText(QString::fromStdString(lat.Min));
+    latitudeSecondsEdit->setText(QString::fromStdString(lat.Sec));
+    longitudeDegreesEdit->setText(QString::fromStdString(lon.Deg));
+    longitudeMinutesEdit->setText(QString::fromStdString(lon.Min));
+    longitudeSecondsEdit->setText(QString::fromStdString(lon.Sec));
     locatorEdit->setText(latin1(s.QraLocator));
     latitudeDegEdit->setText(formatted("#00.0000", s.Latitude));
     longitudeDegEdit->setText(formatted("#00.0000", s.Longitude));
@@ -363,9 +364,10 @@ void LocationWindow::decimalFieldChanged(platform::TEdit* field, bool longitude)
     const station::DmsSplit dms = station::degreesToDms(*value);
     QPushButton* letter = longitude ? calculatedEastWestButton : calculatedNorthSouthButton;
     letter->setText(longitude ? (dms.negative ? "W" : "E") : (dms.negative ? "S" : "N"));
-    (longitude ? calculatedLongitudeDegreesEdit : calculatedLatitudeDegreesEdit)->setText(formatted("00", dms.angle.Deg));
-    (longitude ? calculatedLongitudeMinutesEdit : calculatedLatitudeMinutesEdit)->setText(formatted("00", dms.angle.Min));
-    (longitude ? calculatedLongitudeSecondsEdit : calculatedLatitudeSecondsEdit)->setText(formatted("00.0000", dms.angle.Sec));
+    const station::DmsTexts texts = station::calculatedDmsTexts(dms.angle);
+    (longitude ? calculatedLongitudeDegreesEdit : calculatedLatitudeDegreesEdit)->setText(QString::fromStdString(texts.Deg));
+    (longitude ? calculatedLongitudeMinutesEdit : calculatedLatitudeMinutesEdit)->setText(QString::fromStdString(texts.Min));
+    (longitude ? calculatedLongitudeSecondsEdit : calculatedLatitudeSecondsEdit)->setText(QString::fromStdString(texts.Sec));
 }
 
 void LocationWindow::onLatitudeDegChanged() { decimalFieldChanged(latitudeDegEdit, false); }

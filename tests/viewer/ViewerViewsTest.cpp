@@ -609,6 +609,35 @@ TEST_F(ViewerViews, AnOpenContourWindowFollowsTheLoadedMap) {
     EXPECT_EQ(contourWindow->contourChart->range(), QRectF(QPointF(-10, -10), QPointF(47, 20)));
 }
 
+// The contour window draws horizon maps over azimuth index and elevation
+// row; a scan has its own top view ("ContourPlot"), so loading one closes the
+// window rather than drawing the scan with its axes swapped.
+TEST_F(ViewerViews, AScanClosesTheHorizonContourWindow) {
+    // The scan: 5 x 5, its peak at azimuth step 4 and elevation step
+    // 2, which is reading 5 + 4 in raster order.
+    std::vector<std::string> readings(25, "20");
+    readings[8] = "500";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        loadHorizon(37, 10);
+        viewerMainWindow->onContourClicked();
+        ASSERT_TRUE(contourWindow->isVisible());
+        load("scan.nsm", scanLines(readings, "1"));
+        EXPECT_FALSE(contourWindow->isVisible());
+        // Nothing of the scan reached the chart: it keeps the horizon map.
+        EXPECT_EQ(contourWindow->contourChart->range(), QRectF(QPointF(-10, -10), QPointF(47, 20)));
+        EXPECT_EQ(contourWindow->contourChart->Readings.rows(), 37);
+        EXPECT_NE(contourWindow->estimateLevelAt(2.5, 4.5), 500);
+        // A horizon map read next leaves it closed until "Contour".
+        loadHorizon(5, 3);
+        EXPECT_FALSE(contourWindow->isVisible());
+        viewerMainWindow->onContourClicked();
+        ASSERT_TRUE(contourWindow->isVisible());
+        EXPECT_EQ(contourWindow->contourChart->range(), QRectF(QPointF(-10, -10), QPointF(15, 13)));
+        EXPECT_EQ(contourWindow->estimateLevelAt(5.5, 3.5), 15);
+    }
+}
+
 TEST(SurfacePicture, AHugeMapIsDrawnFromMergedBlocksWithItsPeakInPlace) {
     // 4 M points, one of them high: at azimuth column 500 and row 1500.
     MapGrid g(2000, 2000);

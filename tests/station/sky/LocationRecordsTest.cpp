@@ -384,3 +384,46 @@ TEST(LocationEntry, ALocatorGivesItsPositionAndIsKeptAsTyped) {
     EXPECT_NEAR(e.location.LongitudeSec, 30, 1e-6);
     EXPECT_EQ(e.location.LongitudeHemisphere, "W");
 }
+
+// The location window's degree, minute and second fields. Expected texts by
+// exact decimal arithmetic (Python's fractions), seconds to four decimals.
+TEST(LocationEntry, DmsFieldTextsRoundTheSecondsAndCarrySixty) {
+    struct Case {
+        double degrees;
+        DmsTexts entered, calculated;
+    };
+    for (const Case& c : {Case{13.4, {"13", "24", "0"}, {"13", "24", "00.0000"}},
+                          Case{52.5, {"52", "30", "0"}, {"52", "30", "00.0000"}},
+                          Case{-33.9, {"33", "54", "0"}, {"33", "54", "00.0000"}},
+                          Case{0.1, {"0", "6", "0"}, {"00", "06", "00.0000"}},
+                          Case{179.9999, {"179", "59", "59.64"}, {"179", "59", "59.6400"}},
+                          Case{-179.9999, {"179", "59", "59.64"}, {"179", "59", "59.6400"}}}) {
+        SCOPED_TRACE(c.degrees);
+        const DmsAngle angle = degreesToDms(c.degrees).angle;
+        for (const auto& [shown, expected] : {std::pair{enteredDmsTexts(angle), c.entered}, std::pair{calculatedDmsTexts(angle), c.calculated}}) {
+            EXPECT_EQ(shown.Deg, expected.Deg);
+            EXPECT_EQ(shown.Min, expected.Min);
+            EXPECT_EQ(shown.Sec, expected.Sec);
+        }
+    }
+    // Angles as a record or a typed entry leaves them.
+    struct Held {
+        DmsAngle angle;
+        DmsTexts entered, calculated;
+    };
+    for (const Held& h : {Held{{43, 5, 31.92}, {"43", "5", "31.92"}, {"43", "05", "31.9200"}},
+                          Held{{13, 24, 1.27897692436818e-12}, {"13", "24", "0"}, {"13", "24", "00.0000"}},
+                          Held{{45, 30, 59.99994}, {"45", "30", "59.9999"}, {"45", "30", "59.9999"}},
+                          Held{{45, 30, 59.999951}, {"45", "31", "0"}, {"45", "31", "00.0000"}},
+                          Held{{10, 59, 59.99996}, {"11", "0", "0"}, {"11", "00", "00.0000"}},
+                          Held{{89, 59, 60}, {"90", "0", "0"}, {"90", "00", "00.0000"}},
+                          Held{{0, 60, 0}, {"1", "0", "0"}, {"01", "00", "00.0000"}},
+                          Held{{7, 53, 28.12346}, {"7", "53", "28.1235"}, {"07", "53", "28.1235"}}}) {
+        SCOPED_TRACE(h.entered.Sec);
+        for (const auto& [shown, expected] : {std::pair{enteredDmsTexts(h.angle), h.entered}, std::pair{calculatedDmsTexts(h.angle), h.calculated}}) {
+            EXPECT_EQ(shown.Deg, expected.Deg);
+            EXPECT_EQ(shown.Min, expected.Min);
+            EXPECT_EQ(shown.Sec, expected.Sec);
+        }
+    }
+}

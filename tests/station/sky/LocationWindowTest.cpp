@@ -16,6 +16,10 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <array>
+#include <map>
+#include <tuple>
+
 using testsupport::StationFixture;
 
 namespace {
@@ -208,10 +212,10 @@ TEST_F(LocationWindowTest, DecimalEntryDerivesTheCalculatedFields) {
     EXPECT_EQ(mainWindow->LongitudeMin, 59);
 }
 
-// A decimal entry leaves seconds with more digits than their fields show;
-// those fields are disabled then, so the user could not scroll them: they
-// show from the first digit when the window opens again.
-TEST_F(LocationWindowTest, SecondsLeftByADecimalEntryShowFromTheirFirstDigit) {
+// A decimal entry leaves seconds with more digits than their fields could
+// show; those fields are disabled then, so the user could not scroll them:
+// they show whole, to four decimals, when the window opens again.
+TEST_F(LocationWindowTest, SecondsLeftByADecimalEntryShowWholeFromTheirFirstDigit) {
     open();
     QTest::mouseClick(locationWindow->decimalOption, Qt::LeftButton);
     for (const auto& [field, typed] : {std::pair{locationWindow->latitudeDegEdit, "45.1234"}, std::pair{locationWindow->longitudeDegEdit, "123.4567"}}) {
@@ -224,15 +228,78 @@ TEST_F(LocationWindowTest, SecondsLeftByADecimalEntryShowFromTheirFirstDigit) {
     ASSERT_FALSE(locationWindow->isVisible());
     open();
     // 0.1234 degrees are 7' 24.24", 0.4567 degrees 27' 24.12".
-    for (const auto& [field, start] : {std::pair{locationWindow->latitudeSecondsEdit, "24.2"}, std::pair{locationWindow->longitudeSecondsEdit, "24.1"}}) {
-        SCOPED_TRACE(field->text().toStdString());
-        ASSERT_TRUE(field->text().startsWith(QString::fromLatin1(start)));
-        ASSERT_GT(QFontMetrics(field->font()).horizontalAdvance(field->text()), field->width());
+    for (const auto& [field, seconds] : {std::pair{locationWindow->latitudeSecondsEdit, "24.24"}, std::pair{locationWindow->longitudeSecondsEdit, "24.12"}}) {
+        SCOPED_TRACE(seconds);
+        EXPECT_EQ(field->text().toStdString(), seconds);
+        EXPECT_LE(QFontMetrics(field->font()).horizontalAdvance(field->text()), field->contentsRect().width());
         EXPECT_FALSE(field->isEnabled());
         EXPECT_EQ(field->cursorPosition(), 0);
         field->grab(); // a field scrolls its text when it paints
         EXPECT_EQ(field->cursorPositionAt(QPoint(field->contentsRect().left() + 3, field->height() / 2)), 0);
     }
+}
+
+// A decimal entry leaves floating-point rests in the seconds (13.4 degrees
+// are 13 24' 1.28E-12"; -33.9 are 33 53' 59.99999999999"): the fields show
+// them to their last decimal, carried into the minute, never in exponent
+// form, while typed, when confirmed and saved, and when the window opens again.
+TEST_F(LocationWindowTest, DegreeMinuteSecondFieldsOfADecimalEntryShowRoundedSeconds) {
+    struct Shown {
+        const char *deg, *min, *sec, *calculatedDeg, *calculatedMin, *calculatedSec;
+    };
+    // Hand arithmetic: 0.4 x 60 = 24, 0.9 x 60 = 54, 0.1 x 60 = 6,
+    // 0.9999 x 60 = 59.994 and 0.994 x 60 = 59.64.
+    const std::map<std::string, Shown> shown = {{"13.4", {"13", "24", "0", "13", "24", "00.0000"}},
+                                                {"52.5", {"52", "30", "0", "52", "30", "00.0000"}},
+                                                {"33.9", {"33", "54", "0", "33", "54", "00.0000"}},
+                                                {"0.1", {"0", "6", "0", "00", "06", "00.0000"}},
+                                                {"179.9999", {"179", "59", "59.64", "179", "59", "59.6400"}}};
+    struct Row {
+        const char *name, *lat, *lon;
+    };
+    for (const Row& row : {Row{"Berlin", "52.5", "13.4"}, Row{"Swapped", "13.4", "52.5"}, Row{"Cape", "-33.9", "-33.9"},
+                           Row{"Tenth", "0.1", "0.1"}, Row{"Dateline", "0.1", "179.9999"}}) {
+        SCOPED_TRACE(row.name);
+        auto check = [&](bool enteredToo) {
+            for (const auto& [angle, entered, calculated, letter, calculatedLetter] :
+                 {std::tuple{row.lat, std::array{locationWindow->latitudeDegreesEdit, locationWindow->latitudeMinutesEdit, locationWindow->latitudeSecondsEdit},
+                             std::array{locationWindow->calculatedLatitudeDegreesEdit, locationWindow->calculatedLatitudeMinutesEdit, locationWindow->calculatedLatitudeSecondsEdit},
+                             locationWindow->northSouthButton, locationWindow->calculatedNorthSouthButton},
+                  std::tuple{row.lon, std::array{locationWindow->longitudeDegreesEdit, locationWindow->longitudeMinutesEdit, locationWindow->longitudeSecondsEdit},
+                             std::array{locationWindow->calculatedLongitudeDegreesEdit, locationWindow->calculatedLongitudeMinutesEdit, locationWindow->calculatedLongitudeSecondsEdit},
+                             locationWindow->eastWestButton, locationWindow->calculatedEastWestButton}}) {
+                SCOPED_TRACE(angle);
+                const bool negative = angle[0] == '-';
+                const Shown& s = shown.at(negative ? angle + 1 : angle);
+                const bool isLatitude = letter == locationWindow->northSouthButton;
+                EXPECT_EQ(calculatedLetter->text().toStdString(), isLatitude ? (negative ? "S" : "N") : (negative ? "W" : "E"));
+                EXPECT_EQ(calculated[0]->text().toStdString(), s.calculatedDeg);
+                EXPECT_EQ(calculated[1]->text().toStdString(), s.calculatedMin);
+                EXPECT_EQ(calculated[2]->text().toStdString(), s.calculatedSec);
+                if (!enteredToo) continue;
+                EXPECT_EQ(letter->text().toStdString(), calculatedLetter->text().toStdString());
+                EXPECT_EQ(entered[0]->text().toStdString(), s.deg);
+                EXPECT_EQ(entered[1]->text().toStdString(), s.min);
+                EXPECT_EQ(entered[2]->text().toStdString(), s.sec);
+                EXPECT_LE(QFontMetrics(entered[2]->font()).horizontalAdvance(entered[2]->text()), entered[2]->contentsRect().width());
+            }
+        };
+        open();
+        enterDecimal(row.lat, row.lon);
+        check(false);
+        locationWindow->locationNameEdit->setText(row.name);
+        locationWindow->onSaveDataClicked();
+        locationWindow->onCloseClicked();
+        open();
+        check(true);
+        // A second opening shows the same.
+        locationWindow->onCloseClicked();
+        open();
+        check(true);
+        locationWindow->onCloseClicked();
+    }
+    EXPECT_TRUE(dialogs->entries.empty()) << dialogs->texts().front().toStdString();
+    EXPECT_EQ(locationWindow->locationList->count(), 6);
 }
 
 TEST_F(LocationWindowTest, LocatorEntryKeepsTheLocatorAsTyped) {
