@@ -292,11 +292,15 @@ private:
 
     // Receiver settings
     void enterSliderMode();
+    // Slider entry again, the slider at the typed value (held to its range)
+    // and the receiver tuned to the slider.
+    void returnToSliderEntry();
     void showSystemFrequency(int64_t loFrequencyMhz);
     void markParametersChanged();
+    void tuneReceiver(int32_t frequencyHz, int32_t gainTenthsDb);
 
     // Measurement: the threads of the latest run (a new start waits for
-    // them), the hold values that outlive a run, and the number of the run,
+    // them), the hold values of the latest run, and the number of the run,
     // so that late reports of an earlier run are recognised.
     // Declared in this order so that every thread is joined before what it
     // uses goes away.

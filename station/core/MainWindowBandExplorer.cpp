@@ -37,8 +37,7 @@ void MainWindow::RestoreTuning(const station::TuningSnapshot& tuning) {
     loConverterFrequencyMhzEdit->setText(QString::fromStdString(tuning.LoText));
     TuneFromSlider(tuning.SliderPosition);
     // A typed frequency need not be the slider's: it comes back as it was.
-    CenterFrequency = tuning.CenterFrequency;
-    TuningFrequencyHz = tuning.CenterFrequency;
+    tuneReceiver(tuning.CenterFrequency, TunerGain);
     if (FrequencySliderMode == 0) typedFrequencyMhzEdit->setText(QString::number(tuning.CenterFrequency / 1000000));
     showSystemFrequency(platform::TryStrToInt(tuning.LoText).value_or(0));
     ShowFrequencyEntryMode();

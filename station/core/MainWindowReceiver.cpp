@@ -48,15 +48,14 @@ void MainWindow::onTimeStampChanged() {
 }
 
 void MainWindow::onGainSliderChanged() {
-    TunerGain = gainSlider->Position() * 5;
+    tuneReceiver(CenterFrequency, gainSlider->Position() * 5);
     gainDbEdit->setText(QString::fromStdString(platform::FloatToStr(TunerGain / 10.0)));
 }
 
 void MainWindow::onGainSliderScrolled() { markParametersChanged(); }
 
 void MainWindow::onFrequencySliderChanged() {
-    CenterFrequency = frequencySlider->Position() * 1000000;
-    TuningFrequencyHz = CenterFrequency.load();
+    tuneReceiver(frequencySlider->Position() * 1000000, TunerGain);
     typedFrequencyMhzEdit->setText(QString::number(frequencySlider->Position()));
     showSystemFrequency(platform::StrToInt(loConverterFrequencyMhzEdit->text().toStdString()));
 }
@@ -75,9 +74,16 @@ void MainWindow::enterSliderMode() {
     typedModeLamp->repaint();
 }
 
-void MainWindow::onSliderModeLampClicked() {
+void MainWindow::onSliderModeLampClicked() { returnToSliderEntry(); }
+
+// The slider takes the typed value, held to its range. A slider that does not
+// move runs no change handler, yet a typed frequency beyond its end may still
+// be tuned: the receiver then follows the slider all the same, so that what
+// the slider shows is what is received.
+void MainWindow::returnToSliderEntry() {
     enterSliderMode();
     frequencySlider->setPosition(platform::StrToInt(typedFrequencyMhzEdit->text().toStdString()));
+    if (CenterFrequency != frequencySlider->Position() * 1000000) onFrequencySliderChanged();
 }
 
 void MainWindow::onTypedModeLampClicked() {
@@ -93,8 +99,7 @@ void MainWindow::onTypedFrequencyKeyUp() {
         showSystemFrequency(platform::StrToInt(loConverterFrequencyMhzEdit->text().toStdString()));
         return;
     }
-    CenterFrequency = *hz;
-    TuningFrequencyHz = *hz;
+    tuneReceiver(*hz, TunerGain);
     showSystemFrequency(platform::StrToInt(loConverterFrequencyMhzEdit->text().toStdString()));
     markParametersChanged();
 }
@@ -147,4 +152,11 @@ void MainWindow::ShowFrequencyEntryMode() {
 // no longer names what the receiver does.
 void MainWindow::markParametersChanged() {
     if (plotWindow) plotWindow->ShowParametersChanged();
+}
+
+// Every path that changes the receiver's frequency or gain comes here, so a
+// running measurement's caption is marked also when code moved a control (a
+// typed frequency clamped to the slider's range).
+void MainWindow::tuneReceiver(int32_t frequencyHz, int32_t gainTenthsDb) {
+    if (retuneReceiver(frequencyHz, gainTenthsDb)) markParametersChanged();
 }

@@ -165,8 +165,7 @@ void MainWindow::onSaveSettingsClicked() {
     int32_t lo = 0;
     fileList->setDirectory(QString::fromStdString(ProgramDir));
     try {
-        enterSliderMode();
-        frequencySlider->setPosition(platform::StrToInt(typedFrequencyMhzEdit->text().toStdString()));
+        returnToSliderEntry();
         lo = platform::StrToInt(loConverterFrequencyMhzEdit->text().toStdString());
     } catch (...) {
         fileList->setDirectory(QString::fromStdString(DataDir));

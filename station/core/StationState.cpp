@@ -29,6 +29,13 @@ void StationState::raiseTickFlags() {
     TimeMarkerTick = 1;
 }
 
+bool StationState::retuneReceiver(int32_t frequencyHz, int32_t gainTenthsDb) {
+    const bool frequencyChanged = CenterFrequency.exchange(frequencyHz) != frequencyHz;
+    const bool gainChanged = TunerGain.exchange(gainTenthsDb) != gainTenthsDb;
+    TuningFrequencyHz = frequencyHz;
+    return (frequencyChanged || gainChanged) && NoisePlotRunning == 1;
+}
+
 uint64_t StationState::copyCaptureBufferIfWritten(uint8_t* destination, uint64_t generation) {
     CaptureBufferSemaphore.wait();
     const uint64_t now = CaptureBufferGeneration.load();

@@ -123,6 +123,11 @@ struct StationState {
     AtomicInt NewPointTick{0}, NewAverageTick{0}, TimeMarkerTick{0};
     // One plot tick: a new point, a new smoothed point and a time-marker update are due.
     void raiseTickFlags();
+    // The frequency (Hz) and tuner gain (tenths of dB) the capture thread
+    // tunes the receiver to at its next read. True when the receiver of a
+    // running measurement changes with them: its plot's caption no longer
+    // names what it receives.
+    bool retuneReceiver(int32_t frequencyHz, int32_t gainTenthsDb);
     // dB; from the newest real-time reading until the run's first smoothed
     // one is drawn (ZoomCentreSmoothed 1), then from the smoothed readings.
     AtomicInt ZoomCentre{0};

@@ -48,6 +48,28 @@ TEST(StationState, CaptureBufferCopyTakesAndGivesBackTheSemaphore) {
     EXPECT_EQ(s.CaptureBufferSemaphore.count(), 1);
 }
 
+// The receiver is tuned to what was set last; only a change while a
+// measurement runs makes its caption out of date.
+TEST(StationState, RetuningMarksOnlyARunningReceiverThatChanges) {
+    struct Case {
+        uint8_t running;
+        int32_t frequencyHz, gainTenthsDb;
+        bool marked;
+    };
+    for (const Case c : {Case{1, 1300000000, 300, false}, Case{1, 20000000, 300, true}, Case{1, 1300000000, 305, true},
+                         Case{0, 20000000, 305, false}}) {
+        StationState s;
+        s.CenterFrequency = 1300000000;
+        s.TuningFrequencyHz = 1300000000;
+        s.TunerGain = 300;
+        s.NoisePlotRunning = c.running;
+        EXPECT_EQ(s.retuneReceiver(c.frequencyHz, c.gainTenthsDb), c.marked) << c.frequencyHz << " " << c.gainTenthsDb;
+        EXPECT_EQ(s.CenterFrequency, c.frequencyHz);
+        EXPECT_EQ(s.TuningFrequencyHz, c.frequencyHz);
+        EXPECT_EQ(s.TunerGain, c.gainTenthsDb);
+    }
+}
+
 // Reports dated by arrival: the ones either side of a moment, and the
 // position on the line between them. Expected values by hand.
 TEST(PositionHistory, ReportsEitherSideOfAMomentAndThePositionBetweenThem) {

@@ -212,6 +212,65 @@ TEST_F(MeasurementRun, TimeStampsHalveTheSpeedRange) {
     EXPECT_TRUE(threadsEnded());
 }
 
+// A typed frequency outside the slider's 20..1700 MHz, brought onto it while
+// a measurement runs ("Save settings", the slider-entry lamp): the receiver
+// is retuned by code, not by a slider move, and the caption says so all the
+// same, also when the slider already stood at the end it is held to. The
+// next run names the new frequency and keeps it while the same press changes
+// nothing.
+TEST_F(MeasurementRun, TypedFrequencyClampedDuringARunMarksTheCaption) {
+    struct Case {
+        int sliderMhz; // where the slider stands before typed entry
+        const char* typed;
+        uint32_t typedHz;
+        void (MainWindow::*press)();
+        uint32_t retunedHz;
+        const char* firstCaption;
+        const char* secondCaption;
+    };
+    const Case cases[] = {
+        {1300, "10", 10000000, &MainWindow::onSaveSettingsClicked, 20000000,
+         "SARVEN HOLT  Freq=10Mhz,  gain=30dB, MSPS=2.4", "SARVEN HOLT  Freq=20Mhz,  gain=30dB, MSPS=2.4"},
+        {1300, "2000", 2000000000, &MainWindow::onSliderModeLampClicked, 1700000000,
+         "SARVEN HOLT  Freq=2000Mhz,  gain=30dB, MSPS=2.4", "SARVEN HOLT  Freq=1700Mhz,  gain=30dB, MSPS=2.4"},
+        {20, "10", 10000000, &MainWindow::onSliderModeLampClicked, 20000000,
+         "SARVEN HOLT  Freq=10Mhz,  gain=30dB, MSPS=2.4", "SARVEN HOLT  Freq=20Mhz,  gain=30dB, MSPS=2.4"},
+    };
+    const auto caption = [] { return plotWindow->noiseChart->Caption().toStdString(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " MHz typed, slider at " + std::to_string(c.sliderMhz));
+        QFile::remove(programDir() + "/SarvenholtDB.txt"); // fresh settings: 1300 MHz, 2.4 MS/s
+        createAllWindows();
+        mainWindow->frequencySlider->setPosition(c.sliderMhz);
+        mainWindow->onTypedModeLampClicked();
+        mainWindow->typedFrequencyMhzEdit->setText(QString::fromLatin1(c.typed));
+        mainWindow->onTypedFrequencyKeyUp();
+        mainWindow->onNoisePlotClicked();
+        EXPECT_EQ(caption(), c.firstCaption);
+        ASSERT_TRUE(pumpUntil([&] { return mainWindow->ChartPointCount > 5; }));
+        EXPECT_EQ(receiver->lastTuning().centerFrequencyHz, c.typedHz);
+
+        (mainWindow->*c.press)();
+        EXPECT_EQ(caption(), "Parameters changed");
+        EXPECT_EQ(mainWindow->FrequencySliderMode, 1);
+        EXPECT_EQ(mainWindow->frequencySlider->Position() * 1000000u, c.retunedHz);
+        EXPECT_EQ(mainWindow->typedFrequencyMhzEdit->text().toUInt() * 1000000u, c.retunedHz);
+        EXPECT_TRUE(pumpUntil([&] { return receiver->lastTuning().centerFrequencyHz == c.retunedHz; }));
+        plotWindow->onStopClicked();
+        ASSERT_TRUE(threadsEnded());
+
+        mainWindow->onNoisePlotClicked();
+        EXPECT_EQ(caption(), c.secondCaption);
+        ASSERT_TRUE(pumpUntil([&] { return mainWindow->ChartPointCount > 5; }));
+        (mainWindow->*c.press)();
+        EXPECT_EQ(caption(), c.secondCaption);
+        EXPECT_EQ(receiver->lastTuning().centerFrequencyHz, c.retunedHz);
+        plotWindow->onStopClicked();
+        ASSERT_TRUE(threadsEnded());
+        destroyWindows();
+    }
+}
+
 TEST_F(MeasurementRun, SavedLoadedBackAndExported) {
     receiver->setSampleSource(platform::SyntheticReceiver::constantPair(127, 128)); // -3.001 dB
     createAllWindows();
