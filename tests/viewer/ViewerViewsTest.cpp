@@ -613,7 +613,7 @@ TEST_F(ViewerViews, AnOpenContourWindowFollowsTheLoadedMap) {
 // row; a scan has its own top view ("ContourPlot"), so loading one closes the
 // window rather than drawing the scan with its axes swapped.
 TEST_F(ViewerViews, AScanClosesTheHorizonContourWindow) {
-    // The scan: 5 x 5, its peak at azimuth step 4 and elevation step
+    // A scan of 5 x 5, its peak at azimuth step 4 and elevation step
     // 2, which is reading 5 + 4 in raster order.
     std::vector<std::string> readings(25, "20");
     readings[8] = "500";

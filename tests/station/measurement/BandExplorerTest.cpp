@@ -456,7 +456,7 @@ TEST_F(BandExplorerTest, FrameView) {
     EXPECT_EQ(r.Level, "3.25");
 }
 
-// The run of the issue: 2.4 MS/s, 1300 MHz, LO 0; H-Line takes its reference
+// A run at 2.4 MS/s, 1300 MHz, LO 0; H-Line takes its reference
 // at 1418 MHz and Stop returns the receiver to 1300 MHz while the chart keeps
 // a frame taken at 1418 MHz. Every read-out beside a frame is that frame's;
 // then a second run after Stop. Figures: 1.2 MHz below the centre plus

@@ -530,7 +530,7 @@ TEST_F(BandExplorerWindowTest, HLineProcedure) {
     stop();
 }
 
-// The run of the issue at the default settings: 1300 MHz, H-Line, Stop while
+// A run at the default settings: 1300 MHz, H-Line, Stop while
 // the reference is taken. The chart keeps a frame taken at 1418 MHz while the
 // receiver goes back to 1300 MHz; the read-outs beside it are that frame's.
 // Then a second run. Figures: centre - 1.2 MHz + bin x 73.2421875 Hz, speed
