@@ -62,6 +62,9 @@ PlotWindow::PlotWindow(QWidget* owner) : platform::TForm(QStringLiteral("PlotWin
     yMinCombo->setItemIndex(-1);
     setTop(mainWindow->PlotWindowTopPx);
     setLeft(mainWindow->PlotWindowLeftPx);
+    // A time-stamp choice brought back from the settings file gives the speed
+    // slider the range and position that choosing it by hand gives.
+    SetPlotSpeedRange(mainWindow->PlotSpeedMax, mainWindow->TimeStampMinutes != 0);
 }
 
 PlotWindow::~PlotWindow() {

@@ -212,6 +212,62 @@ TEST_F(MeasurementRun, TimeStampsHalveTheSpeedRange) {
     EXPECT_TRUE(threadsEnded());
 }
 
+namespace {
+// The plot's pace: the speed slider before a run, the run's tick interval.
+struct Seen {
+    int sliderMax, sliderPosition, tickMs;
+    bool operator==(const Seen&) const = default;
+    friend std::ostream& operator<<(std::ostream& o, const Seen& s) {
+        return o << "slider max " << s.sliderMax << ", position " << s.sliderPosition << ", tick " << s.tickMs << " ms";
+    }
+};
+} // namespace
+
+// A time-stamp choice saved and brought back by a restart paces the plot as
+// the same choice made by hand: the speed slider's range and position before
+// the run, and the run's tick interval (305 ms minus the position, plus 150 ms
+// while time stamps are on).
+TEST_F(MeasurementRun, SavedTimeStampPacesThePlotAsTheChoiceByHand) {
+    struct Case {
+        int index;
+        const char* text;
+        int minutes, sliderMax, sliderPosition, tickMs;
+    };
+    const Case cases[] = {{0, "OFF", 0, 300, 300, 5},
+                          {1, "1min", 1, 150, 150, 155},
+                          {2, "2min", 2, 150, 150, 155},
+                          {3, "4min", 4, 150, 150, 155},
+                          {4, "10min", 10, 150, 150, 155}};
+    auto runAndStop = [&]() -> Seen {
+        Seen seen{plotWindow->plotSpeedSlider->maximum(), plotWindow->plotSpeedSlider->Position(), -1};
+        mainWindow->onNoisePlotClicked();
+        // Points are plotted once the warm-up is over; every cycle since has
+        // set the interval from the slider.
+        if (pumpUntil([] { return mainWindow->ChartPointCount > 3; })) seen.tickMs = mainWindow->PlotTickIntervalMs();
+        plotWindow->onStopClicked();
+        EXPECT_TRUE(threadsEnded());
+        return seen;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QFile::remove(programDir() + "/SarvenholtDB.txt");
+        createAllWindows();
+        mainWindow->timeStampCombo->setItemIndex(c.index);
+        emit mainWindow->timeStampCombo->activated(c.index);
+        mainWindow->onSaveSettingsClicked();
+        const Seen byHand = runAndStop();
+        EXPECT_EQ(byHand, (Seen{c.sliderMax, c.sliderPosition, c.tickMs}));
+
+        destroyWindows();
+        createAllWindows();
+        EXPECT_EQ(mainWindow->timeStampCombo->currentText(), c.text);
+        EXPECT_EQ(mainWindow->TimeStampMinutes, c.minutes);
+        const Seen restarted = runAndStop();
+        EXPECT_EQ(restarted, byHand);
+        destroyWindows();
+    }
+}
+
 // A typed frequency outside the slider's 20..1700 MHz, brought onto it while
 // a measurement runs ("Save settings", the slider-entry lamp): the receiver
 // is retuned by code, not by a slider move, and the caption says so all the
