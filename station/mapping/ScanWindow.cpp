@@ -351,19 +351,20 @@ void ScanWindow::placeAzimuthHeader(int left) {
     setDesignGeometry(azimuthHeaderLabel, g);
 }
 
+void ScanWindow::showAzimuthHeader(bool corrected) {
+    placeAzimuthHeader(corrected ? AzimuthHeaderLeft - 40 : AzimuthHeaderLeft);
+    azimuthHeaderLabel->setText(corrected ? QStringLiteral("Azimuth ( corrected )") : QStringLiteral("Azimuth"));
+}
+
+// The choice applies to the next GO; a map on show keeps the header of the
+// scan it shows.
 void ScanWindow::onPauseAtCellsChanged() {
-    if (pauseAtCellsCombo->ItemIndex() == 1) {
-        AzimuthCorrectionOn = 1;
-        placeAzimuthHeader(AzimuthHeaderLeft - 40);
-        azimuthHeaderLabel->setText(QStringLiteral("Azimuth ( corrected )"));
+    AzimuthCorrectionOn = pauseAtCellsCombo->ItemIndex() == 1 ? 1 : 0;
+    if (!mapShowsScan_) showAzimuthHeader(AzimuthCorrectionOn == 1);
+    if (AzimuthCorrectionOn == 1)
         platform::dialogs().message(QStringLiteral("WARNING : watch carefully the total azimuth span as at \n"
                                                    "                      high elevations the rotation may become "
                                                    "too big"));
-    } else {
-        AzimuthCorrectionOn = 0;
-        placeAzimuthHeader(AzimuthHeaderLeft);
-        azimuthHeaderLabel->setText(QStringLiteral("Azimuth"));
-    }
 }
 
 void ScanWindow::onAzimuthMinChanged() { mainWindow->ScanAzMinIndex = azimuthMinCombo->ItemIndex(); }
@@ -416,6 +417,9 @@ void ScanWindow::enableLists(bool all, bool on) {
 
 void ScanWindow::onInitializeClicked() {
     showPointNumbers();
+    mapShowsScan_ = false;
+    ResultSaveable = false;
+    showAzimuthHeader(AzimuthCorrectionOn == 1);
     for (platform::TEdit* e : {startAzimuthDegEdit, startElevationDegEdit, maxNoiseAzimuthDegEdit, maxNoiseElevationDegEdit, centreAzimuthDegEdit, centreElevationDegEdit}) e->clear();
     manualButton->setEnabled(false);
     stopButton->setEnabled(false);
@@ -495,6 +499,9 @@ void ScanWindow::onGoClicked() {
 
     idleLamp->setOn(false);
     clearCells();
+    mapShowsScan_ = true;
+    scanAborted_ = false;
+    showAzimuthHeader(s.azimuthCorrection);
     for (platform::TEdit* e : {startAzimuthDegEdit, startElevationDegEdit, maxNoiseAzimuthDegEdit, maxNoiseElevationDegEdit, centreAzimuthDegEdit, centreElevationDegEdit}) e->clear();
     saveReadingsButton->setEnabled(false);
 
@@ -513,11 +520,12 @@ void ScanWindow::onGoClicked() {
     scanStartTimeEdit->setText(ScanStartTime.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
 
     LastSettings = s;
+    LastReceiver = mainWindow->measurementSettings();
     ScanPointsDone = 1;
     startAzimuthDegEdit->setText(general(s.startAzimuthDeg));
     startElevationDegEdit->setText(general(s.startElevationDeg));
     worker_ = std::make_unique<scan::TRotorRotate>(
-        s, scan::ScanInputs{*Rotator, ReadBacks, CurrentNoiseReading, mainWindow->AbortScan}, view(),
+        s, scan::ScanInputs{*Rotator, ReadBacks, CurrentNoiseReading, mainWindow->AbortScan, WorkerWait}, view(),
         platform::guardedPost(RotatorMailbox));
     worker_->Start();
 }
@@ -551,12 +559,15 @@ scan::ScanView ScanWindow::view() {
     };
     v.pointNumber = [this](int n) { positionLabel->setText(QString::number(n)); };
     v.point = [this](int index, double db) {
+        // A point finished after a stop or abort is no result.
+        if (scanAborted_) return;
         idleLamp->setOn(true);
         cellOf(index)->setText(fmt("0.00", db));
         ScanPointsDone = index + 2;
     };
     v.clearPoints = [this] { showPointNumbers(); };
     v.rotatorMissing = [this] {
+        scanAborted_ = true;
         mainWindow->AbortScan = 1;
         onManualClicked();
         mainWindow->onStopNoisePlotClicked();
@@ -580,14 +591,19 @@ scan::ScanView ScanWindow::view() {
 }
 
 void ScanWindow::showResults(const scan::ScanResult& r) {
-    LastResult = r;
     ScanPointsDone = r.pointsDone;
-    startAzimuthDegEdit->setText(fmt("###.#", r.centreAzimuthDeg));
-    startElevationDegEdit->setText(fmt("###.#", r.centreElevationDeg));
-    maxNoiseAzimuthDegEdit->setText(fmt("###.#", r.maxNoiseAzimuthDeg));
-    maxNoiseElevationDegEdit->setText(fmt("###.#", r.maxNoiseElevationDeg));
-    centreAzimuthDegEdit->setText(fmt("0.0", r.maxNoiseAzimuthDeg - r.centreAzimuthDeg));
-    centreElevationDegEdit->setText(fmt("0.0", r.maxNoiseElevationDeg - r.centreElevationDeg));
+    // A stopped or aborted scan leaves its map, maximum and deltas empty and
+    // cannot be saved, however late its worker ends.
+    if (!scanAborted_) {
+        LastResult = r;
+        ResultSaveable = true;
+        startAzimuthDegEdit->setText(fmt("###.#", r.centreAzimuthDeg));
+        startElevationDegEdit->setText(fmt("###.#", r.centreElevationDeg));
+        maxNoiseAzimuthDegEdit->setText(fmt("###.#", r.maxNoiseAzimuthDeg));
+        maxNoiseElevationDegEdit->setText(fmt("###.#", r.maxNoiseElevationDeg));
+        centreAzimuthDegEdit->setText(fmt("0.0", r.maxNoiseAzimuthDeg - r.centreAzimuthDeg));
+        centreElevationDegEdit->setText(fmt("0.0", r.maxNoiseElevationDeg - r.centreElevationDeg));
+    }
     ScanEndTime = platform::localNow();
     const qint64 seconds = ScanStartTime.secsTo(ScanEndTime);
     elapsedTimeEdit->setText(QStringLiteral("%1:%2")
@@ -600,7 +616,7 @@ void ScanWindow::showResults(const scan::ScanResult& r) {
     nextElevationEdit->clear();
     goButton->setEnabled(true);
     updateRotorPositionButton->setEnabled(false);
-    saveReadingsButton->setEnabled(true);
+    saveReadingsButton->setEnabled(ResultSaveable);
     ScanEndStamp = platform::noiseMapStamp(ScanEndTime);
     enableLists(true, true);
     cellProgress->setValue(0);
@@ -610,6 +626,7 @@ void ScanWindow::showResults(const scan::ScanResult& r) {
 }
 
 void ScanWindow::stopOrAbort(bool abort) {
+    if (Scanning()) scanAborted_ = true;
     mainWindow->AbortScan = 1;
     if (abort) platform::BusyDelay(200);
     onManualClicked();
@@ -635,6 +652,9 @@ void ScanWindow::stopOrAbort(bool abort) {
     goButton->setEnabled(true);
     updateRotorPositionButton->setEnabled(true);
     clearCells();
+    mapShowsScan_ = false;
+    ResultSaveable = false;
+    showAzimuthHeader(AzimuthCorrectionOn == 1);
     saveReadingsButton->setEnabled(false);
     nextAzimuthEdit->clear();
     nextElevationEdit->clear();
@@ -645,15 +665,19 @@ void ScanWindow::onStopClicked() { stopOrAbort(false); }
 void ScanWindow::onAbortClicked() { stopOrAbort(true); }
 
 void ScanWindow::onSaveReadingsClicked() {
+    // Only a scan that ran to its end, or was ended by its window's close or
+    // the measurement's stop, has readings to save.
+    if (!ResultSaveable) return;
     mainWindow->onSaveSettingsClicked();
-    const station::MeasurementSettings m = mainWindow->measurementSettings();
+    // The file describes the scan as it was taken, whatever was chosen since.
+    const station::MeasurementSettings& m = LastReceiver;
     scan::ScanFileInputs in;
     in.label = targetNameEdit->text().toLocal8Bit().toStdString();
     in.startStamp = ScanStartStamp;
     in.endStamp = ScanEndStamp;
     in.loText = m.loText;
     in.azimuthCorrection = LastSettings.azimuthCorrection;
-    in.stepDeg = mainWindow->ScanStep.load();
+    in.stepDeg = LastSettings.stepDeg;
     in.centerFrequencyHz = m.centerFrequencyHz;
     in.gainSliderPosition = m.gainPosition;
     in.sampleRateHz = m.sampleRate;

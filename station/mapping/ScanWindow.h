@@ -8,12 +8,14 @@
 #include "platform/core/WorkerThread.h"
 #include "platform/gui/Form.h"
 #include "station/mapping/RotorRotate.h"
+#include "station/measurement/MeasurementFiles.h"
 #include "station/sky/RotatorLink.h"
 
 #include <QDateTime>
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QPushButton;
@@ -90,8 +92,15 @@ public:
     QDateTime ScanStartTime, ScanEndTime;
     std::string ScanStartStamp, ScanEndStamp;
     std::string ScanFileLabel, ScanFileName;
+    // The last scan as it was taken: its settings and the receiver's at GO.
     station::scan::ScanSettings LastSettings;
+    station::MeasurementSettings LastReceiver;
     station::scan::ScanResult LastResult;
+    // LastResult is the shown scan's and may be saved: set when a scan ends
+    // that was not stopped or aborted, cleared when the map no longer shows it.
+    bool ResultSaveable = false;
+    // How the worker waits; empty: it sleeps the time given. Tests compress it.
+    std::function<void(int)> WorkerWait;
 
     // Opened from the plot window: the rotator asked where it stands (the
     // read-backs preset to 180/45 until it answers), the status "Idle", the
@@ -132,6 +141,8 @@ protected:
 
 private:
     void placeAzimuthHeader(int left);
+    // The header over the map's azimuths: corrected or not.
+    void showAzimuthHeader(bool corrected);
     void buildControls();
     void connectHandlers();
     void returnToIdle();
@@ -147,6 +158,11 @@ private:
     void endPreviousWorker();
 
     platform::UiCaller answers_; // read-back displays, not waited for
+    // The map shows a scan's readings (from GO until the map is cleared): its
+    // header keeps that scan's azimuth correction.
+    bool mapShowsScan_ = false;
+    // The running scan was stopped or aborted: it shows and keeps no results.
+    bool scanAborted_ = false;
     std::unique_ptr<station::scan::TRotorRotate> worker_;
     platform::WorkerPark park_;
 };

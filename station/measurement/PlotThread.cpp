@@ -51,8 +51,10 @@ void PlotRealTimePoint(StationState& s, PlotDisplay& d, const RealTimePoint& p) 
         s.ToneFrequency = pitch.hz;
         d.ShowTonePitch(pitch);
         d.ShowMeterDeviations(p.holds.RealTimeDeviation, p.holds.SmoothedDeviation);
-        d.ShowCurrentNoiseReading(static_cast<float>(p.current));
     }
+    // A 3D scan takes the newest reading at each point, also while the
+    // plot is suspended.
+    if (p.index > 2) d.ShowCurrentNoiseReading(static_cast<float>(p.current));
     if (s.PlotEnabled == 1) ++s.ChartPointCount;
 }
 

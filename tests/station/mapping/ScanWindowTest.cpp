@@ -1,18 +1,30 @@
 // The 3D scan window wired to the station: its read-backs from the link, the
-// list checks, GO's refusals and the outside viewer.
+// list checks, GO's refusals and the outside viewer; whole scans against the
+// simulated PstRotator and a receiver whose noise follows the position the
+// rotator reports, with the plot suspended, with settings chosen after the
+// scan, and aborted.
 #include "support/StationFixture.h"
 
 #include "platform/gui/Controls.h"
 #include "platform/gui/FileControls.h"
 #include "station/core/MainWindow.h"
 #include "station/mapping/ScanWindow.h"
+#include "station/measurement/NoiseReading.h"
+#include "station/measurement/PlotThread.h"
 #include "station/measurement/PlotWindow.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest/QTest>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
 
 using testsupport::StationFixture;
 
@@ -108,6 +120,8 @@ TEST_F(ScanWindowTest, SaveReadingsWritesTheScanFileIntoTheChosenFolder) {
     scanWindow->ScanStartStamp = "031224_0905";
     scanWindow->ScanEndStamp = "031224_0931";
     scanWindow->LastResult.readingsDb.fill(21.5);
+    scanWindow->ResultSaveable = true;
+    scanWindow->LastReceiver = mainWindow->measurementSettings();
     scanWindow->targetNameEdit->setText("Moon");
     scanWindow->onSaveReadingsClicked();
     EXPECT_TRUE(messages().empty()) << messages()[0].toStdString();
@@ -119,4 +133,218 @@ TEST_F(ScanWindowTest, SaveReadingsWritesTheScanFileIntoTheChosenFolder) {
     scanWindow->onSaveReadingsClicked();
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_TRUE(messages()[0].startsWith("ERROR : ")) << messages()[0].toStdString();
+}
+
+// --- whole scans ---------------------------------------------------------
+
+namespace {
+
+// The grid of the runs: start 180/45, step 2.0 degrees, damping 300 ms.
+constexpr int StepIndex = 2;    // "2.0 deg."
+constexpr int DampingIndex = 1; // "300 ms"
+constexpr int DampingMs = 300;
+
+// The reading of a point at level k (data/make_scan_window_levels.py).
+constexpr double LevelDb[25] = {-3.0008, 3.9828,  8.1284,  10.9695, 13.1234, 14.8446, 16.2832,
+                                17.5239, 18.6044, 19.5649, 20.4384, 21.2281, 21.9403, 22.6212,
+                                23.2352, 23.8139, 24.3600, 24.8725, 25.3571, 25.8104, 26.2471,
+                                26.6445, 27.0502, 27.4347, 27.7965};
+
+int multiplier(double deg, double startDeg) {
+    return std::clamp(static_cast<int>(std::lround((deg - startDeg) / 2.0)), -2, 2);
+}
+// Level k of grid multipliers a (azimuth) and e (elevation): every cell its own.
+int level(int a, int e) { return 5 * (a + 2) + (e + 2); }
+// The level of the position the rotator last reported to the scan window.
+int reportedLevel() {
+    const double az = scanWindow->ReadBacks.value(false).value_or(180);
+    const double el = scanWindow->ReadBacks.value(true).value_or(45);
+    return level(multiplier(az, 180), multiplier(el, 45));
+}
+
+class ScanWindowRun : public StationFixture {
+protected:
+    void SetUp() override {
+        useReceivers({goodDongle()});
+        // Every pair (128 + k, 128): the noise of where the rotator says it stands.
+        receiver->setSampleSource([](uint8_t* buffer, int length, const platform::SyntheticTuning&) {
+            const auto i = static_cast<uint8_t>(128 + (scanWindow ? reportedLevel() : 12));
+            for (int k = 0; k + 1 < length; k += 2) {
+                buffer[k] = i;
+                buffer[k + 1] = 128;
+            }
+        });
+        startPstRotator({}); // at 180/45, moves at once, answers each query
+        createAllWindows();
+        mainWindow->onNoisePlotClicked();
+        plotWindow->onViewerClicked();
+        scanWindow->stepCombo->setItemIndex(StepIndex);
+        scanWindow->onStepChanged();
+        scanWindow->dampingCombo->setItemIndex(DampingIndex);
+        scanWindow->onDampingChanged();
+        scanWindow->WorkerWait = [this](int ms) { workerWait(ms); };
+        dialogs->entries.clear();
+    }
+    void TearDown() override {
+        quit_ = true;
+        if (scanWindow->Scanning()) {
+            scanWindow->onCloseClicked();
+            EXPECT_TRUE(QTest::qWaitFor([] { return !scanWindow->Scanning(); }, 60000));
+        }
+        // No capture thread reads the window's read-backs once the windows go.
+        mainWindow->onStopNoisePlotClicked();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return receiver->openDevices() == 0 && station::MyPlotThread::Running() == 0; },
+                                    60000));
+    }
+
+    // The worker's waits, a fifth as long. The damping before a point's
+    // reading lasts until the measurement has plotted a reading of the
+    // position the rotator reports, so a busy machine never leaves a point
+    // the reading of the point before. While the gate is shut the worker
+    // stands at its first wait.
+    void workerWait(int ms) {
+        while (!gateOpen_ && !quit_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::microseconds(ms * 200));
+        if (ms == DampingMs) measurementAtReportedPosition();
+    }
+    bool giveUp() const { return quit_ || mainWindow->AbortScan == 1; }
+    void measurementAtReportedPosition() {
+        const double want = LevelDb[reportedLevel()];
+        int32_t stored = -1;
+        while (!giveUp() && stored < 0) {
+            {
+                std::lock_guard lock(mainWindow->ReadingsMutex);
+                const int32_t i = mainWindow->RtPointIndex;
+                if (std::fabs(station::readingAt(mainWindow->RT_array, i) - want) < 0.01) stored = i;
+            }
+            if (stored < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // The index moves on only after that reading was handed to the
+        // plot window.
+        while (!giveUp() && mainWindow->RtPointIndex <= stored) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    std::string firstMessage() const { return dialogs->entries.empty() ? std::string() : dialogs->entries[0].text.toStdString(); }
+    bool runToEnd() {
+        scanWindow->onGoClicked();
+        if (!scanWindow->Scanning()) return false;
+        return QTest::qWaitFor([] { return !scanWindow->Scanning(); }, 100000);
+    }
+    static platform::TEdit* cell(int a, int e) { return scanWindow->Cells[static_cast<size_t>((2 - e) * 5 + (a + 2))]; }
+    // Every cell holds the reading of its own position.
+    static void expectEveryCellItsOwnReading() {
+        for (int a = -2; a <= 2; ++a)
+            for (int e = -2; e <= 2; ++e) {
+                bool ok = false;
+                const double shown = cell(a, e)->text().toDouble(&ok);
+                EXPECT_TRUE(ok && std::fabs(shown - LevelDb[level(a, e)]) < 0.006)
+                    << "cell " << a << "/" << e << " shows " << cell(a, e)->text().toStdString() << ", its reading is "
+                    << LevelDb[level(a, e)];
+            }
+    }
+
+    std::atomic<bool> gateOpen_{true}, quit_{false};
+};
+
+} // namespace
+
+// "Suspend" stops the plot's picture, not the readings the scan takes: the
+// points measured after it still hold their own positions' noise, and the
+// maximum is where the noise is highest.
+TEST_F(ScanWindowRun, SuspendedPlotLeavesEveryPointItsOwnReading) {
+    scanWindow->onGoClicked();
+    ASSERT_TRUE(scanWindow->Scanning()) << firstMessage();
+    ASSERT_TRUE(QTest::qWaitFor([] { return scanWindow->ScanPointsDone >= 3; }, 60000));
+    plotWindow->onSuspendClicked();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !scanWindow->Scanning(); }, 100000));
+    EXPECT_EQ(mainWindow->PlotEnabled, 0);
+    EXPECT_EQ(scanWindow->ScanPointsDone, 26) << firstMessage();
+    expectEveryCellItsOwnReading();
+    // The loudest cell is a = +2, e = +2.
+    EXPECT_EQ(scanWindow->maxNoiseAzimuthDegEdit->text().toStdString(), "184");
+    EXPECT_EQ(scanWindow->maxNoiseElevationDegEdit->text().toStdString(), "49");
+    EXPECT_EQ(scanWindow->centreAzimuthDegEdit->text().toStdString(), "4.0");
+    EXPECT_EQ(scanWindow->centreElevationDegEdit->text().toStdString(), "4.0");
+}
+
+// Lists changed, the receiver retuned and the measurement stopped after a
+// scan: the map and the file still describe the scan as it was taken.
+TEST_F(ScanWindowRun, SettingsChosenAfterAScanLeaveItsMapAndFileAsTaken) {
+    ASSERT_TRUE(runToEnd()) << firstMessage();
+    ASSERT_TRUE(scanWindow->saveReadingsButton->isEnabled()) << firstMessage();
+    expectEveryCellItsOwnReading();
+
+    scanWindow->stepCombo->setItemIndex(8); // "5.0 deg."
+    scanWindow->onStepChanged();
+    scanWindow->pauseAtCellsCombo->setItemIndex(1); // azimuth correction YES
+    scanWindow->onPauseAtCellsChanged();
+    EXPECT_EQ(scanWindow->azimuthHeaderLabel->text().toStdString(), "Azimuth");
+    mainWindow->gainSlider->setPosition(40); // 20 dB
+    plotWindow->onStopClicked();
+    mainWindow->sampleRateCombo->setItemIndex(1); // 1.0 MSPS
+    mainWindow->onSampleRateChanged();
+    scanWindow->targetNameEdit->setText("Taken");
+    scanWindow->onSaveReadingsClicked();
+
+    QFile f(QDir(mainWindow->folderList->Directory()).filePath(QString::fromStdString("Taken_" + scanWindow->ScanStartStamp + ".nsm")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_GE(lines.size(), 43);
+    auto line = [&](int n) { return lines[n - 1].trimmed(); };
+    EXPECT_EQ(line(4).toStdString(), "0");     // LO at GO
+    EXPECT_EQ(line(5).toStdString(), "0");     // taken without the correction
+    EXPECT_EQ(line(34).toStdString(), "2");    // the scan's step
+    EXPECT_EQ(line(35).toStdString(), "180");
+    EXPECT_EQ(line(36).toStdString(), "45");
+    EXPECT_EQ(line(37).toStdString(), "184");
+    EXPECT_EQ(line(38).toStdString(), "49");
+    EXPECT_EQ(line(41).toStdString(), "1300"); // the receiver at GO
+    EXPECT_EQ(line(42).toStdString(), "30");
+    EXPECT_EQ(line(43).toStdString(), "2.4");
+    // Raster order: elevation -2 first, each row azimuth -2 first.
+    for (int e = -2; e <= 2; ++e)
+        for (int a = -2; a <= 2; ++a)
+            EXPECT_NEAR(line(6 + 5 * (e + 2) + (a + 2)).toDouble(), LevelDb[level(a, e)], 0.0006) << a << "/" << e;
+}
+
+// An aborted scan, before its first point and later, shows no results and
+// cannot be saved, however late its worker ends; the next GO scans afresh.
+TEST_F(ScanWindowRun, AnAbortedScanShowsAndSavesNoResults) {
+    struct Case {
+        const char* when;
+        bool holdWorker; // at its first wait until the abort is in
+        int pointsBefore;
+    };
+    const Case cases[] = {{"before the first point", true, 0}, {"after two points", false, 2}};
+    const QDir folder(mainWindow->folderList->Directory());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        gateOpen_ = !c.holdWorker;
+        scanWindow->onGoClicked();
+        ASSERT_TRUE(scanWindow->Scanning()) << firstMessage();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scanWindow->ScanPointsDone >= c.pointsBefore + 1; }, 60000));
+        scanWindow->onAbortClicked();
+        gateOpen_ = true;
+        ASSERT_TRUE(QTest::qWaitFor([] { return !scanWindow->Scanning(); }, 60000));
+        QTest::qWait(50); // the window's own queued updates
+        for (int i = 0; i < 25; ++i) {
+            const QString text = scanWindow->Cells[static_cast<size_t>(i)]->text();
+            bool number = false;
+            const int n = text.toInt(&number);
+            EXPECT_TRUE(text.isEmpty() || (number && n >= 1 && n <= 25)) << "cell " << i << ": " << text.toStdString();
+        }
+        for (platform::TEdit* e : {scanWindow->maxNoiseAzimuthDegEdit, scanWindow->maxNoiseElevationDegEdit,
+                                   scanWindow->centreAzimuthDegEdit, scanWindow->centreElevationDegEdit})
+            EXPECT_TRUE(e->text().isEmpty()) << e->text().toStdString();
+        EXPECT_FALSE(scanWindow->saveReadingsButton->isEnabled());
+        EXPECT_TRUE(scanWindow->goButton->isEnabled());
+        scanWindow->targetNameEdit->setText("Aborted");
+        scanWindow->onSaveReadingsClicked();
+        EXPECT_TRUE(folder.entryList({"Aborted_*.nsm"}, QDir::Files).isEmpty());
+    }
+    // The next GO, from 180/45 again, restarts the measurement and scans as usual.
+    pstRotator->Control(QStringLiteral("position 180 45"));
+    ASSERT_TRUE(runToEnd()) << firstMessage();
+    expectEveryCellItsOwnReading();
+    EXPECT_TRUE(scanWindow->saveReadingsButton->isEnabled());
 }

@@ -251,16 +251,23 @@ TEST_F(PlotThreadTest, MovingAverageAndSmoothedTraceStartWhereTheLengthSays) {
     EXPECT_EQ(state.ZoomCentre, -2); // -3.0 + 0.6 cut toward zero
 }
 
+// Suspended, nothing is drawn, but the 3D scan still gets each newest
+// reading: the level that changes while the plot stands still reaches it.
 TEST_F(PlotThreadTest, SuspendKeepsReadingButDrawsNothing) {
     deliver(0, 0);
     start();
     waitForRun();
     for (int t = 0; t < 5; ++t) tick();
     const size_t drawn = display.realTime.size();
+    const size_t handed = display.readings.size();
     state.PlotEnabled = 0;
+    deliver(127, 128); // -3.001 dB
     for (int t = 0; t < 5; ++t) tick();
     EXPECT_EQ(display.realTime.size(), drawn);
     EXPECT_EQ(state.ChartPointCount, 5);
+    EXPECT_EQ(display.readings.size(), handed + 5);
+    ASSERT_FALSE(display.readings.empty());
+    EXPECT_NEAR(display.readings.back(), -3.001, 0.0005);
     EXPECT_TRUE(pumpUntil([&] { return state.RtPointIndex == 10; }));
     state.PlotEnabled = 1;
     tick();
