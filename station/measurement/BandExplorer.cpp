@@ -132,6 +132,9 @@ void BandExplorer::Start() {
     state_.StopCapture = 1;
     state_.StopFft = 1;
     host_.WaitForThreads();
+    // A measurement stop since the last run raised StopRequest too; no
+    // measurement runs while this window is open.
+    state_.StopRequest = 0;
     state_.StopCapture = 0;
     state_.AbortScan = 0;
     state_.StopPlot = 0;

@@ -76,7 +76,7 @@ TEST_F(BandExplorerTest, CreatedWithTheDefaultChoices) {
 }
 
 TEST_F(BandExplorerTest, LaunchStartsTheRunInRealTime) {
-    state.StopCapture = state.AbortScan = state.StopPlot = state.StopTimeMarker = state.StopFft = 1;
+    state.StopRequest = state.StopCapture = state.AbortScan = state.StopPlot = state.StopTimeMarker = state.StopFft = 1;
     explorer.ChooseYMax(3);
     explorer.ChooseYMin(4);
     state.StopCapture = state.StopFft = 0; // as if an earlier run had not yet ended
@@ -85,7 +85,7 @@ TEST_F(BandExplorerTest, LaunchStartsTheRunInRealTime) {
     EXPECT_EQ(host.calls, (std::vector<std::string>{"wait", "start"}));
     EXPECT_EQ(host.stopFftDuringWait, 1);
     EXPECT_EQ(host.stopCaptureDuringWait, 1);
-    EXPECT_EQ(state.StopCapture + state.AbortScan + state.StopPlot + state.StopTimeMarker + state.StopFft, 0);
+    EXPECT_EQ(state.StopRequest + state.StopCapture + state.AbortScan + state.StopPlot + state.StopTimeMarker + state.StopFft, 0);
     EXPECT_EQ(explorer.BinWidth, 73);
     EXPECT_EQ(explorer.Controls.BinWidthText, "73");
     EXPECT_EQ(explorer.RealTimeMode, 1);
