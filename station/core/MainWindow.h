@@ -8,6 +8,7 @@
 #include "platform/gui/Form.h"
 #include "station/core/StationState.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -298,6 +299,9 @@ private:
     void showSystemFrequency(int64_t loFrequencyMhz);
     void markParametersChanged();
     void tuneReceiver(int32_t frequencyHz, int32_t gainTenthsDb);
+    // Enables `controls` unless the band explorer is open: it holds the
+    // measurement start, the file load and the receiver lists until its close.
+    void enableUnlessBandExplorerOpen(std::initializer_list<QWidget*> controls);
 
     // Measurement: the threads of the latest run (a new start waits for
     // them), the hold values of the latest run, and the number of the run,

@@ -1,5 +1,5 @@
 // The main window's tuning as the band explorer moves it for the hydrogen
-// line and puts it back afterwards.
+// line and puts it back afterwards, and the controls it holds while open.
 #include "MainWindow.h"
 
 #include "platform/core/NumberFormat.h"
@@ -8,6 +8,7 @@
 
 #include <QPushButton>
 
+#include <initializer_list>
 #include <utility>
 
 int32_t MainWindow::FrequencySliderPosition() const { return frequencySlider->Position(); }
@@ -23,6 +24,11 @@ void MainWindow::EnableBandExplorerControls(unsigned controls) {
     };
     for (const auto& [bit, widget] : map)
         if (controls & bit) widget->setEnabled(true);
+}
+
+void MainWindow::enableUnlessBandExplorerOpen(std::initializer_list<QWidget*> controls) {
+    if (BandExplorerOpen == 1) return;
+    for (QWidget* w : controls) w->setEnabled(true);
 }
 
 void MainWindow::TuneFromSlider(int mhz) { moveSliderAndApply(frequencySlider, mhz); }

@@ -107,7 +107,8 @@ void MainWindow::ScanWindowClosed() {
 }
 
 void MainWindow::HorizonWindowClosed() {
-    for (QPushButton* b : {noisePlotButton, enterLocationButton, bandExplorerButton, noiseHorizonButton}) b->setEnabled(true);
+    for (QPushButton* b : {enterLocationButton, bandExplorerButton, noiseHorizonButton}) b->setEnabled(true);
+    enableUnlessBandExplorerOpen({noisePlotButton});
     // A 3D scan window still open keeps the sky explorer's launcher off.
     skyExplorerButton->setEnabled(!RotatorWindowOpen());
 }

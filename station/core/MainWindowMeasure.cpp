@@ -13,6 +13,7 @@
 #include "platform/gui/Guard.h"
 #include "station/core/MainChoices.h"
 #include "station/core/ReceiverIdentity.h"
+#include "station/measurement/BandExplorerWindow.h"
 #include "station/measurement/CaptureThread.h"
 #include "station/measurement/MeasurementFiles.h"
 #include "station/measurement/MeterWindow.h"
@@ -186,6 +187,8 @@ void MainWindow::onNoisePlotClicked() {
 }
 
 void MainWindow::onStopNoisePlotClicked() {
+    // The band explorer reads the same receiver: its run ends as by its Stop.
+    if (BandExplorerOpen == 1) bandExplorerWindow->StopRunning();
     plotWindow->ShowStatus(QStringLiteral("Stop"));
     StopRequest = 1;
     MeasurementWake.raise();
@@ -196,13 +199,9 @@ void MainWindow::onStopNoisePlotClicked() {
         platform::BusyDelay(10);
     }
     // The receiver settings and the file list are free again.
-    sampleRateCombo->setEnabled(true);
-    movingAverageCombo->setEnabled(true);
-    timeStampCombo->setEnabled(true);
+    enableUnlessBandExplorerOpen({sampleRateCombo, movingAverageCombo, timeStampCombo, noisePlotButton, loadFileButton});
     ShowFrequencyEntryMode();
     gainSlider->setEnabled(true);
-    noisePlotButton->setEnabled(true);
-    loadFileButton->setEnabled(true);
     deleteFileButton->setEnabled(true);
     folderList->setEnabled(true);
     plotWindow->ShowMeasurementStopped();

@@ -258,6 +258,10 @@ void BandExplorerWindow::onStopClicked() {
     applyControls();
 }
 
+void BandExplorerWindow::StopRunning() {
+    if (!Explorer->Controls.StartEnabled) onStopClicked();
+}
+
 void BandExplorerWindow::onCloseClicked() {
     Explorer->Closed();
     afterClose();
@@ -439,7 +443,7 @@ void BandExplorerWindow::StartThreads(const station::SpectrumSettings& settings)
 
 // A receiver that fails ends the run as Stop does, and the user is told.
 void BandExplorerWindow::captureFailed(int run, const QString& message) {
-    if (run == run_ && !Explorer->Controls.StartEnabled) onStopClicked();
+    if (run == run_) StopRunning();
     platform::dialogs().message(message);
 }
 

@@ -134,6 +134,10 @@ public:
     void WaitForThreads();
     bool ThreadsRunning();
 
+    // Stop, when a run is on: what another window that stops the receiver
+    // asks of the band explorer.
+    void StopRunning();
+
     // Steps of 75/100 by which the window is now smaller than designed.
     int shownSizeSteps() const { return shownSteps_; }
 

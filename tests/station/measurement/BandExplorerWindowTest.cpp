@@ -1,6 +1,7 @@
 // The band explorer window with its real capture and FFT threads on the
 // synthetic receiver: the launcher, START, Stop, Close, the display modes,
-// the hydrogen-line procedure, the read-outs and receiver failures.
+// the hydrogen-line procedure, the read-outs, receiver failures, and the
+// main window's measurement stop and start while it is open.
 #include "SpectrumFixtures.h"
 #include "support/StationFixture.h"
 
@@ -13,6 +14,7 @@
 #include "station/measurement/BandExplorerWindow.h"
 #include "station/measurement/MeterWindow.h"
 #include "station/measurement/PlotWindow.h"
+#include "station/sky/LocationWindow.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -84,6 +86,7 @@ protected:
             start.bytesDelivered = 0;
             tone(buffer, length, start);
             std::lock_guard lock(tuned->mutex);
+            ++tuned->reads;
             if (tuned->hz.empty() || tuned->hz.back() != tuning.centerFrequencyHz) tuned->hz.push_back(tuning.centerFrequencyHz);
         });
         createAllWindows();
@@ -98,9 +101,20 @@ protected:
         std::lock_guard lock(blockTunings->mutex);
         return blockTunings->hz;
     }
+    // Reads of the receiver so far.
+    uint64_t reads() {
+        std::lock_guard lock(blockTunings->mutex);
+        return blockTunings->reads;
+    }
+    // The receiver delivers blocks again: a few more reads than now.
+    bool receiverRead() {
+        const uint64_t before = reads();
+        return pumpUntil([&] { return reads() >= before + 5; });
+    }
     struct Tunings {
         std::mutex mutex;
         std::vector<uint32_t> hz;
+        uint64_t reads = 0;
     };
     const std::shared_ptr<Tunings> blockTunings = std::make_shared<Tunings>();
 
@@ -122,6 +136,19 @@ protected:
     }
 
     static station::BandExplorer& state() { return *bandExplorerWindow->Explorer; }
+
+    // START disabled, the display modes offered: the window shows a run.
+    static bool showsRunning() {
+        const BandExplorerWindow* w = bandExplorerWindow;
+        return !w->startButton->isEnabled() && w->peakHoldButton->isEnabled() && w->foldingButton->isEnabled();
+    }
+    // The main window's controls that the band explorer holds while open.
+    static void expectHeldByTheBandExplorer(const char* when) {
+        for (QWidget* w : std::initializer_list<QWidget*>{mainWindow->noisePlotButton, mainWindow->loadFileButton,
+                                                          mainWindow->sampleRateCombo, mainWindow->movingAverageCombo,
+                                                          mainWindow->timeStampCombo})
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString() << " " << when;
+    }
 };
 
 TEST_F(BandExplorerWindowTest, CreatedHiddenWithTheDefaultChoices) {
@@ -606,5 +633,94 @@ TEST_F(BandExplorerWindowTest, ReceiverFailureStopsTheRun) {
         bandExplorerWindow->onCloseClicked();
         receiver->setOpenError(0);
         receiver->setReadsBeforeFailure(-1);
+    }
+}
+
+// "Enter location" and the location window's close while the band explorer
+// is open and stopped: START afterwards reads the receiver again, and
+// "Noise plot" stays disabled while the band explorer is open.
+TEST_F(BandExplorerWindowTest, StartAfterTheLocationWindowReadsTheReceiver) {
+    mainWindow->onBandExplorerClicked();
+    ASSERT_TRUE(frameShown());
+    stop();
+    mainWindow->onEnterLocationClicked();
+    locationWindow->onCloseClicked();
+    EXPECT_FALSE(mainWindow->noisePlotButton->isEnabled());
+
+    bandExplorerWindow->onStartClicked();
+    EXPECT_TRUE(showsRunning());
+    EXPECT_TRUE(receiverRead());
+    EXPECT_EQ(receiver->openDevices(), 1);
+    EXPECT_TRUE(bandExplorerWindow->ThreadsRunning());
+    EXPECT_FALSE(mainWindow->noisePlotButton->isEnabled());
+    stop();
+}
+
+// "Enter location" while the band explorer runs the hydrogen-line procedure:
+// the band explorer stops as by its own Stop (its buttons, the tuning put
+// back, its threads ended); the main window's controls it holds stay
+// disabled through the location window; START reads the receiver again;
+// the band explorer's close gives "Noise plot" back.
+TEST_F(BandExplorerWindowTest, EnterLocationStopsTheRunningBandExplorer) {
+    mainWindow->onBandExplorerClicked();
+    ASSERT_TRUE(frameShown());
+    bandExplorerWindow->onHydrogenLineClicked();
+    ASSERT_EQ(mainWindow->CenterFrequency, 1418000000);
+
+    mainWindow->onEnterLocationClicked();
+    BandExplorerWindow* w = bandExplorerWindow;
+    EXPECT_TRUE(w->startButton->isEnabled());
+    for (QWidget* b : {w->peakHoldButton, w->realTimeButton, w->foldingButton, w->resetButton, w->hydrogenLineButton,
+                       w->linearizationButton, w->hydrogenLineResetButton})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_EQ(state().HLineMode, 0);
+    EXPECT_EQ(mainWindow->CenterFrequency, 100000000);
+    EXPECT_EQ(mainWindow->frequencySlider->Position(), 100);
+    EXPECT_TRUE(mainWindow->bandExplorerButton->isEnabled());
+    ASSERT_TRUE(pumpUntil([] { return !bandExplorerWindow->ThreadsRunning(); }));
+    EXPECT_EQ(receiver->openDevices(), 0);
+    expectHeldByTheBandExplorer("after Enter location");
+    locationWindow->onCloseClicked();
+    expectHeldByTheBandExplorer("after the location window's close");
+
+    w->onStartClicked();
+    EXPECT_TRUE(showsRunning());
+    EXPECT_TRUE(receiverRead());
+    w->onCloseClicked();
+    w->WaitForThreads();
+    EXPECT_TRUE(mainWindow->noisePlotButton->isEnabled());
+}
+
+// What gives "Noise plot" back leaves it disabled while the band explorer
+// is open, running or stopped, and gives it back once none is.
+TEST_F(BandExplorerWindowTest, NoisePlotOnlyWithoutTheBandExplorer) {
+    enum class Open { Running, Stopped, No };
+    struct Case {
+        const char* what;
+        std::function<void()> giveBack;
+        Open open;
+        bool noisePlot;
+    };
+    const auto measurementStop = [] { mainWindow->onStopNoisePlotClicked(); };
+    const auto horizonClosed = [] { mainWindow->HorizonWindowClosed(); };
+    const Case cases[] = {
+        {"measurement stop", measurementStop, Open::Running, false},
+        {"measurement stop", measurementStop, Open::Stopped, false},
+        {"measurement stop", measurementStop, Open::No, true},
+        {"noise horizon closed", horizonClosed, Open::Running, false},
+        {"noise horizon closed", horizonClosed, Open::Stopped, false},
+        {"noise horizon closed", horizonClosed, Open::No, true},
+    };
+    for (const Case& c : cases) {
+        if (c.open != Open::No) mainWindow->onBandExplorerClicked();
+        if (c.open == Open::Stopped) stop();
+        // As the receiver's holder left it.
+        mainWindow->noisePlotButton->setEnabled(false);
+        c.giveBack();
+        EXPECT_EQ(mainWindow->noisePlotButton->isEnabled(), c.noisePlot) << c.what << ", band explorer " << static_cast<int>(c.open);
+        if (c.open != Open::No) {
+            bandExplorerWindow->onCloseClicked();
+            bandExplorerWindow->WaitForThreads();
+        }
     }
 }
