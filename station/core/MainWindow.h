@@ -171,6 +171,9 @@ public:
     bool RefuseWhileRotatorHeld(const station::RotatorLink& link);
     // True while the window whose link holds the rotator's answer port is open.
     bool RotatorWindowOpen() const;
+    // No measurement runs and neither the band explorer nor the noise horizon
+    // window is open: nothing reads the receiver or holds it for itself.
+    bool ReceiverFree() const;
     void onRxChainClicked();         // Analyze RX chain performancies
     void onCheckUpdatesClicked();    // Check for updates
     void onEnterLocationClicked();   // Enter location

@@ -31,7 +31,7 @@ void MainWindow::onLoadFileClicked() {
         return;
     }
     plotWindow->ShowLoadedMeasurement(std::move(loaded.chart.data), loaded.caption);
-    noisePlotButton->setEnabled(true);
+    if (ReceiverFree()) noisePlotButton->setEnabled(true);
     stopNoisePlotButton->setEnabled(false);
     sampleRateCombo->setEnabled(false);
     timeStampCombo->setEnabled(false);
@@ -68,7 +68,7 @@ void MainWindow::onFolderListClicked() {
     dataFolderEdit->setText(QDir::toNativeSeparators(folder));
     viewerButton->setEnabled(true);
     saveSettingsButton->setEnabled(true);
-    if (NoisePlotRunning == 0 && BandExplorerOpen == 0) {
+    if (ReceiverFree()) {
         noisePlotButton->setEnabled(true);
         bandExplorerButton->setEnabled(true);
     }

@@ -89,8 +89,10 @@ void MainWindow::ScanWindowOpened() {
 void MainWindow::PlotWindowClosed() {
     loConverterFrequencyMhzEdit->setEnabled(true);
     enterLocationButton->setEnabled(true);
-    bandExplorerButton->setEnabled(true);
+    if (ReceiverFree()) bandExplorerButton->setEnabled(true);
 }
+
+bool MainWindow::ReceiverFree() const { return NoisePlotRunning == 0 && BandExplorerOpen == 0 && HorizonWindowOpen == 0; }
 
 void MainWindow::EnableLoEntry(bool on) { loConverterFrequencyMhzEdit->setEnabled(on); }
 

@@ -199,7 +199,7 @@ void MainWindow::onStopNoisePlotClicked() {
         platform::BusyDelay(10);
     }
     // The receiver settings and the file list are free again.
-    enableUnlessBandExplorerOpen({sampleRateCombo, movingAverageCombo, timeStampCombo, noisePlotButton, loadFileButton});
+    enableUnlessBandExplorerOpen({sampleRateCombo, movingAverageCombo, timeStampCombo, loadFileButton});
     ShowFrequencyEntryMode();
     gainSlider->setEnabled(true);
     deleteFileButton->setEnabled(true);
@@ -207,7 +207,12 @@ void MainWindow::onStopNoisePlotClicked() {
     plotWindow->ShowMeasurementStopped();
     // The file to save or load is the one named now.
     SelectedFileName = selectedFileNameEdit->text();
-    bandExplorerButton->setEnabled(true);
     NoisePlotRunning = 0;
+    // The start buttons come back unless the band explorer or the noise
+    // horizon window holds the receiver.
+    if (ReceiverFree()) {
+        noisePlotButton->setEnabled(true);
+        bandExplorerButton->setEnabled(true);
+    }
     plotWindow->repaint();
 }

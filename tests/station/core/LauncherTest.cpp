@@ -7,6 +7,8 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/FileControls.h"
 #include "platform/gui/RadioGroup.h"
+#include "platform/gui/Chart.h"
+#include "station/measurement/MeasurementFiles.h"
 #include "station/core/MainWindow.h"
 #include "station/core/RevisionHistoryWindow.h"
 #include "station/mapping/NoiseHorizonWindow.h"
@@ -28,6 +30,9 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
+
+#include <functional>
+#include <utility>
 
 using testsupport::StationFixture;
 
@@ -307,6 +312,44 @@ TEST_F(Launchers, NoiseHorizonCloseGivesTheButtonsBack) {
                                    &mainWindow->StopFlashRead})
         EXPECT_EQ(*f, 1);
     EXPECT_EQ(rotatorCommands(), std::vector<QByteArray>(2, Stop));
+}
+
+// While the noise horizon window holds the receiver, no other path gives back
+// "Noise plot" or "Band explorer": a folder chosen in the folder list, a
+// measurement loaded, its plot window closed. The window's close does.
+TEST_F(Launchers, NoiseHorizonHoldsTheStartButtonsAgainstEveryOtherPath) {
+    const QString folder = mainWindow->fileList->Directory();
+    platform::TrcChartData chart;
+    for (int i = 0; i < 3; ++i) chart.DataContainer.push_back(platform::TrcChartItem{});
+    station::saveMeasurement(folder, "Sun", station::MeasurementSettings{"0", 1420000000, 40, 2400000}, chart);
+    mainWindow->RefreshFileLists();
+    mainWindow->onNoiseHorizonClicked();
+    dialogs->entries.clear();
+    const std::pair<const char*, std::function<void()>> paths[] = {
+        {"a folder chosen",
+         [&] {
+             for (int row = 0; row < mainWindow->folderList->count(); ++row)
+                 if (QDir::cleanPath(mainWindow->folderList->folderOfRow(row)) == QDir::cleanPath(folder))
+                     mainWindow->folderList->setCurrentRow(row);
+             mainWindow->onFolderListClicked();
+         }},
+        {"a measurement loaded",
+         [] {
+             mainWindow->selectedFileNameEdit->setText("Sun.noise");
+             mainWindow->onLoadFileClicked();
+         }},
+        {"the plot window closed", [] { plotWindow->onCloseClicked(); }},
+    };
+    for (const auto& [what, act] : paths) {
+        act();
+        EXPECT_FALSE(mainWindow->noisePlotButton->isEnabled()) << what;
+        EXPECT_FALSE(mainWindow->bandExplorerButton->isEnabled()) << what;
+    }
+    EXPECT_TRUE(dialogs->entries.empty()) << dialogs->entries[0].text.toStdString();
+    EXPECT_EQ(plotWindow->noiseChart->NumChartItems(), 3); // the file was loaded
+    noiseHorizonWindow->close();
+    EXPECT_TRUE(mainWindow->noisePlotButton->isEnabled());
+    EXPECT_TRUE(mainWindow->bandExplorerButton->isEnabled());
 }
 
 // ---------------------------------------------------------------- 3D scan close
