@@ -26,6 +26,11 @@ public:
             if (bytesRead) *bytesRead = 0;
             return -1;
         }
+        if (owner_.silent_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (bytesRead) *bytesRead = 0;
+            return 0;
+        }
         ++reads_;
         SyntheticReceiver::SampleSource source;
         SyntheticTuning tuning;

@@ -41,6 +41,9 @@ public:
     void setReadsBeforeFailure(int reads) { readsBeforeFailure_ = reads; }
     // Sleep so that reads arrive at the real rate of the set sample rate.
     void setPaced(bool paced) { paced_ = paced; }
+    // A receiver that delivers nothing and reports no error (a device that
+    // hangs): every read returns after a few milliseconds without a byte.
+    void setSilent(bool silent) { silent_ = silent; }
 
     int openCount() const { return openCount_.load(); }
     int openDevices() const { return openDevices_.load(); }
@@ -68,6 +71,7 @@ private:
     std::atomic<bool> configureFails_{false};
     std::atomic<int> readsBeforeFailure_{-1};
     std::atomic<bool> paced_{false};
+    std::atomic<bool> silent_{false};
     std::atomic<int> openCount_{0};
     std::atomic<int> openDevices_{0};
 };

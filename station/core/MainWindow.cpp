@@ -8,6 +8,7 @@
 #include "platform/core/ProgramFolder.h"
 #include "platform/core/Receiver.h"
 #include "platform/core/UiMailbox.h"
+#include "platform/gui/ControlHold.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/FileControls.h"
@@ -50,6 +51,9 @@ MainWindow::MainWindow(QWidget* owner) try : platform::TForm(QStringLiteral("Mai
     // The window and its controls come first, every timer stopped.
     buildControls();
     connectHandlers();
+    receiverHold_ = std::make_unique<platform::ControlHold>(
+        std::vector<QWidget*>{sampleRateCombo, gainSlider, frequencySlider, typedFrequencyMhzEdit,
+                              loConverterFrequencyMhzEdit, sliderModeLamp, typedModeLamp});
     // Flags, constants, the values without a settings file and the built-in
     // location. Number conversions need no set-up here: the application
     // object fixes the process's number format before any window exists.

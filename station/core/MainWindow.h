@@ -35,6 +35,7 @@ class TFileListBox;
 class UiMailbox;
 class UiCaller;
 class ReceiverDriver;
+class ControlHold;
 class BackgroundProbe;
 } // namespace platform
 namespace station {
@@ -232,6 +233,15 @@ public:
     // displays that follow them and the entry indicator.
     void RestoreTuning(const station::TuningSnapshot& tuning);
 
+    // --- the receiver held by a running 3D scan or noise horizon map
+    enum ReceiverHolder : unsigned { ScanHoldsReceiver = 1u << 0, HorizonHoldsReceiver = 1u << 1 };
+    // From GO or MAP until the scan or map ends: the controls that would
+    // retune the receiver (frequency and its entry mode, LO converter, gain,
+    // sample rate) are disabled; what other paths ask of them meanwhile is
+    // what they come back as.
+    void HoldReceiverSettings(unsigned holder, bool on);
+    bool ReceiverSettingsHeld() const;
+
     // --- what other windows ask of the main window
     // The receiver settings a measurement is saved, exported and captioned with.
     station::MeasurementSettings measurementSettings() const;
@@ -305,6 +315,10 @@ private:
     // Enables `controls` unless the band explorer is open: it holds the
     // measurement start, the file load and the receiver lists until its close.
     void enableUnlessBandExplorerOpen(std::initializer_list<QWidget*> controls);
+    // Every change of a receiver control's enabled state goes here, so that
+    // a hold of the receiver keeps it until the hold ends.
+    void setControlEnabled(QWidget* control, bool on);
+    std::unique_ptr<platform::ControlHold> receiverHold_;
 
     // Measurement: the threads of the latest run (a new start waits for
     // them), the hold values of the latest run, and the number of the run,

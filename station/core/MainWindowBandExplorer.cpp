@@ -23,12 +23,12 @@ void MainWindow::EnableBandExplorerControls(unsigned controls) {
         {station::MainStopNoisePlotButton, stopNoisePlotButton},
     };
     for (const auto& [bit, widget] : map)
-        if (controls & bit) widget->setEnabled(true);
+        if (controls & bit) setControlEnabled(widget, true);
 }
 
 void MainWindow::enableUnlessBandExplorerOpen(std::initializer_list<QWidget*> controls) {
     if (BandExplorerOpen == 1) return;
-    for (QWidget* w : controls) w->setEnabled(true);
+    for (QWidget* w : controls) setControlEnabled(w, true);
 }
 
 void MainWindow::TuneFromSlider(int mhz) { moveSliderAndApply(frequencySlider, mhz); }

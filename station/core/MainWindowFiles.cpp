@@ -33,9 +33,9 @@ void MainWindow::onLoadFileClicked() {
     plotWindow->ShowLoadedMeasurement(std::move(loaded.chart.data), loaded.caption);
     if (ReceiverFree()) noisePlotButton->setEnabled(true);
     stopNoisePlotButton->setEnabled(false);
-    sampleRateCombo->setEnabled(false);
+    setControlEnabled(sampleRateCombo, false);
     timeStampCombo->setEnabled(false);
-    gainSlider->setEnabled(false);
+    setControlEnabled(gainSlider, false);
     ShowFrequencyEntryMode();
 }
 
@@ -51,7 +51,9 @@ void MainWindow::onDeleteFileClicked() {
 
 void MainWindow::onFileListClicked() {
     if (NoisePlotRunning == 0 && BandExplorerOpen == 0) {
-        loadFileButton->setEnabled(true);
+        // A loaded measurement's plot window could stop the receiver that
+        // the noise horizon window holds.
+        loadFileButton->setEnabled(HorizonWindowOpen == 0);
         deleteFileButton->setEnabled(true);
     }
     SelectedFileName = selectedFileNameEdit->text();

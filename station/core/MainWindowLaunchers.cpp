@@ -83,18 +83,20 @@ void MainWindow::SkyExplorerClosed() {
 
 void MainWindow::ScanWindowOpened() {
     skyExplorerButton->setEnabled(false);
-    frequencySlider->setEnabled(false);
+    setControlEnabled(frequencySlider, false);
 }
 
 void MainWindow::PlotWindowClosed() {
-    loConverterFrequencyMhzEdit->setEnabled(true);
-    enterLocationButton->setEnabled(true);
+    setControlEnabled(loConverterFrequencyMhzEdit, true);
+    // The location window stops the measurement: not while the noise horizon
+    // window holds the receiver.
+    if (HorizonWindowOpen == 0) enterLocationButton->setEnabled(true);
     if (ReceiverFree()) bandExplorerButton->setEnabled(true);
 }
 
 bool MainWindow::ReceiverFree() const { return NoisePlotRunning == 0 && BandExplorerOpen == 0 && HorizonWindowOpen == 0; }
 
-void MainWindow::EnableLoEntry(bool on) { loConverterFrequencyMhzEdit->setEnabled(on); }
+void MainWindow::EnableLoEntry(bool on) { setControlEnabled(loConverterFrequencyMhzEdit, on); }
 
 void MainWindow::ShowDataFolder() { fileList->setDirectory(QString::fromStdString(DataDir)); }
 
@@ -122,7 +124,7 @@ void MainWindow::onBandExplorerClicked() {
     EndMeasurementThreads(3000);
     BandExplorerOpen = 1;
     for (QWidget* w : std::initializer_list<QWidget*>{loConverterFrequencyMhzEdit, bandExplorerButton, sampleRateCombo, movingAverageCombo, timeStampCombo})
-        w->setEnabled(false);
+        setControlEnabled(w, false);
     bandExplorerWindow->ShowEmpty();
     plotWindow->hide();
     revisionHistoryWindow->hide();
@@ -135,7 +137,7 @@ void MainWindow::onBandExplorerClicked() {
     checkReceiverButton->setEnabled(false);
     // Frequency and gain stay adjustable while the band explorer runs.
     ShowFrequencyEntryMode();
-    gainSlider->setEnabled(true);
+    setControlEnabled(gainSlider, true);
     repaint();
     StopRequest = 0;
     StartTime = platform::DateTimeNow();

@@ -114,7 +114,7 @@ void MainWindow::onNoisePlotClicked() {
     for (station::Flag* flag : {&StopCapture, &AbortScan, &StopPlot, &StopTimeMarker, &StopFft}) *flag = 0;
     // The plot cannot be closed, nor the LO changed, while it runs.
     plotWindow->EnableClose(false);
-    loConverterFrequencyMhzEdit->setEnabled(false);
+    setControlEnabled(loConverterFrequencyMhzEdit, false);
     // Time stamps need the slower half of the speed range.
     PlotSpeedMax = station::PlotSpeedMaxFor(timeStampCombo->ItemIndex());
     plotWindow->EnableYChoices(true);
@@ -122,7 +122,7 @@ void MainWindow::onNoisePlotClicked() {
     checkReceiverButton->setEnabled(false);
     PlotEnabled = 1;
     ShowFrequencyEntryMode();
-    gainSlider->setEnabled(true);
+    setControlEnabled(gainSlider, true);
     // The first measurement of the run sizes the plot window.
     if (FirstPlot == 1) {
         if (PlotWindowSizeSteps >= 0 && PlotWindowSizeSteps <= 2) {
@@ -137,7 +137,7 @@ void MainWindow::onNoisePlotClicked() {
     plotWindow->PrepareMeasurementChart(station::MeasurementChartCaption(measurementSettings()));
     meterWindow->SetMeasurementStartRange();
     plotWindow->HoldZoomAndHoldButtons();
-    sampleRateCombo->setEnabled(false);
+    setControlEnabled(sampleRateCombo, false);
     movingAverageCombo->setEnabled(false);
     timeStampCombo->setEnabled(false);
     noisePlotButton->setEnabled(false);
@@ -179,7 +179,7 @@ void MainWindow::onNoisePlotClicked() {
     plotThread_->Start();
     deleteFileButton->setEnabled(false);
     ShowFrequencyEntryMode();
-    gainSlider->setEnabled(true);
+    setControlEnabled(gainSlider, true);
     plotWindow->PlotFreshForScan = 1;
     // Every measurement starts at the fastest plot speed, on the real-time trace.
     plotWindow->SetPlotSpeed(300);
@@ -190,19 +190,25 @@ void MainWindow::onStopNoisePlotClicked() {
     // The band explorer reads the same receiver: its run ends as by its Stop.
     if (BandExplorerOpen == 1) bandExplorerWindow->StopRunning();
     plotWindow->ShowStatus(QStringLiteral("Stop"));
-    StopRequest = 1;
+    // While the noise horizon window is open no measurement runs: the
+    // capture that reads the receiver is its map's, and it goes on.
+    const bool mapHoldsReceiver = HorizonWindowOpen == 1;
+    if (!mapHoldsReceiver) StopRequest = 1;
     MeasurementWake.raise();
     measurementTimer->setInterval(0);
     // Each flag gets a moment for the thread that polls it.
     for (station::Flag* flag : {&StopCapture, &AbortScan, &StopPlot, &StopTimeMarker, &StopFft}) {
+        if (flag == &StopCapture && mapHoldsReceiver) continue;
         *flag = 1;
         platform::BusyDelay(10);
     }
-    // The receiver settings and the file list are free again.
-    enableUnlessBandExplorerOpen({sampleRateCombo, movingAverageCombo, timeStampCombo, loadFileButton});
+    // The receiver settings and the file list are free again; a loaded
+    // measurement's plot window is not, while the noise horizon window holds
+    // the receiver.
+    enableUnlessBandExplorerOpen({sampleRateCombo, movingAverageCombo, timeStampCombo, deleteFileButton});
+    if (!mapHoldsReceiver) enableUnlessBandExplorerOpen({loadFileButton});
     ShowFrequencyEntryMode();
-    gainSlider->setEnabled(true);
-    deleteFileButton->setEnabled(true);
+    setControlEnabled(gainSlider, true);
     folderList->setEnabled(true);
     plotWindow->ShowMeasurementStopped();
     // The file to save or load is the one named now.

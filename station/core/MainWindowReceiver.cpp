@@ -4,6 +4,7 @@
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Receiver.h"
 #include "platform/gui/Chart.h"
+#include "platform/gui/ControlHold.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 #include "station/core/MainChoices.h"
@@ -142,8 +143,8 @@ void MainWindow::onShrinkClicked() {
 // The one place the entry mode is shown: the lit lamp and the usable control.
 void MainWindow::ShowFrequencyEntryMode() {
     const bool slider = FrequencySliderMode != 0;
-    typedFrequencyMhzEdit->setEnabled(!slider);
-    frequencySlider->setEnabled(slider);
+    setControlEnabled(typedFrequencyMhzEdit, !slider);
+    setControlEnabled(frequencySlider, slider);
     platform::setPanelColor(sliderModeLamp, slider ? platform::LampGreen : platform::LampRed);
     platform::setPanelColor(typedModeLamp, slider ? platform::LampRed : platform::LampGreen);
 }
@@ -160,3 +161,9 @@ void MainWindow::markParametersChanged() {
 void MainWindow::tuneReceiver(int32_t frequencyHz, int32_t gainTenthsDb) {
     if (retuneReceiver(frequencyHz, gainTenthsDb)) markParametersChanged();
 }
+
+void MainWindow::setControlEnabled(QWidget* control, bool on) { receiverHold_->setEnabled(control, on); }
+
+void MainWindow::HoldReceiverSettings(unsigned holder, bool on) { receiverHold_->hold(holder, on); }
+
+bool MainWindow::ReceiverSettingsHeld() const { return receiverHold_->held(); }

@@ -93,8 +93,8 @@ struct StationState {
     CaptureBlockTime copyCaptureBuffer(uint8_t* destination);
     // Copies only when the buffer has been written since `generation` (the
     // number of the caller's last copy); returns the number of the bytes the
-    // destination now holds.
-    uint64_t copyCaptureBufferIfWritten(uint8_t* destination, uint64_t generation);
+    // destination now holds, and their block time in `time` when given.
+    uint64_t copyCaptureBufferIfWritten(uint8_t* destination, uint64_t generation, CaptureBlockTime* time = nullptr);
     // Raised after every capture read and by a stop: the measurement thread
     // waits on it when a cycle would find nothing new.
     platform::ChangeCount MeasurementWake;

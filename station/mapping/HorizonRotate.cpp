@@ -1,5 +1,6 @@
 #include "HorizonRotate.h"
 
+#include "platform/core/BusyDelay.h"
 #include "station/core/StationState.h"
 #include "station/mapping/RotorRotate.h"
 #include "station/measurement/CaptureAverage.h"
@@ -30,7 +31,7 @@ class WorkerHost final : public HorizonHost {
 public:
     WorkerHost(const HorizonInputs& in, const HorizonView& view, const platform::UiCaller& ui)
         : in_(in), view_(view), ui_(ui), start_(std::chrono::steady_clock::now()),
-          lastBlock_(in.state.CaptureBlockCount.load()) {}
+          reachedAtBlock_(in.state.CaptureBlockCount.load()) {}
 
     void send(const QByteArray& message) override { in_.link.Send(message); }
 
@@ -54,13 +55,16 @@ public:
     std::optional<double> azimuthReadBack() override { return in_.readBacks.value(false); }
     std::optional<double> elevationReadBack() override { return in_.readBacks.value(true); }
 
-    // A reading needs at least one block read since the last one; a receiver
-    // that delivers none within the bound ends the map.
+    void pointReached() override { reachedAtBlock_ = in_.state.CaptureBlockCount.load(); }
+    // The block under way when the point was reached may have begun while
+    // the rotator still turned; the one after it began later. A receiver
+    // that delivers none within the bound (real time: the receiver keeps
+    // it, whatever the run's clock) ends the map without the reading.
     std::optional<NoiseLevel> readNoiseLevel() override {
-        const FreshBlockWait wait{[this] { return nowMs(); }, [this] { sleepRunMs(10); },
+        const FreshBlockWait wait{[] { return static_cast<long long>(platform::MillisecondClock()); },
+                                  [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); },
                                   [this] { return stopRequested(); }, in_.freshBlockWaitMs};
-        if (!waitForBlockAfter(in_.state, lastBlock_, wait) && !stopRequested()) return std::nullopt;
-        lastBlock_ = in_.state.CaptureBlockCount.load();
+        if (!waitForBlockAfter(in_.state, reachedAtBlock_ + 1, wait)) return std::nullopt;
         return readCaptureLevel(in_.state);
     }
 
@@ -112,7 +116,7 @@ private:
     const HorizonView& view_;
     const platform::UiCaller& ui_;
     const std::chrono::steady_clock::time_point start_;
-    uint64_t lastBlock_;
+    uint64_t reachedAtBlock_;
 };
 
 } // namespace

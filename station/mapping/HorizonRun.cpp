@@ -300,6 +300,8 @@ private:
 
     void read(int k) {
         const std::optional<NoiseLevel> level = host_.readNoiseLevel();
+        // A stop during the wait for samples leaves the point empty too.
+        if (!level && host_.stopRequested()) throw Ended{HorizonEnd::Stopped, {}};
         if (!level) {
             log(QStringLiteral("*** NO SAMPLES FROM THE RECEIVER ***"));
             throw Ended{HorizonEnd::NoSamples,
@@ -321,6 +323,7 @@ private:
         host_.showAzimuthTarget(a);
         wait(100);
         align(Axis::Azimuth, AlignStyle::Forward);
+        host_.pointReached();
         damping(QStringLiteral("AZ FORWARD DAMPING "));
         log(QStringLiteral("AZ FORWARD aligned - Read_Noise"));
         read(k);
@@ -335,6 +338,7 @@ private:
         host_.showAzimuthTarget(targetAz_);
         wait(1000);
         align(Axis::Azimuth, AlignStyle::Backward);
+        host_.pointReached();
         damping(QStringLiteral("AZ BACKWARD DAMPING "));
         log(QStringLiteral("AZ BACKWARD aligned - Read_Noise"));
         read(k);
@@ -362,6 +366,7 @@ private:
         wait(500);
         damping(QStringLiteral("FINAL EL DAMPING "));
         align(Axis::Elevation, AlignStyle::FinalElevation);
+        host_.pointReached();
         log(QStringLiteral("FINAL EL ALIGNMENT completed"));
         damping(QStringLiteral("FINAL NOISE DAMPING "));
         log(QStringLiteral("FINAL READ_NOISE"));

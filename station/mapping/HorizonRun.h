@@ -34,8 +34,12 @@ public:
     // The rotator's last answers as numbers; none before the first usable one.
     virtual std::optional<double> azimuthReadBack() = 0;
     virtual std::optional<double> elevationReadBack() = 0;
-    // One reading of the capture buffer; none when the receiver delivers no
-    // fresh samples (the map then stops).
+    // The rotator stands at the point to be read: the samples of its reading
+    // are the receiver's from now on.
+    virtual void pointReached() {}
+    // One reading of the capture buffer, of samples taken since the point
+    // was reached; none when the receiver delivers none (the map then stops,
+    // the point left empty).
     virtual std::optional<NoiseLevel> readNoiseLevel() = 0;
 
     // Display and log; each is one update of the window.

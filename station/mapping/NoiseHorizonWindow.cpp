@@ -635,7 +635,10 @@ void NoiseHorizonWindow::showReading(int k, const horizon::GridPoint& p, const h
     currentSampleEdit->setText(QString::number(k));
 }
 
+void NoiseHorizonWindow::holdReceiver(bool on) { mainWindow->HoldReceiverSettings(MainWindow::HorizonHoldsReceiver, on); }
+
 void NoiseHorizonWindow::mapFinished(const horizon::HorizonOutcome& o) {
+    holdReceiver(false);
     HorizonEndStamp = platform::noiseMapStamp(platform::localNow());
     mainWindow->HorizonMapping = 0;
     saveReadingsButton->setEnabled(true);
@@ -685,6 +688,9 @@ void NoiseHorizonWindow::onMapClicked() {
 
     mapButton->setEnabled(false);
     enableSettings(false);
+    // The map is measured and named with the receiver's settings of now.
+    holdReceiver(true);
+    LastReceiver = mainWindow->measurementSettings();
     for (platform::TEdit* e : {currentSampleEdit, scanStartTimeEdit, scanEndTimeEdit, elapsedTimeEdit, sampleCheckResultEdit}) e->clear();
     noiseLevelProgress->setValue(0);
     for (QListWidget* l : {azimuthPositionsList, elevationRow1List, elevationRow2List, elevationRow3List}) l->clear();
@@ -722,12 +728,16 @@ void NoiseHorizonWindow::onMapClicked() {
         mainWindow->StopFlashRead = 0;
         startReader();
     }
+    // A stop from anywhere before (the horizon window's own, or one raised
+    // while it was closed) no longer holds the capture back.
+    mainWindow->StopRequest = 0;
     mainWindow->StopCapture = 0;
     startCapture();
 }
 
 void NoiseHorizonWindow::onStopClicked() {
     stopPressed_ = true;
+    holdReceiver(false);
     if (skyExplorerWindow->PstRotatorActive == 1) mapButton->setEnabled(true);
     Rotator->Stop();
     Rotator->Stop();
@@ -746,7 +756,7 @@ void NoiseHorizonWindow::onSaveReadingsClicked() {
     mainWindow->RefreshFileLists();
     HorizonFileLabel = mapLabelEdit->text().toLocal8Bit().toStdString();
     HorizonEndStamp = platform::noiseMapStamp(platform::localNow());
-    const station::MeasurementSettings m = mainWindow->measurementSettings();
+    const station::MeasurementSettings& m = LastReceiver;
     horizon::HorizonFileInputs in;
     in.label = HorizonFileLabel;
     in.startStamp = HorizonStartStamp;
@@ -793,6 +803,7 @@ void NoiseHorizonWindow::FormShow() {
 }
 
 void NoiseHorizonWindow::FormClose() {
+    holdReceiver(false);
     mainWindow->HorizonWindowOpen = 0;
     Rotator->Switch(false);
     Rotator->Stop();

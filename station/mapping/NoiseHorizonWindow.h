@@ -11,6 +11,7 @@
 #include "station/mapping/HorizonMap.h"
 #include "station/mapping/HorizonRotate.h"
 #include "station/mapping/RotorRotate.h"
+#include "station/measurement/MeasurementFiles.h"
 #include "station/sky/RotatorLink.h"
 
 #include <QDateTime>
@@ -113,6 +114,9 @@ public:
     QDateTime HorizonStartTime, HorizonEndTime;
     std::string HorizonStartStamp, HorizonEndStamp;
     std::string HorizonFileLabel, HorizonFileName;
+    // The receiver's settings at MAP, which the map is measured with (the
+    // main window holds them until it ends) and its file names.
+    station::MeasurementSettings LastReceiver;
     // Readings in Map, for the worker's completion and sampling checks.
     std::atomic<int> ReadingsTaken{0};
     // Run-clock milliseconds per real one for the worker; tests shorten a map.
@@ -187,6 +191,8 @@ private:
     void endRunThreads();
     void startCapture();
     void startReader();
+    // The main window's receiver controls held from MAP until the map ends.
+    void holdReceiver(bool on);
 
     std::array<QRadioButton*, 6> steps_{};
     bool stopPressed_ = false; // the stop button ran since MAP

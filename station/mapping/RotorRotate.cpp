@@ -1,5 +1,6 @@
 #include "RotorRotate.h"
 
+#include "platform/core/BusyDelay.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/ProcessList.h"
 #include "station/sky/RotatorLink.h"
@@ -41,6 +42,17 @@ public:
     std::optional<double> azimuthReadBack() override { return in_.readBacks.value(false); }
     std::optional<double> elevationReadBack() override { return in_.readBacks.value(true); }
     float noiseReading() override { return in_.noiseReading.load(); }
+    void pointReached() override { reachedUs_ = platform::SteadyMicroseconds(); }
+    // Real time, whatever the run's waits: the receiver and the measurement keep it.
+    bool waitForFreshReading() override {
+        if (!in_.noiseReadingFromUs) return true;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(in_.freshReadingWaitMs);
+        while (in_.noiseReadingFromUs->load() < reachedUs_) {
+            if (abortRequested() || closed() || std::chrono::steady_clock::now() >= until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
     bool abortRequested() override { return in_.abortScan.load() == 1; }
     bool closed() override { return closed_.load() || ui_.Stopping(); }
     bool checkRotatorProgram() override {
@@ -75,6 +87,7 @@ private:
     const ScanView& view_;
     const platform::UiCaller& ui_;
     const std::atomic<bool>& closed_;
+    int64_t reachedUs_ = 0;
 };
 
 } // namespace

@@ -56,6 +56,12 @@ struct ScanInputs {
     const std::atomic<uint8_t>& abortScan;
     // How the worker waits; empty: it sleeps the time given. Tests compress it.
     std::function<void(int)> wait = {};
+    // When the first sample of `noiseReading` was taken
+    // (platform::SteadyMicroseconds); none: every reading counts as fresh.
+    const std::atomic<int64_t>* noiseReadingFromUs = nullptr;
+    // How long a point waits for a reading of its own samples, real
+    // milliseconds (the measurement plots a reading every 305 ms at most).
+    int freshReadingWaitMs = 5000;
 };
 
 class TRotorRotate {

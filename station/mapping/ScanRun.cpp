@@ -53,6 +53,10 @@ const platform::ChoiceList<int>& endActionChoices() {
     return list;
 }
 
+const QString NoSamplesText = QStringLiteral(
+    "Sarvenholt Error:\nNo samples arrive from the receiver.\nThe scan was stopped; the points measured so far can be "
+    "saved.");
+
 namespace {
 
 const QString MaxAzimuthText = QStringLiteral("Sarvenholt Error:\nMax Azimuth for search exceeds Max azimuth limit");
@@ -245,9 +249,17 @@ private:
         }
         host_.showTarget(azimuth, std::nullopt);
         if (!move(false, commandValueText(azimuth))) return false;
+        host_.pointReached();
 
         host_.showStatus(QStringLiteral("Damping"));
         host_.waitMs(s_.dampingMs);
+        // Only samples of this point make its reading: without them the
+        // point stays empty and the scan ends.
+        if (!host_.waitForFreshReading()) {
+            if (stopTest()) return false;
+            fail(NoSamplesText);
+            return false;
+        }
 
         const size_t i = static_cast<size_t>(index);
         result_.readingsDb[i] = readingMean(AverageCount);

@@ -68,6 +68,13 @@ public:
     virtual std::optional<double> elevationReadBack() = 0;
     // The measurement's newest reading, dB.
     virtual float noiseReading() = 0;
+    // The rotator stands at the point: its reading is of samples the
+    // receiver takes from now on.
+    virtual void pointReached() {}
+    // Waits until the newest reading is of samples taken since the point was
+    // reached. False when none came within the host's bound (the receiver
+    // delivers nothing), or a stop or close came first.
+    virtual bool waitForFreshReading() { return true; }
     // STOP or abort (the run sends a stop itself); the window closed (it has).
     virtual bool abortRequested() = 0;
     virtual bool closed() = 0;
@@ -103,6 +110,9 @@ constexpr int MaxPositionPolls = 30;    // then the rotator counts as stuck
 constexpr int MaxSettlePasses = 10;     // noise settle passes before the point is taken as it is
 constexpr float NoiseSettleThresholdDb = 1.0f;
 constexpr int AverageCount = 100;
+
+// Why a scan ended when no reading of a point's own samples came.
+extern const QString NoSamplesText;
 
 // Runs one scan from the start position to its end action and results.
 ScanResult runScan(const ScanSettings& settings, ScanHost& host);

@@ -442,6 +442,14 @@ void ScanWindow::settle(bool elevation) {
     throw platform::Exception("Sarvenholt Error:\nThe rotator does not come to rest; the scan was not started.");
 }
 
+void ScanWindow::PublishNoiseReading(float db, int64_t samplesFromUs) {
+    // The reading first: a worker that sees the new time takes it, or a newer one.
+    CurrentNoiseReading = db;
+    CurrentNoiseReadingFromUs = samplesFromUs;
+}
+
+void ScanWindow::holdReceiver(bool on) { mainWindow->HoldReceiverSettings(MainWindow::ScanHoldsReceiver, on); }
+
 void ScanWindow::endPreviousWorker() {
     if (!worker_) return;
     if (!worker_->Finished()) {
@@ -519,13 +527,16 @@ void ScanWindow::onGoClicked() {
     ScanStartTime = platform::localNow();
     scanStartTimeEdit->setText(ScanStartTime.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
 
+    // The scan is measured and named with the receiver's settings of now.
+    holdReceiver(true);
     LastSettings = s;
     LastReceiver = mainWindow->measurementSettings();
     ScanPointsDone = 1;
     startAzimuthDegEdit->setText(general(s.startAzimuthDeg));
     startElevationDegEdit->setText(general(s.startElevationDeg));
     worker_ = std::make_unique<scan::TRotorRotate>(
-        s, scan::ScanInputs{*Rotator, ReadBacks, CurrentNoiseReading, mainWindow->AbortScan, WorkerWait}, view(),
+        s, scan::ScanInputs{*Rotator, ReadBacks, CurrentNoiseReading, mainWindow->AbortScan, WorkerWait, &CurrentNoiseReadingFromUs},
+        view(),
         platform::guardedPost(RotatorMailbox));
     worker_->Start();
 }
@@ -591,6 +602,7 @@ scan::ScanView ScanWindow::view() {
 }
 
 void ScanWindow::showResults(const scan::ScanResult& r) {
+    holdReceiver(false);
     ScanPointsDone = r.pointsDone;
     // A stopped or aborted scan leaves its map, maximum and deltas empty and
     // cannot be saved, however late its worker ends.
@@ -627,6 +639,7 @@ void ScanWindow::showResults(const scan::ScanResult& r) {
 
 void ScanWindow::stopOrAbort(bool abort) {
     if (Scanning()) scanAborted_ = true;
+    holdReceiver(false);
     mainWindow->AbortScan = 1;
     if (abort) platform::BusyDelay(200);
     onManualClicked();
@@ -702,6 +715,7 @@ void ScanWindow::onViewerClicked() {
 // running scan moves it no more, the window and the main window go back to
 // idle, the link goes off.
 void ScanWindow::returnToIdle() {
+    holdReceiver(false);
     onManualClicked();
     nextAzimuthEdit->clear();
     nextElevationEdit->clear();

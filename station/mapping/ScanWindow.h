@@ -38,6 +38,11 @@ public:
     // The latest real-time noise reading in dB: the measurement writes it at
     // every plotted point, the scan worker reads it.
     std::atomic<float> CurrentNoiseReading{0};
+    // When the first sample of that reading was taken (SteadyMicroseconds):
+    // a point's reading is of samples taken after the point was reached.
+    std::atomic<int64_t> CurrentNoiseReadingFromUs{0};
+    // The measurement's newest reading (UI thread).
+    void PublishNoiseReading(float db, int64_t samplesFromUs);
 
     platform::UiMailbox RotatorMailbox; // the link's answers; outlives Rotator
     std::unique_ptr<station::RotatorLink> Rotator;
@@ -156,6 +161,8 @@ private:
     void onAnswer(const station::rotator::Answer& answer);
     station::scan::ScanView view();
     void endPreviousWorker();
+    // The main window's receiver controls held from GO until the scan ends.
+    void holdReceiver(bool on);
 
     platform::UiCaller answers_; // read-back displays, not waited for
     // The map shows a scan's readings (from GO until the map is cleared): its

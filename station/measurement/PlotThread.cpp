@@ -54,7 +54,7 @@ void PlotRealTimePoint(StationState& s, PlotDisplay& d, const RealTimePoint& p) 
     }
     // A 3D scan takes the newest reading at each point, also while the
     // plot is suspended.
-    if (p.index > 2) d.ShowCurrentNoiseReading(static_cast<float>(p.current));
+    if (p.index > 2) d.ShowCurrentNoiseReading(static_cast<float>(p.current), p.samplesFromUs);
     if (s.PlotEnabled == 1) ++s.ChartPointCount;
 }
 
@@ -158,7 +158,10 @@ void MyPlotThread::Work() {
         float blockMean = 0.0f;
         for (int b = 0; b < BlocksPerReading; ++b) {
             if (s.StopRequest == 1) return;
-            const uint64_t generation = s.copyCaptureBufferIfWritten(copy_.data(), copied);
+            CaptureBlockTime time;
+            const uint64_t generation = s.copyCaptureBufferIfWritten(copy_.data(), copied, &time);
+            // The copies only move forward: the first holds the oldest samples.
+            if (b == 0) readingFromUs_ = time.endUs == 0 ? 0 : time.endUs - time.spanUs;
             if (generation != copied) {
                 copiedMean = BlockMeanDb(copy_.data());
                 copied = generation;
@@ -225,7 +228,8 @@ bool MyPlotThread::RunningCycle(int64_t& pointIndex, int64_t cycleStartIndex) {
     const bool pointTick = s.NewPointTick == 1;
     RealTimePoint point;
     if (pointTick)
-        point = {pointIndex, readingAt(s.RT_array, pointIndex - 1), readingAt(s.RT_array, pointIndex), holds_};
+        point = {pointIndex, readingAt(s.RT_array, pointIndex - 1), readingAt(s.RT_array, pointIndex), holds_,
+                 readingFromUs_};
     const int64_t next = pointTick ? pointIndex + 1 : pointIndex;
 
     const double startTime = s.StartTime;

@@ -50,7 +50,9 @@ public:
     virtual void DrawSmoothedSegment(double x0, double y0, double x1, double y1) = 0;
     virtual void ShowTonePitch(const TonePitch& pitch) = 0;
     virtual void ShowMeterDeviations(float realTimeDeviation, float smoothedDeviation) = 0;
-    virtual void ShowCurrentNoiseReading(float db) = 0;
+    // The newest reading for a 3D scan, with when the first of its samples
+    // was taken (platform::SteadyMicroseconds; 0: before any block).
+    virtual void ShowCurrentNoiseReading(float db, int64_t samplesFromUs) = 0;
     virtual void ShowTimes(double startTime, double currentTime, const ElapsedParts& elapsed) = 0;
     // Both layers' X and Y ranges (the time markers follow layer 1).
     virtual void SetPlotRanges(int32_t xMin, int32_t xMax, int32_t y1Min, int32_t y1Max, int32_t y2Min,
@@ -65,6 +67,7 @@ struct RealTimePoint {
     double previous = 0;   // RT_array[index - 1]
     double current = 0;    // RT_array[index]
     HoldValues holds;
+    int64_t samplesFromUs = 0; // the first sample of the reading `current`
 };
 struct SmoothedPoint {
     int64_t cycleStartIndex = 0;
@@ -127,6 +130,7 @@ private:
     Options options_;
     std::array<uint8_t, 65536> copy_{}; // this consumer's own copy of the capture buffer
     uint64_t lastBlockCount_ = 0;
+    int64_t readingFromUs_ = 0; // the first sample of the cycle's reading
     int64_t lastBlockMs_ = 0;
     bool blockSeen_ = false;
     bool runningShown_ = false; // "Run" is on the window

@@ -765,8 +765,8 @@ void PlotWindow::ShowMeterDeviations(float realTimeDeviation, float smoothedDevi
     if (meterWindow) meterWindow->ShowDeviations(realTimeDeviation, smoothedDeviation);
 }
 
-void PlotWindow::ShowCurrentNoiseReading(float db) {
-    if (scanWindow) scanWindow->CurrentNoiseReading = db;
+void PlotWindow::ShowCurrentNoiseReading(float db, int64_t samplesFromUs) {
+    if (scanWindow) scanWindow->PublishNoiseReading(db, samplesFromUs);
 }
 
 void PlotWindow::ShowTimes(double startTime, double currentTime, const station::ElapsedParts& elapsed) {

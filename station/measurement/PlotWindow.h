@@ -173,7 +173,7 @@ public:
     void DrawSmoothedSegment(double x0, double y0, double x1, double y1) override;
     void ShowTonePitch(const station::TonePitch& pitch) override;
     void ShowMeterDeviations(float realTimeDeviation, float smoothedDeviation) override;
-    void ShowCurrentNoiseReading(float db) override;
+    void ShowCurrentNoiseReading(float db, int64_t samplesFromUs) override;
     void ShowTimes(double startTime, double currentTime, const station::ElapsedParts& elapsed) override;
     void SetPlotRanges(int32_t xMin, int32_t xMax, int32_t y1Min, int32_t y1Max, int32_t y2Min,
                        int32_t y2Max) override;

@@ -1,5 +1,6 @@
 #include "platform/core/Services.h"
 #include "platform/core/Errors.h"
+#include "platform/gui/ControlHold.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Dialogs.h"
 
@@ -40,6 +41,33 @@ TEST(Controls, SliderChangeErrorFromCodeReachesTheCaller) {
     bar.OnChange = [] { throw EConvertError("'x' is not a valid integer value"); };
     EXPECT_THROW(bar.setPosition(5), EConvertError);
     EXPECT_EQ(bar.Position(), 5); // the move itself stays done
+}
+
+// Held controls stay disabled whatever the window asks meanwhile, and come
+// back as last asked once every holder has let go.
+TEST(Controls, HeldControlsComeBackAsLastAsked) {
+    QWidget window;
+    QWidget a(&window), b(&window), other(&window);
+    b.setEnabled(false);
+    ControlHold hold({&a, &b});
+    hold.hold(1, true);
+    EXPECT_FALSE(a.isEnabled());
+    EXPECT_FALSE(b.isEnabled());
+    hold.setEnabled(&b, true);  // asked while held: later
+    hold.setEnabled(&other, false); // not held: now
+    EXPECT_FALSE(b.isEnabled());
+    EXPECT_FALSE(other.isEnabled());
+    hold.hold(2, true);
+    hold.hold(1, false); // the second holder still holds
+    EXPECT_FALSE(a.isEnabled());
+    EXPECT_FALSE(b.isEnabled());
+    hold.hold(2, false);
+    EXPECT_TRUE(a.isEnabled());
+    EXPECT_TRUE(b.isEnabled());
+    hold.hold(1, false); // a release without a hold changes nothing
+    EXPECT_TRUE(a.isEnabled());
+    hold.setEnabled(&a, false);
+    EXPECT_FALSE(a.isEnabled());
 }
 
 TEST(Controls, ComboSelectionFromCodeRunsNoHandler) {

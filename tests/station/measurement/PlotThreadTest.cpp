@@ -73,7 +73,7 @@ public:
         meterRealTimeDeviation = realTime;
         meterSmoothedDeviation = smoothed;
     }
-    void ShowCurrentNoiseReading(float db) override { readings.push_back(db); }
+    void ShowCurrentNoiseReading(float db, int64_t) override { readings.push_back(db); }
     void ShowTimes(double, double, const ElapsedParts&) override {}
     void SetPlotRanges(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
     void DrawPlotTimeMarker() override { ++markers; }
