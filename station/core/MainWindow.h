@@ -335,6 +335,7 @@ private:
     int measurementRun_ = 0;
     platform::UiMailbox& uiMailbox();
     void reportCaptureFailure(int run, const station::CaptureFailure& failure);
+    void sizePlotWindowOnFirstShow();
 };
 
 extern MainWindow* mainWindow;

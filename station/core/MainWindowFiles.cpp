@@ -30,6 +30,7 @@ void MainWindow::onLoadFileClicked() {
         platform::dialogs().message(station::loadFailureMessage(SelectedFileName, loaded.chart));
         return;
     }
+    sizePlotWindowOnFirstShow();
     plotWindow->ShowLoadedMeasurement(std::move(loaded.chart.data), loaded.caption);
     if (ReceiverFree()) noisePlotButton->setEnabled(true);
     stopNoisePlotButton->setEnabled(false);

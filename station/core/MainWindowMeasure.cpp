@@ -123,14 +123,7 @@ void MainWindow::onNoisePlotClicked() {
     PlotEnabled = 1;
     ShowFrequencyEntryMode();
     setControlEnabled(gainSlider, true);
-    // The first measurement of the run sizes the plot window.
-    if (FirstPlot == 1) {
-        if (PlotWindowSizeSteps >= 0 && PlotWindowSizeSteps <= 2) {
-            plotWindow->SetDefaultPlotSize();
-            plotWindow->ShowSizeLevel(PlotWindowSizeSteps);
-        }
-        FirstPlot = 0;
-    }
+    sizePlotWindowOnFirstShow();
     plotWindow->ShowRunningViewButtons();
     // The caption is built first: an LO text that is no integer ends the
     // start here, before anything runs.
@@ -184,6 +177,17 @@ void MainWindow::onNoisePlotClicked() {
     // Every measurement starts at the fastest plot speed, on the real-time trace.
     plotWindow->SetPlotSpeed(300);
     plotWindow->onRealTimeTraceClicked();
+}
+
+// The plot window's first showing of the run, for a measurement or a loaded
+// one, gives it the saved size.
+void MainWindow::sizePlotWindowOnFirstShow() {
+    if (FirstPlot != 1) return;
+    if (PlotWindowSizeSteps >= 0 && PlotWindowSizeSteps <= 2) {
+        plotWindow->SetDefaultPlotSize();
+        plotWindow->ShowSizeLevel(PlotWindowSizeSteps);
+    }
+    FirstPlot = 0;
 }
 
 void MainWindow::onStopNoisePlotClicked() {

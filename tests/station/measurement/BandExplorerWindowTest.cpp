@@ -145,7 +145,7 @@ protected:
     // The main window's controls that the band explorer holds while open.
     static void expectHeldByTheBandExplorer(const char* when) {
         for (QWidget* w : std::initializer_list<QWidget*>{mainWindow->noisePlotButton, mainWindow->loadFileButton,
-                                                          mainWindow->sampleRateCombo, mainWindow->movingAverageCombo,
+                                                          mainWindow->deleteFileButton, mainWindow->sampleRateCombo, mainWindow->movingAverageCombo,
                                                           mainWindow->timeStampCombo})
             EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString() << " " << when;
     }
@@ -659,8 +659,9 @@ TEST_F(BandExplorerWindowTest, StartAfterTheLocationWindowReadsTheReceiver) {
 // "Enter location" while the band explorer runs the hydrogen-line procedure:
 // the band explorer stops as by its own Stop (its buttons, the tuning put
 // back, its threads ended); the main window's controls it holds stay
-// disabled through the location window; START reads the receiver again;
-// the band explorer's close gives "Noise plot" back.
+// disabled through the location window, "Delete file" with "Load file";
+// START reads the receiver again; the band explorer's close gives "Noise
+// plot" back, and a file clicked then can be loaded and deleted.
 TEST_F(BandExplorerWindowTest, EnterLocationStopsTheRunningBandExplorer) {
     mainWindow->onBandExplorerClicked();
     ASSERT_TRUE(frameShown());
@@ -689,6 +690,10 @@ TEST_F(BandExplorerWindowTest, EnterLocationStopsTheRunningBandExplorer) {
     w->onCloseClicked();
     w->WaitForThreads();
     EXPECT_TRUE(mainWindow->noisePlotButton->isEnabled());
+    // A file clicked once the band explorer is closed can be loaded and deleted.
+    mainWindow->onFileListClicked();
+    EXPECT_TRUE(mainWindow->loadFileButton->isEnabled());
+    EXPECT_TRUE(mainWindow->deleteFileButton->isEnabled());
 }
 
 // What gives "Noise plot" back leaves it disabled while the band explorer

@@ -53,6 +53,22 @@ protected:
             EXPECT_EQ(plotWindow->noiseChart->ScaleY(n).RangeHigh(), max);
         }
     }
+    // A flat trace saved under `name` into the program folder, which the
+    // file list shows, and chosen there.
+    void saveAndChoose(const QString& name) {
+        mainWindow->DataDir = programDir().toStdString();
+        for (int i = 0; i < 50; ++i) plotWindow->noiseChart->Line(i, 18.6, i + 1, 18.6); // steady
+        plotWindow->saveNameEdit->setText(name);
+        plotWindow->onSaveDataClicked();
+        ASSERT_TRUE(dialogs->entries.empty());
+        mainWindow->fileList->setDirectory(programDir());
+        const QListWidget* list = mainWindow->fileList;
+        int row = -1;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().trimmed() == name + ".noise") row = i;
+        ASSERT_GE(row, 0);
+        mainWindow->fileList->setCurrentRow(row);
+    }
     static int itemsOnLayer(int layer) {
         int n = 0;
         for (const auto& item : plotWindow->noiseChart->DataContainer())
@@ -463,24 +479,12 @@ TEST_F(PlotWindowTest, SaveOnAFullDiskKeepsTheOldPairAndNamesTheFile) {
 // A loaded measurement is a picture of its own: the holds and the meter of
 // the run shown before it belong to no part of it.
 TEST_F(PlotWindowTest, ALoadedMeasurementShowsNoHoldsOfTheRunBefore) {
-    mainWindow->DataDir = programDir().toStdString();
-    for (int i = 0; i < 50; ++i) plotWindow->noiseChart->Line(i, 18.6, i + 1, 18.6); // steady
-    plotWindow->saveNameEdit->setText(QStringLiteral("Flat"));
-    plotWindow->onSaveDataClicked();
-    ASSERT_TRUE(dialogs->entries.empty());
-
+    ASSERT_NO_FATAL_FAILURE(saveAndChoose(QStringLiteral("Flat")));
     // A run in max hold, 18.6 -> 24.6 -> 18.6 dB, stopped.
     plotWindow->ShowHolds(6.11f, 0.02f, 6.01f, -0.01f);
     plotWindow->ShowMeterDeviations(6.11f, 6.01f);
     ASSERT_EQ(meterWindow->realTimeHoldEdit->text(), "06.11");
 
-    mainWindow->fileList->setDirectory(programDir());
-    const QListWidget* list = mainWindow->fileList;
-    int row = -1;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->text().trimmed() == "Flat.noise") row = i;
-    ASSERT_GE(row, 0);
-    mainWindow->fileList->setCurrentRow(row);
     mainWindow->onLoadFileClicked();
     ASSERT_TRUE(dialogs->entries.empty());
     ASSERT_TRUE(plotWindow->isVisible());
@@ -491,4 +495,28 @@ TEST_F(PlotWindowTest, ALoadedMeasurementShowsNoHoldsOfTheRunBefore) {
         EXPECT_EQ(e->text().toStdString(), "") << e->objectName().toStdString();
     EXPECT_EQ(meterWindow->needleMeter->Value(), 0.0);
     EXPECT_EQ(meterWindow->needleMeter->SecondValue(), 0.0);
+}
+
+// A measurement loaded before the first run opens the plot window at the
+// saved size, as a run would; "+" and "-" then move within the three sizes
+// (744 x 600 at the full size, three quarters a step), and the run after it
+// keeps the size chosen.
+TEST_F(PlotWindowTest, ALoadedMeasurementFirstShownTakesTheSavedSize) {
+    mainWindow->PlotWindowSizeSteps = 2; // as saved: the smallest
+    ASSERT_NO_FATAL_FAILURE(saveAndChoose(QStringLiteral("Small")));
+    mainWindow->onLoadFileClicked();
+    ASSERT_TRUE(plotWindow->isVisible());
+    EXPECT_EQ(plotWindow->size(), QSize(419, 338)); // 744 x 600 x 0.5625, rounded
+    plotWindow->onShrinkClicked(); // the smallest already: nothing
+    EXPECT_EQ(plotWindow->size(), QSize(419, 338));
+    EXPECT_EQ(mainWindow->PlotWindowSizeSteps, 2);
+    const QSize larger[] = {{558, 450}, {744, 600}, {744, 600}}; // the last "+" at the full size: nothing
+    for (const QSize& size : larger) {
+        plotWindow->onEnlargeClicked();
+        EXPECT_EQ(plotWindow->size(), size);
+    }
+    EXPECT_EQ(mainWindow->PlotWindowSizeSteps, 0);
+    mainWindow->onNoisePlotClicked();
+    EXPECT_EQ(plotWindow->size(), QSize(744, 600));
+    mainWindow->onStopNoisePlotClicked();
 }
