@@ -12,6 +12,7 @@
 #include "platform/core/Receiver.h"
 #include "platform/core/UdpLink.h"
 #include "station/StationWindows.h"
+#include "platform/gui/Controls.h"
 #include "station/core/MainWindow.h"
 #include "station/core/UpdateCheck.h"
 #include "station/sky/RotatorProtocol.h"
@@ -21,6 +22,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QNetworkDatagram>
+#include <QScrollBar>
+#include <QtTest/QTest>
 #include <QUdpSocket>
 
 #include <algorithm>
@@ -162,6 +165,25 @@ std::vector<std::string> StationFixture::consoleLines() const {
         start = nl + 1;
     }
     return lines;
+}
+
+void StationFixture::pressReceiverArrows(int gainPresses, int frequencyPresses) {
+    for (auto [bar, presses] : {std::pair<QScrollBar*, int>{mainWindow->gainSlider, gainPresses},
+                                {mainWindow->frequencySlider, frequencyPresses}})
+        // The raising arrow of a horizontal bar is at its right end.
+        for (int i = 0; i < presses; ++i)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 4, bar->height() / 2));
+}
+
+std::vector<std::pair<std::string, bool>> StationFixture::receiverControlsEnabled() {
+    const std::pair<const char*, QWidget*> controls[] = {
+        {"sample rate", mainWindow->sampleRateCombo},           {"gain", mainWindow->gainSlider},
+        {"frequency slider", mainWindow->frequencySlider},      {"typed frequency", mainWindow->typedFrequencyMhzEdit},
+        {"LO converter", mainWindow->loConverterFrequencyMhzEdit}, {"slider lamp", mainWindow->sliderModeLamp},
+        {"typed lamp", mainWindow->typedModeLamp}};
+    std::vector<std::pair<std::string, bool>> out;
+    for (const auto& [name, w] : controls) out.emplace_back(name, w->isEnabled());
+    return out;
 }
 
 } // namespace testsupport

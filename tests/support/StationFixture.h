@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QDateTime;
@@ -84,6 +85,15 @@ protected:
     // Sends an answer from the simulated PstRotator to the station's answer
     // port.
     void sendRotatorAnswer(const QByteArray& payload);
+
+    // Presses, with the mouse as a user does, the arrow that raises the main
+    // window's gain slider `gainPresses` times and the one that raises its
+    // frequency slider `frequencyPresses` times; a disabled slider takes none.
+    static void pressReceiverArrows(int gainPresses, int frequencyPresses);
+    // Which of the main window's controls that retune the receiver can be
+    // used, each named: sample rate, gain, frequency slider, typed frequency,
+    // LO converter, the two entry-mode lamps.
+    static std::vector<std::pair<std::string, bool>> receiverControlsEnabled();
 
     // Starts the simulated PstRotator as a process on a free command port,
     // which the station's commands go to from then on, and lets the

@@ -120,8 +120,16 @@ struct FakeHorizonHost : station::horizon::HorizonHost {
         return gridAzimuths.empty() ? az : reportedAz;
     }
     std::optional<double> elevationReadBack() override { return answers ? std::optional<double>(el) : std::nullopt; }
+    // Where the rotator stood each time the run said a point was reached;
+    // a stop raised while a reading waits for samples that never come.
+    std::vector<std::pair<double, double>> reachedAt;
+    bool stopWhileWaitingForSamples = false;
+    void pointReached() override { reachedAt.emplace_back(az, el); }
     std::optional<station::horizon::NoiseLevel> readNoiseLevel() override {
-        if (!samples) return std::nullopt;
+        if (!samples) {
+            if (stopWhileWaitingForSamples) stop = true;
+            return std::nullopt;
+        }
         const float db = noiseAt(az, el);
         return station::horizon::NoiseLevel{db, db};
     }

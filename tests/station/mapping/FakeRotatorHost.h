@@ -57,6 +57,18 @@ struct FakeRotatorHost : station::scan::ScanHost {
         const double d2 = (az - peakAz) * (az - peakAz) + (el - peakEl) * (el - peakEl);
         return static_cast<float>(30.0 + 10.0 * std::exp(-d2 / 50.0));
     }
+    // Where the rotator stood each time the run said a point was reached; the
+    // measurement gives fresh readings for that many points only (-1: all),
+    // and an abort may come while a point waits for one.
+    std::vector<std::pair<double, double>> reachedAt;
+    int freshReadingsFor = -1;
+    bool abortWhileWaitingForReading = false;
+    void pointReached() override { reachedAt.emplace_back(az, el); }
+    bool waitForFreshReading() override {
+        if (freshReadingsFor < 0 || static_cast<int>(reachedAt.size()) <= freshReadingsFor) return true;
+        if (abortWhileWaitingForReading) abort = true;
+        return false;
+    }
     bool abortRequested() override { return abort; }
     bool closed() override { return isClosed; }
     void showPoint(int index, double) override { shownPoints.push_back(index); }

@@ -189,6 +189,35 @@ TEST(HorizonRun, NoCaptureDataStopsTheMapInsteadOfRecordingAConstant) {
     EXPECT_EQ(host.sent.back(), Stop);
 }
 
+// Each reading is of samples taken once the rotator stood at its point: the
+// run says the point is reached there, before the damping and the reading.
+TEST(HorizonRun, EachReadingFollowsItsPointReached) {
+    const HorizonMap map = planned(0, 20, 0, 10, 10);
+    FakeHorizonHost host;
+    host.speed = 4;
+    runHorizon(map, host);
+    ASSERT_EQ(host.readings.size(), 6u);
+    ASSERT_EQ(host.reachedAt.size(), 6u);
+    // Within the accuracy (1 degree) of the reading's own point.
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_LT(std::fabs(host.reachedAt[i].first - host.readings[i].point.azimuthDeg), 1.0) << "reading " << i + 1;
+        EXPECT_LT(std::fabs(host.reachedAt[i].second - host.readings[i].point.elevationDeg), 1.0) << "reading " << i + 1;
+    }
+}
+
+// A stop while a reading waits for samples leaves the point empty and ends
+// the map as stopped, with no message about the receiver.
+TEST(HorizonRun, AStopWhileWaitingForSamplesEndsAsStopped) {
+    const HorizonMap map = planned(0, 10, 0, 5, 5);
+    FakeHorizonHost host;
+    host.samples = false;
+    host.stopWhileWaitingForSamples = true;
+    const HorizonOutcome out = runHorizon(map, host);
+    EXPECT_EQ(out.end, HorizonEnd::Stopped);
+    EXPECT_TRUE(out.message.isEmpty()) << out.message.toStdString();
+    EXPECT_TRUE(host.readings.empty());
+}
+
 TEST(HorizonRun, EveryLineIsShownAndTheLoggerNeverTakesOneTwiceInARow) {
     const HorizonMap map = planned(0, 20, 0, 20, 10);
     FakeHorizonHost host;

@@ -6,6 +6,8 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/core/FileIO.h"
+#include "platform/core/NoiseMapFile.h"
+#include "platform/gui/Chart.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/FileControls.h"
 #include "platform/gui/Meter.h"
@@ -14,10 +16,12 @@
 #include "station/mapping/HorizonRun.h"
 #include "station/mapping/MappingLoggerWindow.h"
 #include "station/mapping/NoiseHorizonWindow.h"
+#include "station/measurement/PlotWindow.h"
 #include "station/sky/SkyExplorerWindow.h"
 #include "support/FlashMisses.h"
 
 #include <QDir>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -685,5 +689,211 @@ TEST_F(HorizonWindow, OnTheFlyReportsTooSeldomEndInTheSamplingError) {
     EXPECT_TRUE(noiseHorizonWindow->mapButton->isEnabled());
     EXPECT_LT(noiseHorizonWindow->ReadingsTaken.load(), 15);
     for (const QByteArray& d : sim.Received()) EXPECT_FALSE(d.startsWith("<PST><ELEVATION>20")) << d.toStdString();
+    noiseHorizonWindow->onCloseClicked();
+}
+
+// --- the receiver a map holds -----------------------------------------------------
+
+namespace {
+
+// The readings of a noise map file, or a failure to read it.
+std::vector<double> savedReadings(const QString& path) {
+    const auto bytes = platform::readFileBytes(path.toStdString());
+    if (!bytes) return {};
+    const auto parse = platform::parseNoiseMapFile(*bytes);
+    if (parse.status != platform::NoiseMapStatus::Ok) return {};
+    return {parse.map.readings.begin(), parse.map.readings.end()};
+}
+
+// Lines of a text file, the CR of each CR LF dropped.
+QList<QByteArray> fileLines(const QString& path) {
+    const auto bytes = platform::readFileBytes(path.toStdString());
+    QList<QByteArray> lines = QByteArray(bytes ? bytes->data() : "", bytes ? static_cast<qsizetype>(bytes->size()) : 0).split('\n');
+    for (QByteArray& l : lines) l = l.trimmed();
+    return lines;
+}
+
+} // namespace
+
+// With a map running, what once reached its capture from outside: a file
+// clicked gives no "Load file"; a loaded measurement's plot window (reached
+// now only by code), stopped and closed, neither stops the capture nor gives
+// "Enter location" back. The map reads on to its end and saves the file of
+// an undisturbed map; MAP after the stop button reads the receiver again.
+TEST_F(HorizonWindow, NothingOutsideStopsTheCaptureOfARunningMap) {
+    receiver->setSampleSource(positionSamples());
+    testsupport::SimulatedPstRotator::Options o;
+    o.speedDegPerS = 0;
+    o.report = QStringLiteral("periodic");
+    o.periodMs = 20;
+    startPstRotator(o);
+    open();
+    // A measurement file in the listed folder.
+    mainWindow->DataDir = programDir().toStdString();
+    for (int i = 0; i < 20; ++i) plotWindow->noiseChart->Line(i, 18.6, i + 1, 18.6);
+    plotWindow->saveNameEdit->setText(QStringLiteral("Earlier"));
+    plotWindow->onSaveDataClicked();
+    mainWindow->fileList->setDirectory(programDir());
+    const QListWidget* list = mainWindow->fileList;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().trimmed() == "Earlier.noise") mainWindow->fileList->setCurrentRow(i);
+    ASSERT_EQ(mainWindow->selectedFileNameEdit->text(), "Earlier.noise");
+    setUpSmallMap();
+    EXPECT_FALSE(mainWindow->enterLocationButton->isEnabled());
+
+    noiseHorizonWindow->onMapClicked();
+    ASSERT_TRUE(QTest::qWaitFor([] { return noiseHorizonWindow->Map.taken() >= 1; }, 30000));
+    mainWindow->onFileListClicked();
+    EXPECT_FALSE(mainWindow->loadFileButton->isEnabled());
+    mainWindow->onLoadFileClicked();
+    plotWindow->onStopClicked();
+    plotWindow->onCloseClicked();
+    EXPECT_FALSE(mainWindow->enterLocationButton->isEnabled());
+    EXPECT_FALSE(mainWindow->loadFileButton->isEnabled());
+    EXPECT_FALSE(mainWindow->noisePlotButton->isEnabled());
+    ASSERT_TRUE(waitForEnd());
+    QTest::qWait(50);
+    dialogs->entries.erase(std::remove_if(dialogs->entries.begin(), dialogs->entries.end(),
+                                          [](const auto& e) { return e.text.startsWith("Please use <3D data analyzer>"); }),
+                           dialogs->entries.end());
+    EXPECT_TRUE(messages().empty()) << messages()[0].toStdString();
+    EXPECT_EQ(noiseHorizonWindow->phaseEdit->text(), "Finished mapping");
+    EXPECT_EQ(noiseHorizonWindow->Map.taken(), 6);
+    noiseHorizonWindow->onSaveReadingsClicked();
+    const QString path = QDir(mainWindow->folderList->Directory()).filePath("E2E_031226_0905.nsm");
+    const auto written = platform::readFileBytes(path.toStdString());
+    const auto golden = platform::readFileBytes(SCAN_DATA_DIR "/horizon_e2e_golden.nsm");
+    ASSERT_TRUE(written && golden);
+    EXPECT_EQ(*written, *golden);
+
+    noiseHorizonWindow->onStopClicked();
+    noiseHorizonWindow->onMapClicked();
+    ASSERT_TRUE(waitForEnd());
+    QTest::qWait(50);
+    EXPECT_TRUE(messages().empty()) << messages()[0].toStdString();
+    EXPECT_EQ(noiseHorizonWindow->Map.taken(), 6);
+    noiseHorizonWindow->onCloseClicked();
+    EXPECT_TRUE(mainWindow->enterLocationButton->isEnabled());
+}
+
+// The main window's gain and frequency arrows pressed mid-map do nothing:
+// the receiver keeps the settings of MAP, and its controls come back as they
+// were when the map ends. Pressed between the map's end and "Save readings",
+// they retune the receiver, and the file still names the settings of MAP.
+TEST_F(HorizonWindow, TheMapKeepsAndNamesTheReceiverSettingsOfMap) {
+    receiver->setSampleSource(positionSamples());
+    testsupport::SimulatedPstRotator::Options o;
+    o.speedDegPerS = 0;
+    o.report = QStringLiteral("periodic");
+    o.periodMs = 20;
+    startPstRotator(o);
+    open();
+    setUpSmallMap();
+    mainWindow->show();
+    mainWindow->frequencySlider->setPosition(1301);
+    mainWindow->gainSlider->setPosition(62); // 31 dB
+    ASSERT_EQ(mainWindow->CenterFrequency, 1301000000);
+    const auto before = receiverControlsEnabled();
+
+    noiseHorizonWindow->onMapClicked();
+    ASSERT_TRUE(QTest::qWaitFor([] { return noiseHorizonWindow->Map.taken() >= 1; }, 30000));
+    for (const auto& [name, enabled] : receiverControlsEnabled()) EXPECT_FALSE(enabled) << name << " during the map";
+    pressReceiverArrows(6, 3);
+    EXPECT_EQ(mainWindow->CenterFrequency, 1301000000);
+    EXPECT_EQ(mainWindow->TunerGain, 310);
+    ASSERT_TRUE(waitForEnd());
+    QTest::qWait(50);
+    EXPECT_TRUE(messages().empty()) << messages()[0].toStdString();
+    EXPECT_EQ(receiver->lastTuning().centerFrequencyHz, 1301000000u);
+    EXPECT_EQ(receiver->lastTuning().gainTenthsDb, 310);
+    EXPECT_EQ(receiverControlsEnabled(), before);
+
+    pressReceiverArrows(6, 3);
+    mainWindow->loConverterFrequencyMhzEdit->setText("100");
+    EXPECT_EQ(mainWindow->CenterFrequency, 1304000000);
+    EXPECT_EQ(mainWindow->TunerGain, 340);
+    noiseHorizonWindow->onSaveReadingsClicked();
+    const QList<QByteArray> lines = fileLines(QDir(mainWindow->folderList->Directory()).filePath("E2E_031226_0905.nsm"));
+    ASSERT_GE(lines.size(), 24);
+    EXPECT_EQ(lines[0].toStdString(), "6");
+    EXPECT_EQ(lines[3].toStdString(), "0");     // LO converter at MAP
+    EXPECT_EQ(lines[21].toStdString(), "1301"); // N + 16
+    EXPECT_EQ(lines[22].toStdString(), "31");
+    EXPECT_EQ(lines[23].toStdString(), "2.4");
+    noiseHorizonWindow->onCloseClicked();
+}
+
+// The receiver falls silent (no sample, no error) while the rotator turns to
+// the third point of a step-by-step map: that point is not read from the
+// samples of the turn, it stays empty, and the map stops with its message.
+// With the receiver back, MAP reads it again.
+TEST_F(HorizonWindow, AReceiverSilentAtAPointLeavesItEmptyAndStopsTheMap) {
+    receiver->setSampleSource(positionSamples());
+    testsupport::SimulatedPstRotator::Options o;
+    o.azDeg = 0;
+    o.elDeg = 0;
+    o.speedDegPerS = 5;
+    o.report = QStringLiteral("periodic");
+    o.periodMs = 20;
+    startPstRotator(o);
+    open();
+    setUpSmallMap();
+    noiseHorizonWindow->onMapClicked();
+    ASSERT_TRUE(QTest::qWaitFor([] {
+        return noiseHorizonWindow->Map.taken() == 2 && noiseHorizonWindow->ReadBacks.value(false).value_or(0) > 11;
+    }, 60000));
+    receiver->setSilent(true);
+    ASSERT_TRUE(waitForEnd());
+    QTest::qWait(50);
+    ASSERT_FALSE(messages().empty());
+    EXPECT_TRUE(messages()[0].contains("No samples arrive from the receiver")) << messages()[0].toStdString();
+    EXPECT_EQ(noiseHorizonWindow->Map.taken(), 2);
+    EXPECT_EQ(noiseHorizonWindow->Map.readings()[2], 0);
+    EXPECT_TRUE(noiseHorizonWindow->mapButton->isEnabled());
+
+    dialogs->entries.clear();
+    receiver->setSilent(false);
+    pstRotator->Control(QStringLiteral("speed 0"));
+    noiseHorizonWindow->onMapClicked();
+    ASSERT_TRUE(waitForEnd());
+    QTest::qWait(50);
+    EXPECT_TRUE(messages().empty()) << messages()[0].toStdString();
+    EXPECT_EQ(noiseHorizonWindow->Map.taken(), 6);
+    noiseHorizonWindow->onCloseClicked();
+}
+
+// On the fly, the receiver falls silent while the rotator sweeps the first
+// row: the map stops with the message, and every reading it stored is of its
+// own grid point (as an undisturbed map reads it).
+TEST_F(HorizonWindow, AReceiverSilentDuringASweepStopsTheMapOnTheFly) {
+    receiver->setSampleSource(positionSamples());
+    testsupport::SimulatedPstRotator::Options o;
+    o.azDeg = 0;
+    o.elDeg = 0;
+    o.speedDegPerS = 10;
+    o.report = QStringLiteral("periodic");
+    o.periodMs = 20;
+    startPstRotator(o);
+    open();
+    setUpSmallMap();
+    noiseHorizonWindow->WorkerTimeScale = 1; // the reader's wait for samples against the worker's for its readings
+    noiseHorizonWindow->scanModeCombo->setItemIndex(0);
+    noiseHorizonWindow->onScanModeChanged();
+    noiseHorizonWindow->onMapClicked();
+    ASSERT_TRUE(QTest::qWaitFor([] {
+        return noiseHorizonWindow->Map.taken() >= 1 && noiseHorizonWindow->ReadBacks.value(false).value_or(0) > 3;
+    }, 60000));
+    receiver->setSilent(true);
+    ASSERT_TRUE(waitForEnd());
+    QTest::qWait(100);
+    ASSERT_FALSE(messages().empty());
+    EXPECT_TRUE(messages()[0].contains("No samples arrive from the receiver")) << messages()[0].toStdString();
+    const auto& map = noiseHorizonWindow->Map;
+    EXPECT_LT(map.taken(), map.sampleCount());
+    const std::vector<double> golden = savedReadings(SCAN_DATA_DIR "/horizon_otf_e2e_golden.nsm");
+    ASSERT_EQ(golden.size(), 6u);
+    for (int k = 0; k < std::min(map.taken(), 6); ++k)
+        EXPECT_NEAR(map.readings()[static_cast<size_t>(k)], golden[static_cast<size_t>(k)], 1e-4) << "reading " << k + 1;
+    receiver->setSilent(false);
     noiseHorizonWindow->onCloseClicked();
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace station::scan;
 
 namespace {
@@ -168,20 +170,58 @@ TEST(ScanRun, CloseEndsWithoutFurtherMoves) {
     EXPECT_EQ(host.sent.back(), Stop); // the final steps stop once more
 }
 
+// A rotator program that no longer answers during a move: the 30 position
+// checks run out, each 200 ms query + 500 ms + the pause (100 ms, or with the
+// noise dump two 10 x 10 ms means 100 ms apart on a steady reading), the
+// 11th to 15th 1 s longer, the 16th to 30th 3 s longer, after the move's
+// first 300 ms.
 TEST(ScanRun, SilentPeerTimesOutWithAMessage) {
-    FakeRotatorHost host;
-    host.answers = false;
-    host.speed = 0;
-    host.elRead = 45;
-    ScanSettings s = defaults();
-    s.noiseDump = false;
-    // Point 1 is the start itself; point 2 never arrives in azimuth.
-    const ScanResult r = runScan(s, host);
-    EXPECT_FALSE(r.complete());
-    EXPECT_EQ(r.failure.toStdString(),
-              "Sarvenholt Error:\nThe rotator did not reach the azimuth of the point in time.\nThe scan was stopped.");
-    EXPECT_EQ(host.sent.back(), Stop);
-    EXPECT_LT(host.nowMs, 10 * 60 * 1000);
+    const std::pair<bool, long long> cases[] = {{false, 300 + 30 * 800 + 5 * 1000 + 15 * 3000},
+                                                {true, 300 + 30 * 1000 + 5 * 1000 + 15 * 3000}};
+    for (const auto& [noiseDump, moveMs] : cases) {
+        SCOPED_TRACE(noiseDump ? "noise dump" : "no noise dump");
+        FakeRotatorHost host;
+        host.answers = false;
+        host.speed = 0;
+        host.elRead = 45;
+        ScanSettings s = defaults();
+        s.noiseDump = noiseDump;
+        // Point 1 is the start itself; point 2 never arrives in azimuth.
+        const ScanResult r = runScan(s, host);
+        EXPECT_FALSE(r.complete());
+        EXPECT_EQ(r.failure.toStdString(),
+                  "Sarvenholt Error:\nThe rotator did not reach the azimuth of the point in time.\nThe scan was stopped.");
+        EXPECT_EQ(host.sent.back(), Stop);
+        const auto command = std::find_if(host.timeline.begin(), host.timeline.end(),
+                                          [](const auto& e) { return e.second == "<PST><AZIMUTH>175</AZIMUTH></PST>"; });
+        ASSERT_NE(command, host.timeline.end());
+        const auto stop = std::find_if(command, host.timeline.end(), [](const auto& e) { return e.second == Stop; });
+        ASSERT_NE(stop, host.timeline.end());
+        EXPECT_EQ(stop->first - command->first, moveMs);
+    }
+}
+
+// A point without a reading of its own samples (the receiver delivers none)
+// stays empty: the scan ends there with its message, or as stopped when an
+// abort comes while it waits. Each point is reached where it is read.
+TEST(ScanRun, APointWithoutAReadingOfItsOwnSamplesStaysEmpty) {
+    for (const bool abortMeanwhile : {false, true}) {
+        SCOPED_TRACE(abortMeanwhile ? "aborted while waiting" : "no samples");
+        FakeRotatorHost host;
+        host.freshReadingsFor = 3;
+        host.abortWhileWaitingForReading = abortMeanwhile;
+        const ScanResult r = runScan(defaults(), host);
+        EXPECT_EQ(r.failure.toStdString(), abortMeanwhile ? std::string() : NoSamplesText.toStdString());
+        for (int i = 0; i < PointCount; ++i) EXPECT_EQ(r.measured[static_cast<size_t>(i)], i < 3) << "point " << i + 1;
+        EXPECT_EQ(host.shownPoints, (std::vector<int>{0, 1, 2}));
+        EXPECT_EQ(host.clears, 0);
+        EXPECT_EQ(host.sent.back(), Stop);
+        ASSERT_EQ(host.reachedAt.size(), 4u);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_DOUBLE_EQ(host.reachedAt[i].first, r.azimuthDeg[i]);
+            EXPECT_DOUBLE_EQ(host.reachedAt[i].second, r.elevationDeg[i]);
+        }
+    }
 }
 
 TEST(ScanRun, ReadBackThatIsNoNumberCountsAsNoAnswer) {

@@ -202,10 +202,17 @@ protected:
     // position the rotator reports, so a busy machine never leaves a point
     // the reading of the point before. While the gate is shut the worker
     // stands at its first wait.
+    // A test may make the receiver fall silent at the start of a damping,
+    // counted from 1 (two a point: after its elevation move, after its
+    // azimuth move); no reading of the position comes then.
     void workerWait(int ms) {
         while (!gateOpen_ && !quit_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (ms == DampingMs && ++dampings_ == silentFromDamping_) {
+            receiver->setSilent(true);
+            silent_ = true;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(ms * 200));
-        if (ms == DampingMs) measurementAtReportedPosition();
+        if (ms == DampingMs && !silent_) measurementAtReportedPosition();
     }
     bool giveUp() const { return quit_ || mainWindow->AbortScan == 1; }
     void measurementAtReportedPosition() {
@@ -244,6 +251,8 @@ protected:
     }
 
     std::atomic<bool> gateOpen_{true}, quit_{false};
+    std::atomic<int> dampings_{0}, silentFromDamping_{0};
+    std::atomic<bool> silent_{false};
 };
 
 } // namespace
@@ -347,4 +356,46 @@ TEST_F(ScanWindowRun, AnAbortedScanShowsAndSavesNoResults) {
     ASSERT_TRUE(runToEnd()) << firstMessage();
     expectEveryCellItsOwnReading();
     EXPECT_TRUE(scanWindow->saveReadingsButton->isEnabled());
+}
+
+// The main window's gain and frequency arrows pressed mid-scan do nothing:
+// the receiver keeps the settings of GO, every point reads its own position,
+// and the controls come back as they were at GO when the scan ends.
+TEST_F(ScanWindowRun, TheScanKeepsTheReceiverSettingsOfGo) {
+    mainWindow->show();
+    const auto before = receiverControlsEnabled();
+    scanWindow->onGoClicked();
+    ASSERT_TRUE(scanWindow->Scanning()) << firstMessage();
+    ASSERT_TRUE(QTest::qWaitFor([] { return scanWindow->ScanPointsDone >= 3; }, 60000));
+    for (const auto& [name, enabled] : receiverControlsEnabled()) EXPECT_FALSE(enabled) << name << " during the scan";
+    pressReceiverArrows(6, 3);
+    EXPECT_EQ(mainWindow->CenterFrequency, 1300000000);
+    EXPECT_EQ(mainWindow->TunerGain, 300);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !scanWindow->Scanning(); }, 100000));
+    EXPECT_EQ(scanWindow->ScanPointsDone, 26) << firstMessage();
+    expectEveryCellItsOwnReading();
+    EXPECT_EQ(receiver->lastTuning().centerFrequencyHz, 1300000000u);
+    EXPECT_EQ(receiver->lastTuning().gainTenthsDb, 300);
+    EXPECT_EQ(receiverControlsEnabled(), before);
+}
+
+// The receiver falls silent (no sample, no error) as the rotator turns to the
+// fourth point: that point takes no reading of the samples before, it and
+// the points after it stay empty, and the scan stops with its message,
+// keeping the three points measured.
+TEST_F(ScanWindowRun, ASilentReceiverLeavesThePointEmptyAndStopsTheScan) {
+    silentFromDamping_ = 7; // the fourth point's, after its elevation move
+    ASSERT_TRUE(runToEnd()) << firstMessage();
+    QTest::qWait(50);
+    EXPECT_EQ(firstMessage(), station::scan::NoSamplesText.toStdString());
+    for (int i = 0; i < station::scan::PointCount; ++i) {
+        const station::scan::SpiralPoint p = station::scan::Spiral[static_cast<size_t>(i)];
+        const QString shown = cell(p.azimuth, p.elevation)->text();
+        if (i < 3)
+            EXPECT_NEAR(shown.toDouble(), LevelDb[level(p.azimuth, p.elevation)], 0.006) << "point " << i + 1;
+        else
+            EXPECT_TRUE(shown.isEmpty()) << "point " << i + 1 << " shows " << shown.toStdString();
+    }
+    EXPECT_TRUE(scanWindow->saveReadingsButton->isEnabled());
+    receiver->setSilent(false);
 }
