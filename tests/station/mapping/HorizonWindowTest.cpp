@@ -44,6 +44,22 @@ using testsupport::StationFixture;
 
 namespace {
 
+// Samples that say where the rotator reported itself: I from the azimuth, Q
+// from the elevation (see data/make_horizon_e2e_golden.py).
+platform::SyntheticReceiver::SampleSource positionSamples() {
+    return [](uint8_t* buffer, int length, const platform::SyntheticTuning&) {
+        const double az = noiseHorizonWindow ? noiseHorizonWindow->ReadBacks.value(false).value_or(0) : 0;
+        const double el = noiseHorizonWindow ? noiseHorizonWindow->ReadBacks.value(true).value_or(0) : 0;
+        const auto i = static_cast<uint8_t>(128 + 5 * static_cast<int>(std::lround(az / 10)));
+        const auto q = static_cast<uint8_t>(128 + 7 * static_cast<int>(std::lround(el / 10)));
+        for (int k = 0; k + 1 < length; k += 2) {
+            buffer[k] = i;
+            buffer[k + 1] = q;
+        }
+    };
+}
+
+
 class HorizonWindow : public StationFixture {
 protected:
     void SetUp() override {
@@ -88,6 +104,30 @@ protected:
         noiseHorizonWindow->onDampingChanged();
         noiseHorizonWindow->mapLabelEdit->setText("E2E");
         noiseHorizonWindow->WorkerTimeScale = 5;
+    }
+    // The file that "Save readings" wrote for that map is the golden file
+    // `golden` of data/.
+    static void expectFileAsGolden(const char* golden) {
+        const QString path = QDir(mainWindow->folderList->Directory()).filePath("E2E_031226_0905.nsm");
+        const auto written = platform::readFileBytes(path.toStdString());
+        const auto expected = platform::readFileBytes(std::string(SCAN_DATA_DIR "/") + golden);
+        ASSERT_TRUE(written && expected);
+        EXPECT_EQ(*written, *expected);
+    }
+    // The window opened for that map, with samples that follow the position
+    // the simulated PstRotator reports every 20 ms, turning at `speedDegPerS`
+    // (0: at once) from 0/0, or from where it starts by default.
+    testsupport::SimulatedPstRotator& openSmallMap(double speedDegPerS, bool fromOrigin) {
+        receiver->setSampleSource(positionSamples());
+        testsupport::SimulatedPstRotator::Options o;
+        if (fromOrigin) o.azDeg = o.elDeg = 0;
+        o.speedDegPerS = speedDegPerS;
+        o.report = QStringLiteral("periodic");
+        o.periodMs = 20;
+        auto& sim = startPstRotator(o);
+        open();
+        setUpSmallMap();
+        return sim;
     }
     // A line of the mapping logger holds `text`.
     static bool logHas(const QString& text) {
@@ -214,34 +254,9 @@ TEST_F(HorizonWindow, MapRefusesAStepThatDoesNotDivideTheRanges) {
     noiseHorizonWindow->onCloseClicked();
 }
 
-namespace {
-
-// Samples that say where the rotator reported itself: I from the azimuth, Q
-// from the elevation (see data/make_horizon_e2e_golden.py).
-platform::SyntheticReceiver::SampleSource positionSamples() {
-    return [](uint8_t* buffer, int length, const platform::SyntheticTuning&) {
-        const double az = noiseHorizonWindow ? noiseHorizonWindow->ReadBacks.value(false).value_or(0) : 0;
-        const double el = noiseHorizonWindow ? noiseHorizonWindow->ReadBacks.value(true).value_or(0) : 0;
-        const auto i = static_cast<uint8_t>(128 + 5 * static_cast<int>(std::lround(az / 10)));
-        const auto q = static_cast<uint8_t>(128 + 7 * static_cast<int>(std::lround(el / 10)));
-        for (int k = 0; k + 1 < length; k += 2) {
-            buffer[k] = i;
-            buffer[k + 1] = q;
-        }
-    };
-}
-
-} // namespace
 
 TEST_F(HorizonWindow, StepByStepMapEndToEndWritesTheExpectedFile) {
-    receiver->setSampleSource(positionSamples());
-    testsupport::SimulatedPstRotator::Options o;
-    o.speedDegPerS = 0;
-    o.report = QStringLiteral("periodic");
-    o.periodMs = 20;
-    auto& sim = startPstRotator(o);
-    open();
-    setUpSmallMap();
+    auto& sim = openSmallMap(0, false);
     EXPECT_EQ(noiseHorizonWindow->sampleCountEdit->text(), "6");
     sim.Received();
     noiseHorizonWindow->onMapClicked();
@@ -293,11 +308,7 @@ TEST_F(HorizonWindow, StepByStepMapEndToEndWritesTheExpectedFile) {
     noiseHorizonWindow->onSaveReadingsClicked();
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(noiseHorizonWindow->HorizonFileName, "E2E_031226_0905.nsm");
-    const QString path = QDir(mainWindow->folderList->Directory()).filePath("E2E_031226_0905.nsm");
-    const auto written = platform::readFileBytes(path.toStdString());
-    const auto golden = platform::readFileBytes(SCAN_DATA_DIR "/horizon_e2e_golden.nsm");
-    ASSERT_TRUE(written && golden);
-    EXPECT_EQ(*written, *golden);
+    expectFileAsGolden("horizon_e2e_golden.nsm");
     EXPECT_TRUE(noiseHorizonWindow->mapButton->isEnabled());
     noiseHorizonWindow->onCloseClicked();
 }
@@ -421,18 +432,9 @@ TEST_F(HorizonWindow, SizeLevels) {
 // --- on the fly: the worker sweeps rows, the reader takes the readings ------------
 
 TEST_F(HorizonWindow, OnTheFlyMapEndToEndWritesTheExpectedFile) {
-    receiver->setSampleSource(positionSamples());
-    testsupport::SimulatedPstRotator::Options o;
-    o.azDeg = 0;
-    o.elDeg = 0;
     // Slow enough that a busy machine still sees the rotator inside each
     // grid azimuth's capture window for several reports.
-    o.speedDegPerS = 10;
-    o.report = QStringLiteral("periodic");
-    o.periodMs = 20;
-    auto& sim = startPstRotator(o);
-    open();
-    setUpSmallMap();
+    auto& sim = openSmallMap(10, true);
     noiseHorizonWindow->scanModeCombo->setItemIndex(0);
     noiseHorizonWindow->onScanModeChanged(); // on the fly
     sim.Received();
@@ -464,11 +466,7 @@ TEST_F(HorizonWindow, OnTheFlyMapEndToEndWritesTheExpectedFile) {
 
     noiseHorizonWindow->onSaveReadingsClicked();
     EXPECT_TRUE(messages().empty());
-    const QString path = QDir(mainWindow->folderList->Directory()).filePath("E2E_031226_0905.nsm");
-    const auto written = platform::readFileBytes(path.toStdString());
-    const auto golden = platform::readFileBytes(SCAN_DATA_DIR "/horizon_otf_e2e_golden.nsm");
-    ASSERT_TRUE(written && golden);
-    EXPECT_EQ(*written, *golden);
+    expectFileAsGolden("horizon_otf_e2e_golden.nsm");
     noiseHorizonWindow->onCloseClicked();
 }
 
@@ -721,13 +719,7 @@ QList<QByteArray> fileLines(const QString& path) {
 // "Enter location" back. The map reads on to its end and saves the file of
 // an undisturbed map; MAP after the stop button reads the receiver again.
 TEST_F(HorizonWindow, NothingOutsideStopsTheCaptureOfARunningMap) {
-    receiver->setSampleSource(positionSamples());
-    testsupport::SimulatedPstRotator::Options o;
-    o.speedDegPerS = 0;
-    o.report = QStringLiteral("periodic");
-    o.periodMs = 20;
-    startPstRotator(o);
-    open();
+    openSmallMap(0, false);
     // A measurement file in the listed folder.
     mainWindow->DataDir = programDir().toStdString();
     for (int i = 0; i < 20; ++i) plotWindow->noiseChart->Line(i, 18.6, i + 1, 18.6);
@@ -738,7 +730,6 @@ TEST_F(HorizonWindow, NothingOutsideStopsTheCaptureOfARunningMap) {
     for (int i = 0; i < list->count(); ++i)
         if (list->item(i)->text().trimmed() == "Earlier.noise") mainWindow->fileList->setCurrentRow(i);
     ASSERT_EQ(mainWindow->selectedFileNameEdit->text(), "Earlier.noise");
-    setUpSmallMap();
     EXPECT_FALSE(mainWindow->enterLocationButton->isEnabled());
 
     noiseHorizonWindow->onMapClicked();
@@ -760,11 +751,7 @@ TEST_F(HorizonWindow, NothingOutsideStopsTheCaptureOfARunningMap) {
     EXPECT_EQ(noiseHorizonWindow->phaseEdit->text(), "Finished mapping");
     EXPECT_EQ(noiseHorizonWindow->Map.taken(), 6);
     noiseHorizonWindow->onSaveReadingsClicked();
-    const QString path = QDir(mainWindow->folderList->Directory()).filePath("E2E_031226_0905.nsm");
-    const auto written = platform::readFileBytes(path.toStdString());
-    const auto golden = platform::readFileBytes(SCAN_DATA_DIR "/horizon_e2e_golden.nsm");
-    ASSERT_TRUE(written && golden);
-    EXPECT_EQ(*written, *golden);
+    expectFileAsGolden("horizon_e2e_golden.nsm");
 
     noiseHorizonWindow->onStopClicked();
     noiseHorizonWindow->onMapClicked();
@@ -781,14 +768,7 @@ TEST_F(HorizonWindow, NothingOutsideStopsTheCaptureOfARunningMap) {
 // were when the map ends. Pressed between the map's end and "Save readings",
 // they retune the receiver, and the file still names the settings of MAP.
 TEST_F(HorizonWindow, TheMapKeepsAndNamesTheReceiverSettingsOfMap) {
-    receiver->setSampleSource(positionSamples());
-    testsupport::SimulatedPstRotator::Options o;
-    o.speedDegPerS = 0;
-    o.report = QStringLiteral("periodic");
-    o.periodMs = 20;
-    startPstRotator(o);
-    open();
-    setUpSmallMap();
+    openSmallMap(0, false);
     mainWindow->show();
     mainWindow->frequencySlider->setPosition(1301);
     mainWindow->gainSlider->setPosition(62); // 31 dB
@@ -828,16 +808,7 @@ TEST_F(HorizonWindow, TheMapKeepsAndNamesTheReceiverSettingsOfMap) {
 // samples of the turn, it stays empty, and the map stops with its message.
 // With the receiver back, MAP reads it again.
 TEST_F(HorizonWindow, AReceiverSilentAtAPointLeavesItEmptyAndStopsTheMap) {
-    receiver->setSampleSource(positionSamples());
-    testsupport::SimulatedPstRotator::Options o;
-    o.azDeg = 0;
-    o.elDeg = 0;
-    o.speedDegPerS = 5;
-    o.report = QStringLiteral("periodic");
-    o.periodMs = 20;
-    startPstRotator(o);
-    open();
-    setUpSmallMap();
+    openSmallMap(5, true);
     noiseHorizonWindow->onMapClicked();
     ASSERT_TRUE(QTest::qWaitFor([] {
         return noiseHorizonWindow->Map.taken() == 2 && noiseHorizonWindow->ReadBacks.value(false).value_or(0) > 11;
@@ -866,16 +837,7 @@ TEST_F(HorizonWindow, AReceiverSilentAtAPointLeavesItEmptyAndStopsTheMap) {
 // row: the map stops with the message, and every reading it stored is of its
 // own grid point (as an undisturbed map reads it).
 TEST_F(HorizonWindow, AReceiverSilentDuringASweepStopsTheMapOnTheFly) {
-    receiver->setSampleSource(positionSamples());
-    testsupport::SimulatedPstRotator::Options o;
-    o.azDeg = 0;
-    o.elDeg = 0;
-    o.speedDegPerS = 10;
-    o.report = QStringLiteral("periodic");
-    o.periodMs = 20;
-    startPstRotator(o);
-    open();
-    setUpSmallMap();
+    openSmallMap(10, true);
     noiseHorizonWindow->WorkerTimeScale = 1; // the reader's wait for samples against the worker's for its readings
     noiseHorizonWindow->scanModeCombo->setItemIndex(0);
     noiseHorizonWindow->onScanModeChanged();
