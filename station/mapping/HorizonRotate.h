@@ -53,7 +53,8 @@ struct HorizonInputs {
     // Run-clock milliseconds per real millisecond; tests run faster than
     // real time, with every wait and time-out shortened alike.
     double timeScale = 1;
-    // How long a reading waits for a fresh block from the receiver.
+    // How long a reading waits for a fresh block from the receiver, real
+    // milliseconds whatever the time scale.
     int freshBlockWaitMs = 3000;
 };
 
