@@ -8,7 +8,7 @@ bool ownEnabled(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisable
 } // namespace
 
 ControlHold::ControlHold(std::vector<QWidget*> controls) {
-    for (QWidget* w : controls) entries_.push_back({w, ownEnabled(w)});
+    for (QWidget* w : controls) entries_.push_back({w});
 }
 
 ControlHold::Entry* ControlHold::find(QWidget* control) {

@@ -23,7 +23,7 @@ public:
 private:
     struct Entry {
         QPointer<QWidget> control;
-        bool wanted = true;
+        bool wanted = true; // taken when the hold begins
     };
     Entry* find(QWidget* control);
     std::vector<Entry> entries_;

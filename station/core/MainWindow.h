@@ -240,7 +240,6 @@ public:
     // sample rate) are disabled; what other paths ask of them meanwhile is
     // what they come back as.
     void HoldReceiverSettings(unsigned holder, bool on);
-    bool ReceiverSettingsHeld() const;
 
     // --- what other windows ask of the main window
     // The receiver settings a measurement is saved, exported and captioned with.

@@ -165,5 +165,3 @@ void MainWindow::tuneReceiver(int32_t frequencyHz, int32_t gainTenthsDb) {
 void MainWindow::setControlEnabled(QWidget* control, bool on) { receiverHold_->setEnabled(control, on); }
 
 void MainWindow::HoldReceiverSettings(unsigned holder, bool on) { receiverHold_->hold(holder, on); }
-
-bool MainWindow::ReceiverSettingsHeld() const { return receiverHold_->held(); }
