@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QString>
@@ -240,6 +241,9 @@ public:
     // sample rate) are disabled; what other paths ask of them meanwhile is
     // what they come back as.
     void HoldReceiverSettings(unsigned holder, bool on);
+    // The slider position, MHz, that a return to slider entry asked for
+    // during the hold will take when the hold ends; nothing when none waits.
+    std::optional<int> SliderEntryAfterHoldMhz() const;
 
     // --- what other windows ask of the main window
     // The receiver settings a measurement is saved, exported and captioned with.
@@ -318,6 +322,7 @@ private:
     // a hold of the receiver keeps it until the hold ends.
     void setControlEnabled(QWidget* control, bool on);
     std::unique_ptr<platform::ControlHold> receiverHold_;
+    bool sliderEntryAfterHold_ = false; // "Save settings" during a hold
 
     // Measurement: the threads of the latest run (a new start waits for
     // them), the hold values of the latest run, and the number of the run,

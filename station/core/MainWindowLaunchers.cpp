@@ -257,7 +257,10 @@ void MainWindow::onNoiseHorizonClicked() {
     StopCapture = 0;
     StopRequest = 0;
     HorizonWindowOpen = 1;
-    for (QPushButton* b : {noisePlotButton, skyExplorerButton, enterLocationButton, bandExplorerButton}) b->setEnabled(false);
+    // "Load file" too: the plot window's close above ran the measurement
+    // stop, which gave it back before the window counted as open.
+    for (QPushButton* b : {noisePlotButton, skyExplorerButton, enterLocationButton, bandExplorerButton, loadFileButton})
+        b->setEnabled(false);
     noiseHorizonWindow->ShowStep(HorizonStep);
     noiseHorizonWindow->ShowPhase(QStringLiteral("Ready"));
     noiseHorizonButton->setEnabled(false);

@@ -16,7 +16,9 @@
 #include <QFrame>
 #include <QPushButton>
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -80,11 +82,25 @@ void MainWindow::onSliderModeLampClicked() { returnToSliderEntry(); }
 // The slider takes the typed value, held to its range. A slider that does not
 // move runs no change handler, yet a typed frequency beyond its end may still
 // be tuned: the receiver then follows the slider all the same, so that what
-// the slider shows is what is received.
+// the slider shows is what is received. While a scan or map holds the
+// receiver, nothing changes until the hold ends.
 void MainWindow::returnToSliderEntry() {
+    if (receiverHold_->held()) {
+        // A typed text that is no number is refused now, as without a hold.
+        (void)platform::StrToInt(typedFrequencyMhzEdit->text().toStdString());
+        sliderEntryAfterHold_ = true;
+        return;
+    }
     enterSliderMode();
     frequencySlider->setPosition(platform::StrToInt(typedFrequencyMhzEdit->text().toStdString()));
     if (CenterFrequency != frequencySlider->Position() * 1000000) onFrequencySliderChanged();
+}
+
+std::optional<int> MainWindow::SliderEntryAfterHoldMhz() const {
+    if (!sliderEntryAfterHold_) return std::nullopt;
+    const auto typed = platform::TryStrToInt(typedFrequencyMhzEdit->text().toStdString());
+    if (!typed) return frequencySlider->Position();
+    return static_cast<int>(std::clamp<int64_t>(*typed, frequencySlider->minimum(), frequencySlider->maximum()));
 }
 
 void MainWindow::onTypedModeLampClicked() {
@@ -164,4 +180,12 @@ void MainWindow::tuneReceiver(int32_t frequencyHz, int32_t gainTenthsDb) {
 
 void MainWindow::setControlEnabled(QWidget* control, bool on) { receiverHold_->setEnabled(control, on); }
 
-void MainWindow::HoldReceiverSettings(unsigned holder, bool on) { receiverHold_->hold(holder, on); }
+void MainWindow::HoldReceiverSettings(unsigned holder, bool on) {
+    receiverHold_->hold(holder, on);
+    if (receiverHold_->held() || !std::exchange(sliderEntryAfterHold_, false)) return;
+    // Slider entry asked for during the hold ("Save settings") comes now.
+    if (platform::TryStrToInt(typedFrequencyMhzEdit->text().toStdString()))
+        returnToSliderEntry();
+    else
+        enterSliderMode();
+}

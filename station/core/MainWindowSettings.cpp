@@ -171,8 +171,15 @@ void MainWindow::onSaveSettingsClicked() {
         fileList->setDirectory(QString::fromStdString(DataDir));
         throw;
     }
+    station::StationSettings settings = collectSettings(lo);
+    // During a hold the file names the frequency the slider takes when the
+    // hold ends, as a save after it would.
+    if (const std::optional<int> mhz = SliderEntryAfterHoldMhz()) {
+        settings.FrequencyPosition = *mhz;
+        settings.CenterFrequency = *mhz * 1000000;
+    }
     const std::string failure =
-        platform::writeFileAtomically(settingsPath(), station::encodeSettings(collectSettings(lo), LocationTable));
+        platform::writeFileAtomically(settingsPath(), station::encodeSettings(settings, LocationTable));
     if (!failure.empty())
         platform::dialogs().message(QStringLiteral("ERROR : The settings could not be saved in \"%1\":\n%2")
                                         .arg(QString::fromStdString(settingsPath()), QString::fromStdString(failure)));

@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QNetworkDatagram>
 #include <QScrollBar>
 #include <QtTest/QTest>
@@ -173,6 +174,20 @@ void StationFixture::pressReceiverArrows(int gainPresses, int frequencyPresses) 
         // The raising arrow of a horizontal bar is at its right end.
         for (int i = 0; i < presses; ++i)
             QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 4, bar->height() / 2));
+}
+
+void StationFixture::typeFrequency(const QString& mhz) {
+    mainWindow->onTypedModeLampClicked();
+    mainWindow->typedFrequencyMhzEdit->setText(mhz);
+    mainWindow->onTypedFrequencyKeyUp();
+}
+
+std::vector<std::string> StationFixture::settingsFileLines() const {
+    std::vector<std::string> lines;
+    QFile f(QDir(programDir()).filePath(QStringLiteral("SarvenholtDB.txt")));
+    if (!f.open(QIODevice::ReadOnly)) return lines;
+    for (const QByteArray& line : f.readAll().split('\n')) lines.push_back(line.trimmed().toStdString());
+    return lines;
 }
 
 std::vector<std::pair<std::string, bool>> StationFixture::receiverControlsEnabled() {

@@ -90,6 +90,11 @@ protected:
     // window's gain slider `gainPresses` times and the one that raises its
     // frequency slider `frequencyPresses` times; a disabled slider takes none.
     static void pressReceiverArrows(int gainPresses, int frequencyPresses);
+    // Typed entry chosen with its lamp and `mhz` typed into the box, as a
+    // user does; the receiver is tuned at the key's release.
+    static void typeFrequency(const QString& mhz);
+    // The lines of the settings file in the program folder, line ends dropped.
+    std::vector<std::string> settingsFileLines() const;
     // Which of the main window's controls that retune the receiver can be
     // used, each named: sample rate, gain, frequency slider, typed frequency,
     // LO converter, the two entry-mode lamps.

@@ -251,6 +251,39 @@ TEST_F(Launchers, NoiseHorizonWithPstRotatorEnablesMapping) {
     EXPECT_TRUE(noiseHorizonWindow->saveReadingsButton->isEnabled());
 }
 
+// The window first shows the check made before its opening, then checks
+// again and acts on that only when PstRotator is gone: started after a check
+// that missed it, PstRotator is shown from the second opening on; gone after
+// a check that found it, MAP is disabled at once while "Save readings" stays.
+TEST_F(Launchers, NoiseHorizonShowsThePreviousPstRotatorCheckFirst) {
+    const auto open = [] { mainWindow->onNoiseHorizonClicked(); };
+    const auto shownActive = [] { return noiseHorizonWindow->mappingEnabledLabel->isVisibleTo(noiseHorizonWindow); };
+    open(); // without PstRotator since start-up
+    EXPECT_FALSE(shownActive());
+    EXPECT_FALSE(noiseHorizonWindow->mapButton->isEnabled());
+    noiseHorizonWindow->onCloseClicked();
+    setRunningProcesses({"PstRotator.exe"});
+    open();
+    EXPECT_FALSE(shownActive());
+    EXPECT_FALSE(noiseHorizonWindow->mapButton->isEnabled());
+    noiseHorizonWindow->onCloseClicked();
+    open();
+    EXPECT_TRUE(shownActive());
+    EXPECT_TRUE(noiseHorizonWindow->mapButton->isEnabled());
+    noiseHorizonWindow->onCloseClicked();
+
+    setRunningProcesses({});
+    open();
+    EXPECT_FALSE(shownActive());
+    EXPECT_FALSE(noiseHorizonWindow->mapButton->isEnabled());
+    ASSERT_TRUE(noiseHorizonWindow->saveReadingsButton->isEnabled());
+    dialogs->entries.clear();
+    noiseHorizonWindow->onSaveReadingsClicked();
+    EXPECT_EQ(dialogs->texts(),
+              std::vector<QString>{QStringLiteral("ERROR : no map has been made yet; there are no readings to save.")});
+    noiseHorizonWindow->onCloseClicked();
+}
+
 TEST_F(Launchers, NoiseHorizonLeavesTheSkyExplorersLinkAsItIs) {
     skyExplorerWindow->Rotator->Switch(false);
     mainWindow->onNoiseHorizonClicked();
@@ -350,6 +383,45 @@ TEST_F(Launchers, NoiseHorizonHoldsTheStartButtonsAgainstEveryOtherPath) {
     noiseHorizonWindow->close();
     EXPECT_TRUE(mainWindow->noisePlotButton->isEnabled());
     EXPECT_TRUE(mainWindow->bandExplorerButton->isEnabled());
+}
+
+// "Load file" waits from the horizon window's opening to its close, whatever
+// the opening stopped on the way (a running measurement or none), with a
+// measurement chosen in the file list before; a click in the list gives it
+// back only after the close.
+TEST_F(Launchers, NoiseHorizonHoldsLoadFileFromItsOpeningToItsClose) {
+    const QString folder = mainWindow->fileList->Directory();
+    platform::TrcChartData chart;
+    for (int i = 0; i < 3; ++i) chart.DataContainer.push_back(platform::TrcChartItem{});
+    station::saveMeasurement(folder, "Sun", station::MeasurementSettings{"0", 1420000000, 40, 2400000}, chart);
+    mainWindow->RefreshFileLists();
+    for (const bool measuring : {false, true}) {
+        SCOPED_TRACE(measuring ? "a measurement running" : "no measurement");
+        const auto clickSun = [] {
+            for (int i = 0; i < mainWindow->fileList->count(); ++i)
+                if (mainWindow->fileList->item(i)->text().trimmed() == "Sun.noise") mainWindow->fileList->setCurrentRow(i);
+            mainWindow->onFileListClicked();
+        };
+        clickSun();
+        if (measuring) {
+            mainWindow->onNoisePlotClicked();
+            ASSERT_EQ(mainWindow->NoisePlotRunning, 1);
+        } else {
+            ASSERT_TRUE(mainWindow->loadFileButton->isEnabled());
+        }
+        ASSERT_EQ(mainWindow->selectedFileNameEdit->text(), "Sun.noise");
+
+        mainWindow->onNoiseHorizonClicked();
+        EXPECT_EQ(mainWindow->NoisePlotRunning, 0);
+        EXPECT_FALSE(mainWindow->loadFileButton->isEnabled());
+        clickSun();
+        EXPECT_FALSE(mainWindow->loadFileButton->isEnabled());
+        noiseHorizonWindow->onCloseClicked();
+        EXPECT_FALSE(mainWindow->loadFileButton->isEnabled());
+        clickSun();
+        EXPECT_TRUE(mainWindow->loadFileButton->isEnabled());
+        ASSERT_TRUE(mainWindow->EndMeasurementThreads(10000));
+    }
 }
 
 // ---------------------------------------------------------------- 3D scan close

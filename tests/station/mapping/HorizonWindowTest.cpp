@@ -21,6 +21,7 @@
 #include "support/FlashMisses.h"
 
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,6 +33,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -800,6 +802,66 @@ TEST_F(HorizonWindow, TheMapKeepsAndNamesTheReceiverSettingsOfMap) {
     EXPECT_EQ(lines[21].toStdString(), "1301"); // N + 16
     EXPECT_EQ(lines[22].toStdString(), "31");
     EXPECT_EQ(lines[23].toStdString(), "2.4");
+    noiseHorizonWindow->onCloseClicked();
+}
+
+// At a typed frequency above the slider's range, "Save settings" and "3D
+// data analyzer" (which saves the settings first) pressed mid-map each write
+// the settings file, naming the slider's end, 1700 MHz, where slider entry
+// returns; but every read of the map stays at 1800 MHz, with the typed box
+// and the entry mode as MAP found them. Slider entry comes when the map ends.
+TEST_F(HorizonWindow, SaveSettingsDuringAMapReturnsToSliderEntryOnlyWhenItEnds) {
+    openSmallMap(0, false);
+    // Samples of another frequency would not read as the position's.
+    receiver->setSampleSource([position = positionSamples()](uint8_t* buffer, int length, const platform::SyntheticTuning& t) {
+        if (t.centerFrequencyHz == 1800000000u) position(buffer, length, t);
+        else std::memset(buffer, 0, static_cast<size_t>(length));
+    });
+    mainWindow->show();
+    typeFrequency(QStringLiteral("1800"));
+    ASSERT_EQ(mainWindow->CenterFrequency, 1800000000);
+    const auto typedEntry = receiverControlsEnabled();
+
+    noiseHorizonWindow->onMapClicked();
+    ASSERT_TRUE(QTest::qWaitFor([] { return noiseHorizonWindow->Map.taken() >= 1; }, 30000));
+    const std::pair<const char*, void (MainWindow::*)()> presses[] = {
+        {"Save settings", &MainWindow::onSaveSettingsClicked}, {"3D data analyzer", &MainWindow::onViewerClicked}};
+    for (const auto& [what, press] : presses) {
+        SCOPED_TRACE(what);
+        QFile::remove(QDir(programDir()).filePath("SarvenholtDB.txt"));
+        (mainWindow->*press)();
+        const std::vector<std::string> lines = settingsFileLines();
+        ASSERT_GE(lines.size(), 17u);
+        EXPECT_EQ(lines[15], "1700000000");
+        EXPECT_EQ(lines[16], "1700");
+        EXPECT_EQ(mainWindow->CenterFrequency, 1800000000);
+        EXPECT_EQ(mainWindow->FrequencySliderMode, 0);
+        EXPECT_EQ(mainWindow->typedFrequencyMhzEdit->text(), "1800");
+    }
+    ASSERT_TRUE(noiseHorizonWindow->Mapping());
+    ASSERT_TRUE(waitForEnd());
+    QTest::qWait(50);
+    const std::vector<double> golden = savedReadings(SCAN_DATA_DIR "/horizon_e2e_golden.nsm");
+    ASSERT_EQ(golden.size(), 6u);
+    ASSERT_EQ(noiseHorizonWindow->Map.taken(), 6);
+    for (size_t k = 0; k < 6; ++k)
+        EXPECT_NEAR(noiseHorizonWindow->Map.readings()[k], golden[k], 1e-4) << "reading " << k + 1;
+
+    // Given back as asked: slider entry at the slider's end.
+    EXPECT_EQ(mainWindow->FrequencySliderMode, 1);
+    EXPECT_EQ(mainWindow->frequencySlider->Position(), 1700);
+    EXPECT_EQ(mainWindow->CenterFrequency, 1700000000);
+    EXPECT_EQ(mainWindow->typedFrequencyMhzEdit->text(), "1700");
+    auto sliderEntry = typedEntry;
+    for (auto& [name, enabled] : sliderEntry) {
+        if (name == "frequency slider") enabled = true;
+        if (name == "typed frequency") enabled = false;
+    }
+    EXPECT_EQ(receiverControlsEnabled(), sliderEntry);
+    noiseHorizonWindow->onSaveReadingsClicked();
+    const QList<QByteArray> saved = fileLines(QDir(mainWindow->folderList->Directory()).filePath("E2E_031226_0905.nsm"));
+    ASSERT_GE(saved.size(), 22);
+    EXPECT_EQ(saved[21].toStdString(), "1800");
     noiseHorizonWindow->onCloseClicked();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/gui/FileControls.h"
 #include "station/core/MainWindow.h"
 #include "station/mapping/ScanWindow.h"
+#include "station/measurement/MeterWindow.h"
 #include "station/measurement/NoiseReading.h"
 #include "station/measurement/PlotThread.h"
 #include "station/measurement/PlotWindow.h"
@@ -24,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 using testsupport::StationFixture;
@@ -214,7 +216,7 @@ protected:
         std::this_thread::sleep_for(std::chrono::microseconds(ms * 200));
         if (ms == DampingMs && !silent_) measurementAtReportedPosition();
     }
-    bool giveUp() const { return quit_ || mainWindow->AbortScan == 1; }
+    bool giveUp() const { return quit_ || retuned_ || mainWindow->AbortScan == 1; }
     void measurementAtReportedPosition() {
         const double want = LevelDb[reportedLevel()];
         int32_t stored = -1;
@@ -251,6 +253,7 @@ protected:
     }
 
     std::atomic<bool> gateOpen_{true}, quit_{false};
+    std::atomic<bool> retuned_{false}; // a read at another frequency than the test's
     std::atomic<int> dampings_{0}, silentFromDamping_{0};
     std::atomic<bool> silent_{false};
 };
@@ -377,6 +380,51 @@ TEST_F(ScanWindowRun, TheScanKeepsTheReceiverSettingsOfGo) {
     EXPECT_EQ(receiver->lastTuning().centerFrequencyHz, 1300000000u);
     EXPECT_EQ(receiver->lastTuning().gainTenthsDb, 300);
     EXPECT_EQ(receiverControlsEnabled(), before);
+}
+
+// At a typed frequency below the slider's range, the meter window's "Save
+// settings" pressed mid-scan writes the file, naming the slider's end,
+// 20 MHz; every read of the scan stays at 10 MHz, with the typed box and
+// the entry mode as GO found them. Slider entry, and the receiver at 20 MHz,
+// come when the scan ends.
+TEST_F(ScanWindowRun, SaveSettingsDuringAScanReturnsToSliderEntryOnlyWhenItEnds) {
+    typeFrequency(QStringLiteral("10"));
+    ASSERT_EQ(mainWindow->CenterFrequency, 10000000);
+    // Samples of another frequency do not read as any position's; the
+    // damping then stops waiting for the position's reading.
+    // (A read of the measurement before the typed frequency reached it is
+    // no retune: only one after a read at 10 MHz.)
+    receiver->setSampleSource([this, tuned = std::make_shared<std::atomic<bool>>(false)](
+                                  uint8_t* buffer, int length, const platform::SyntheticTuning& t) {
+        if (t.centerFrequencyHz == 10000000u) *tuned = true;
+        else if (*tuned) retuned_ = true;
+        const auto i = static_cast<uint8_t>(retuned_ ? 0 : 128 + reportedLevel());
+        for (int k = 0; k + 1 < length; k += 2) {
+            buffer[k] = i;
+            buffer[k + 1] = retuned_ ? 0 : 128;
+        }
+    });
+    scanWindow->onGoClicked();
+    ASSERT_TRUE(scanWindow->Scanning()) << firstMessage();
+    ASSERT_TRUE(QTest::qWaitFor([] { return scanWindow->ScanPointsDone >= 3; }, 60000));
+    meterWindow->onSaveSettingsClicked();
+    const std::vector<std::string> lines = settingsFileLines();
+    ASSERT_GE(lines.size(), 17u);
+    EXPECT_EQ(lines[15], "20000000");
+    EXPECT_EQ(lines[16], "20");
+    EXPECT_EQ(mainWindow->CenterFrequency, 10000000);
+    EXPECT_EQ(mainWindow->FrequencySliderMode, 0);
+    EXPECT_EQ(mainWindow->typedFrequencyMhzEdit->text(), "10");
+    ASSERT_TRUE(QTest::qWaitFor([] { return !scanWindow->Scanning(); }, 100000));
+    EXPECT_EQ(scanWindow->ScanPointsDone, 26) << firstMessage();
+    expectEveryCellItsOwnReading();
+
+    EXPECT_EQ(mainWindow->FrequencySliderMode, 1);
+    EXPECT_EQ(mainWindow->frequencySlider->Position(), 20);
+    EXPECT_EQ(mainWindow->CenterFrequency, 20000000);
+    EXPECT_EQ(mainWindow->typedFrequencyMhzEdit->text(), "20");
+    // The measurement runs on after the scan: its receiver follows.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return receiver->lastTuning().centerFrequencyHz == 20000000u; }, 30000));
 }
 
 // The receiver falls silent (no sample, no error) as the rotator turns to the
