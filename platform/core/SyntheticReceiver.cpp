@@ -21,6 +21,7 @@ public:
     int resetBuffer() override { return 0; }
 
     int readSync(uint8_t* buffer, int length, int* bytesRead) override {
+        owner_.waitWhileStalled();
         int limit = owner_.readsBeforeFailure_.load();
         if (limit >= 0 && reads_ >= limit) {
             if (bytesRead) *bytesRead = 0;
@@ -67,6 +68,24 @@ private:
 };
 
 SyntheticReceiver::SyntheticReceiver(std::vector<SyntheticDeviceInfo> devices) : devices_(std::move(devices)) {}
+
+SyntheticReceiver::~SyntheticReceiver() { setStalled(false); }
+
+void SyntheticReceiver::setStalled(bool stalled) {
+    {
+        std::lock_guard lock(stallMutex_);
+        stalled_ = stalled;
+    }
+    if (!stalled) stallEnded_.notify_all();
+}
+
+void SyntheticReceiver::waitWhileStalled() {
+    std::unique_lock lock(stallMutex_);
+    if (!stalled_) return;
+    ++stalledReads_;
+    stallEnded_.wait(lock, [this] { return !stalled_; });
+    --stalledReads_;
+}
 
 void SyntheticReceiver::setSampleSource(SampleSource source) {
     std::lock_guard lock(mutex_);

@@ -5,6 +5,7 @@
 #include "Receiver.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -31,6 +32,7 @@ public:
     using SampleSource = std::function<void(uint8_t* buffer, int length, const SyntheticTuning& tuning)>;
 
     explicit SyntheticReceiver(std::vector<SyntheticDeviceInfo> devices = {});
+    ~SyntheticReceiver() override;
 
     void setSampleSource(SampleSource source);
     // Failure injection: open fails with this code (0: open works).
@@ -44,6 +46,12 @@ public:
     // A receiver that delivers nothing and reports no error (a device that
     // hangs): every read returns after a few milliseconds without a byte.
     void setSilent(bool silent) { silent_ = silent; }
+    // A read that hangs without an error (a stalled USB transfer): while
+    // stalled, every read blocks until the stall ends, then delivers as
+    // usual. The receiver's destruction ends it too.
+    void setStalled(bool stalled);
+    // Reads blocked by the stall now.
+    int stalledReads() const { return stalledReads_.load(); }
 
     int openCount() const { return openCount_.load(); }
     int openDevices() const { return openDevices_.load(); }
@@ -63,6 +71,7 @@ public:
 
 private:
     friend class SyntheticDevice;
+    void waitWhileStalled();
     std::vector<SyntheticDeviceInfo> devices_;
     mutable std::mutex mutex_;
     SampleSource source_;
@@ -74,6 +83,10 @@ private:
     std::atomic<bool> silent_{false};
     std::atomic<int> openCount_{0};
     std::atomic<int> openDevices_{0};
+    std::mutex stallMutex_;
+    std::condition_variable stallEnded_;
+    bool stalled_ = false; // guarded by stallMutex_
+    std::atomic<int> stalledReads_{0};
 };
 
 } // namespace platform

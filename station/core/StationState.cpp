@@ -36,8 +36,9 @@ bool StationState::retuneReceiver(int32_t frequencyHz, int32_t gainTenthsDb) {
     return (frequencyChanged || gainChanged) && NoisePlotRunning == 1;
 }
 
-uint64_t StationState::copyCaptureBufferIfWritten(uint8_t* destination, uint64_t generation, CaptureBlockTime* time) {
-    CaptureBufferSemaphore.wait();
+std::optional<uint64_t> StationState::copyCaptureBufferIfWritten(uint8_t* destination, uint64_t generation,
+                                                                 int32_t timeoutMs, CaptureBlockTime* time) {
+    if (!CaptureBufferSemaphore.wait(timeoutMs)) return std::nullopt;
     const uint64_t now = CaptureBufferGeneration.load();
     if (now != generation) std::memcpy(destination, CaptureBuffer.data(), CaptureBuffer.size());
     if (time) *time = CaptureBufferTime;

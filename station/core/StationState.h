@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,12 @@ struct StationState {
     // Copies only when the buffer has been written since `generation` (the
     // number of the caller's last copy); returns the number of the bytes the
     // destination now holds, and their block time in `time` when given.
-    uint64_t copyCaptureBufferIfWritten(uint8_t* destination, uint64_t generation, CaptureBlockTime* time = nullptr);
+    // Waits at most timeoutMs for the buffer (0: takes it only when free;
+    // CountingSemaphore::Infinite: no limit): a read that hangs holds it.
+    // Nullopt when it stayed held; the destination and `time` are then left
+    // as they were.
+    std::optional<uint64_t> copyCaptureBufferIfWritten(uint8_t* destination, uint64_t generation, int32_t timeoutMs,
+                                                       CaptureBlockTime* time = nullptr);
     // Raised after every capture read and by a stop: the measurement thread
     // waits on it when a cycle would find nothing new.
     platform::ChangeCount MeasurementWake;

@@ -20,6 +20,11 @@ std::atomic<int> runningThreads{0};
 // flags are plain values that nobody signals.
 constexpr int IdleWaitMs = 50;
 
+// How long a copy waits for the capture buffer: longer than a read holds it
+// at the lowest sample rate (109 ms), short beside the staleness of 1 s, so a
+// read that hangs is noticed about as soon as one that returns nothing.
+constexpr int CopyWaitMs = 250;
+
 constexpr uint64_t NothingCopied = std::numeric_limits<uint64_t>::max();
 
 // The whole local second that the plot window's clock read-out shows (the
@@ -146,25 +151,36 @@ void MyPlotThread::Work() {
     // gives the same mean, so it is computed once per block.
     uint64_t copied = NothingCopied;
     float copiedMean = 0.0f;
+    // Their block time: a copy that finds the buffer held keeps it, as the
+    // copy of an empty read's unchanged bytes does.
+    CaptureBlockTime copiedTime;
     ticks_.SetInterval(StartTickIntervalMs, options_.clockMs());
 
     for (;;) {
         if (s.StopRequest == 1) return;
         TakeTicks();
         const uint64_t wake = s.MeasurementWake.value();
+        // Judged before the copies: a block counted now is in them, so the
+        // first point drawn after a pause is made of the new samples.
+        const bool fresh = SamplesFresh();
         const int64_t cycleStartIndex = pointIndex;
         const int64_t cycleAtStart = cycle;
         float total = 0.0f;
         float blockMean = 0.0f;
+        // A buffer held past the bound is a read that hangs: the cycle's
+        // other copies take it only when free, so the cycle goes on at once
+        // with the bytes it has and its stop, ticks and staleness are seen.
+        bool bufferHeld = false;
         for (int b = 0; b < BlocksPerReading; ++b) {
             if (s.StopRequest == 1) return;
-            CaptureBlockTime time;
-            const uint64_t generation = s.copyCaptureBufferIfWritten(copy_.data(), copied, &time);
+            const std::optional<uint64_t> generation =
+                s.copyCaptureBufferIfWritten(copy_.data(), copied, bufferHeld ? 0 : CopyWaitMs, &copiedTime);
+            bufferHeld = bufferHeld || !generation;
             // The copies only move forward: the first holds the oldest samples.
-            if (b == 0) readingFromUs_ = time.endUs == 0 ? 0 : time.endUs - time.spanUs;
-            if (generation != copied) {
+            if (b == 0) readingFromUs_ = copiedTime.endUs == 0 ? 0 : copiedTime.endUs - copiedTime.spanUs;
+            if (generation && *generation != copied) {
                 copiedMean = BlockMeanDb(copy_.data());
-                copied = generation;
+                copied = *generation;
             }
             blockMean = copiedMean;
             total += blockMean;
@@ -174,7 +190,6 @@ void MyPlotThread::Work() {
         // the export without a reading that was never taken.
         s.RtPointIndex = toInt32(pointIndex);
 
-        const bool fresh = SamplesFresh();
         if (cycle == WarmUpCycles && fresh) {
             const double x = s.ChartPointCount.load();
             if (!ui_.Call([&s, &d, x, blockMean] { PlaceStartPens(s, d, x, blockMean); })) return;
@@ -211,9 +226,10 @@ void MyPlotThread::Work() {
         if (s.StopPlot == 1) return;
         // A running cycle that has not moved to the next reading would be
         // repeated exactly by the next one unless a block, tick or stop came
-        // since it began: the thread waits for one instead.
+        // since it began: the thread waits for one instead (a cycle that
+        // waited for a held buffer has waited already).
         const bool settled = cycleAtStart > WarmUpCycles || (cycleAtStart == WarmUpCycles && cycle == WarmUpCycles);
-        if (settled && pointIndex == cycleStartIndex) s.MeasurementWake.waitPast(wake, IdleWaitMs);
+        if (settled && pointIndex == cycleStartIndex && !bufferHeld) s.MeasurementWake.waitPast(wake, IdleWaitMs);
     }
 }
 

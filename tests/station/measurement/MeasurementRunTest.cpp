@@ -1,6 +1,6 @@
 // "Noise plot" and "Stop noise plot" with a synthetic receiver: the start's
 // order and controls, a live run, the stop, start-stop-start, a receiver
-// that fails, no receiver at all, and time stamps.
+// that fails or hangs, no receiver at all, and time stamps.
 #include "support/StationFixture.h"
 
 #include "platform/core/ExitRequest.h"
@@ -57,6 +57,30 @@ protected:
             if (t.startsWith(head)) return true;
         return false;
     }
+    // Waits for `cycles` whole cycles of the measurement thread, which takes
+    // a hold reset once a cycle.
+    static bool measurementCycles(int cycles) {
+        for (int c = 0; c <= cycles; ++c) {
+            mainWindow->HoldReset = 1;
+            if (!pumpUntil([] { return mainWindow->HoldReset == 0; })) return false;
+        }
+        return true;
+    }
+    static QString status() { return plotWindow->statusLabel->text(); }
+};
+
+// The receiver's reads hang until release() or the end of the scope: no
+// capture thread is left in a read on any way out of a test.
+class ReadStall {
+public:
+    explicit ReadStall(platform::SyntheticReceiver& receiver) : receiver_(receiver) { receiver_.setStalled(true); }
+    ~ReadStall() { release(); }
+    ReadStall(const ReadStall&) = delete;
+    ReadStall& operator=(const ReadStall&) = delete;
+    void release() { receiver_.setStalled(false); }
+
+private:
+    platform::SyntheticReceiver& receiver_;
 };
 
 } // namespace
@@ -167,6 +191,55 @@ TEST_F(MeasurementRun, ReadFailureStopsWithAnErrorBox) {
     EXPECT_TRUE(plotWindow->closeButton->isEnabled());
     EXPECT_TRUE(mainWindow->noisePlotButton->isEnabled());
     EXPECT_TRUE(threadsEnded());
+}
+
+// A read that hangs without an error (a stalled USB transfer): "Loading",
+// and nothing drawn while the measurement thread's ticks come, until blocks
+// come again.
+TEST_F(MeasurementRun, StalledReadShowsLoadingUntilBlocksComeAgain) {
+    createAllWindows();
+    mainWindow->onNoisePlotClicked();
+    ASSERT_TRUE(pumpUntil([] { return status() == "Run"; }));
+    {
+        ReadStall stall(*receiver);
+        ASSERT_TRUE(pumpUntil([&] { return receiver->stalledReads() == 1; }));
+        ASSERT_TRUE(pumpUntil([] { return status() == "Loading"; }));
+        const int points = mainWindow->ChartPointCount;
+        const int items = itemsOnLayer(1);
+        ASSERT_TRUE(measurementCycles(3)); // each a stalled copy long: ticks of 5 ms fall in each
+        EXPECT_EQ(mainWindow->ChartPointCount, points);
+        EXPECT_EQ(itemsOnLayer(1), items);
+        EXPECT_EQ(status(), "Loading");
+        EXPECT_EQ(receiver->stalledReads(), 1);
+    }
+    const int points = mainWindow->ChartPointCount;
+    EXPECT_TRUE(pumpUntil([&] { return status() == "Run" && mainWindow->ChartPointCount > points + 5; }));
+    plotWindow->onStopClicked();
+    EXPECT_TRUE(threadsEnded());
+}
+
+// "Stop" while a read hangs: the measurement thread ends meanwhile, the
+// capture thread once its read returns; no new run starts before then.
+TEST_F(MeasurementRun, StopDuringAStalledReadEndsTheMeasurementThread) {
+    createAllWindows();
+    mainWindow->onNoisePlotClicked();
+    ASSERT_TRUE(pumpUntil([] { return status() == "Run"; }));
+    ReadStall stall(*receiver);
+    ASSERT_TRUE(pumpUntil([&] { return receiver->stalledReads() == 1; }));
+    // The stall noticed: the measurement thread has met the held buffer.
+    ASSERT_TRUE(pumpUntil([] { return status() == "Loading"; }));
+    plotWindow->onStopClicked();
+    EXPECT_EQ(status(), "Stop");
+    ASSERT_TRUE(pumpUntil([] { return station::MyPlotThread::Running() == 0; }));
+    EXPECT_EQ(receiver->stalledReads(), 1);
+    EXPECT_EQ(receiver->openDevices(), 1);
+    // A new run is refused while the read still hangs.
+    mainWindow->onNoisePlotClicked();
+    EXPECT_TRUE(dialogs->contains("ERROR : The previous measurement has not ended yet (the receiver does not answer).\n"
+                                  "The new measurement was not started."));
+    EXPECT_EQ(receiver->openCount(), 1);
+    stall.release();
+    EXPECT_TRUE(pumpUntil([&] { return receiver->openDevices() == 0; }));
 }
 
 TEST_F(MeasurementRun, ReceiverThatCannotBeOpenedNeverShowsRun) {

@@ -1,6 +1,7 @@
 // The measurement thread with a recording display: warm-up, ticks, moving
-// average, suspend, growing arrays, stale samples, stop while it waits for
-// the UI thread, and a Gaussian block read through the capture thread.
+// average, suspend, growing arrays, stale samples, a read that hangs, stop
+// while it waits for the UI thread, and a Gaussian block read through the
+// capture thread.
 // The test thread is the UI thread: it runs the queued calls.
 #include "platform/core/SyntheticReceiver.h"
 #include "platform/core/UiMailbox.h"
@@ -304,6 +305,46 @@ TEST_F(PlotThreadTest, StaleSamplesStopThePlotUntilBlocksComeAgain) {
     ASSERT_TRUE(pumpUntil([&] { return state.NewPointTick == 0; }));
     EXPECT_EQ(display.status, "Run");
     EXPECT_EQ(display.waiting, 1);
+}
+
+// A read that hangs without an error holds the capture buffer, as this test
+// does: the plot waits as for stale samples, while the thread keeps storing
+// the last block's reading at the same index, as for reads that return empty.
+TEST_F(PlotThreadTest, AStalledReadStopsThePlotUntilBlocksComeAgain) {
+    struct HeldBuffer {
+        StationState& state;
+        explicit HeldBuffer(StationState& s) : state(s) { state.CaptureBufferSemaphore.wait(); }
+        ~HeldBuffer() { state.CaptureBufferSemaphore.release(); }
+    };
+    deliver(0, 0); // 45.127 dB
+    start();
+    waitForRun();
+    for (int t = 0; t < 4; ++t) tick();
+    const size_t drawn = display.realTime.size();
+    ASSERT_EQ(drawn, 1u);
+    {
+        HeldBuffer held(state);
+        fakeNow = 1000; // a second without a block
+        ASSERT_TRUE(pumpUntil([&] { return display.waiting == 1; }));
+        EXPECT_EQ(display.status, "Loading");
+        const int64_t index = state.RtPointIndex;
+        for (int t = 0; t < 3; ++t) {
+            state.NewPointTick = 1;
+            const int64_t cycles = thread->Cycles();
+            ASSERT_TRUE(pumpUntil([&] { return thread->Cycles() > cycles + 1; }));
+        }
+        EXPECT_EQ(display.realTime.size(), drawn);
+        EXPECT_EQ(state.RtPointIndex, index);
+        std::lock_guard lock(state.ReadingsMutex);
+        EXPECT_NEAR(state.RT_array[index], 45.127, 0.0005);
+    }
+    // The waiting tick is drawn, from the new block, not from the bytes
+    // held before the stall.
+    deliver(127, 128); // -3.001 dB
+    ASSERT_TRUE(pumpUntil([&] { return state.NewPointTick == 0; }));
+    EXPECT_EQ(display.status, "Run");
+    ASSERT_EQ(display.realTime.size(), drawn + 1);
+    EXPECT_NEAR(display.realTime.back().y1, -3.001, 0.0005);
 }
 
 TEST_F(PlotThreadTest, HoldResetIsTakenAndHoldsShownWithEachPoint) {
