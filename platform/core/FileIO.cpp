@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <set>
@@ -33,7 +34,9 @@
 // the old file at once. Elsewhere it is written under the hidden name. Either
 // way the writer holds an flock on its temporary file until the rename, so a
 // hidden file of ours that nobody holds is a dead writer's leftover, and the
-// next write of the same file removes it.
+// next write of the same file removes it. A commit of several files keeps
+// each old file under such a name too (a hard link, flocked while in use), so
+// a clean-up leaves it while the commit runs and removes a killed one's.
 
 namespace platform {
 
@@ -69,6 +72,8 @@ std::string temporaryNameFor(const std::string& path, unsigned attempt) {
 }
 
 std::atomic<bool> unnamedTemporariesAllowed{true};
+std::atomic<bool> linkedBackupsAllowed{true};
+std::function<void(const std::string&)> beforeReplaceHook;
 
 // Hidden temporary files of this process that are in use. The flock already
 // keeps other writers off them; this keeps our own threads off them where
@@ -177,6 +182,23 @@ std::string writeAll(int fd, std::string_view bytes) {
     return {};
 }
 
+std::string readAll(int fd, std::string& bytes) {
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) return {};
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return reasonOf(errno);
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+std::string replacedButNotSynced(const std::string& failure) {
+    return "The file was replaced, but its folder could not be synced to disk: " + failure;
+}
+
 // Syncs the folder so that the rename itself survives a power cut. File
 // systems that cannot sync a folder say so with EINVAL; that is no failure.
 std::string syncFolder(const std::string& folder) {
@@ -283,15 +305,14 @@ std::string StagedFile::stage(const std::string& path, std::string_view bytes) {
     return {};
 }
 
-std::string StagedFile::commit() {
+std::string StagedFile::replace() {
     if (fd_ < 0) return "Nothing was staged";
-    const std::string target = target_;
     std::string failure;
     if (temporary_.empty()) {
         // The unnamed file gets its hidden name only now, locked and complete.
         const std::string self = "/proc/self/fd/" + std::to_string(fd_);
         for (unsigned attempt = 0; attempt < 100 && temporary_.empty(); ++attempt) {
-            const std::string temporary = temporaryNameFor(target, attempt);
+            const std::string temporary = temporaryNameFor(target_, attempt);
             markLive(temporary);
             if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                 temporary_ = temporary;
@@ -310,7 +331,7 @@ std::string StagedFile::commit() {
             return failure;
         }
     }
-    if (::rename(temporary_.c_str(), target.c_str()) != 0) {
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         failure = reasonOf(errno);
         discard();
         return failure;
@@ -320,8 +341,163 @@ std::string StagedFile::commit() {
     // A failed close after the synced write and the rename loses nothing.
     ::close(fd_);
     fd_ = -1;
+    return {};
+}
+
+std::string StagedFile::commit() {
+    const std::string target = target_;
+    std::string failure = replace();
+    if (!failure.empty()) return failure;
     failure = syncFolder(folderOf(target));
-    return failure.empty() ? failure : "The file was replaced, but its folder could not be synced to disk: " + failure;
+    return failure.empty() ? failure : replacedButNotSynced(failure);
+}
+
+// What a target held before a commit of several files replaced it, kept
+// until all are in place so that it can be put back.
+class StagedFile::OldFile {
+public:
+    OldFile() = default;
+    OldFile(const OldFile&) = delete;
+    OldFile& operator=(const OldFile&) = delete;
+    ~OldFile() { drop(); }
+
+    // Keeps what `target` holds now (nothing when it is not there). Empty on
+    // success, else the reason.
+    std::string keep(const std::string& target) {
+        target_ = target;
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT ? std::string() : reasonOf(errno);
+        // A folder of that name could never be replaced by the rename.
+        if (S_ISDIR(st.st_mode)) return reasonOf(EISDIR);
+        existed_ = true;
+        bool copy = !linkedBackupsAllowed.load();
+        for (unsigned attempt = 0; attempt < 100 && !copy; ++attempt) {
+            const std::string backup = temporaryNameFor(target, attempt);
+            markLive(backup);
+            if (::link(target.c_str(), backup.c_str()) != 0) {
+                const int error = errno;
+                unmarkLive(backup);
+                if (error == EEXIST) continue;
+                // No hard link here (vfat, an immutable file): a copy.
+                copy = error == EPERM || error == EOPNOTSUPP || error == EMLINK;
+                if (copy) break;
+                return reasonOf(error);
+            }
+            // Held like a writer's temporary file, so that no clean-up takes
+            // it; one that cannot be opened cannot be taken either.
+            const int fd = ::open(backup.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0 && errno != ENOENT) {
+                backup_ = backup;
+                return {};
+            }
+            if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+                // A clean-up holds it this moment: a copy instead.
+                ::close(fd);
+                ::unlink(backup.c_str());
+                unmarkLive(backup);
+                copy = true;
+                break;
+            }
+            // A clean-up may have taken the name before the lock was ours.
+            struct stat mine {}, named {};
+            if (fd >= 0 && ::fstat(fd, &mine) == 0 && ::lstat(backup.c_str(), &named) == 0 &&
+                mine.st_dev == named.st_dev && mine.st_ino == named.st_ino) {
+                backup_ = backup;
+                fd_ = fd;
+                return {};
+            }
+            if (fd >= 0) ::close(fd);
+            unmarkLive(backup);
+        }
+        if (!copy) return reasonOf(EEXIST);
+        const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return reasonOf(errno);
+        std::string bytes;
+        const std::string failure = readAll(fd, bytes);
+        ::close(fd);
+        if (failure.empty()) bytes_ = std::move(bytes);
+        return failure;
+    }
+
+    // Puts the old file back over the new one, or removes the new one where
+    // there was none. Empty on success, else a line for the user.
+    std::string putBack() {
+        std::string line;
+        if (!existed_) {
+            if (::unlink(target_.c_str()) != 0 && errno != ENOENT)
+                line = "The new file \"" + target_ + "\" could not be removed: " + reasonOf(errno) + ".";
+        } else if (!backup_.empty()) {
+            if (::rename(backup_.c_str(), target_.c_str()) != 0)
+                line = "The old file \"" + target_ + "\" could not be put back: " + reasonOf(errno) +
+                       ". Its old content is kept as \"" + backup_ + "\" until that file is written again.";
+            // Put back, or kept for the user: drop() leaves it.
+            unmarkLive(backup_);
+            backup_.clear();
+        } else if (bytes_) {
+            StagedFile copy;
+            std::string failure = copy.stage(target_, *bytes_);
+            if (failure.empty()) failure = copy.replace();
+            if (!failure.empty()) line = "The old file \"" + target_ + "\" could not be put back: " + failure + ".";
+        }
+        drop();
+        return line;
+    }
+
+    // Lets the old file go: the new one stays.
+    void drop() {
+        if (!backup_.empty()) {
+            ::unlink(backup_.c_str());
+            unmarkLive(backup_);
+            backup_.clear();
+        }
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        bytes_.reset();
+    }
+
+private:
+    std::string target_;
+    bool existed_ = false;
+    std::string backup_;               // a hidden hard link to the old file
+    int fd_ = -1;                      // the backup, locked while it is in use
+    std::optional<std::string> bytes_; // the old content where there is no hard link
+};
+
+std::optional<CommitFailure> commitAllOrNothing(const std::vector<StagedFile*>& files) {
+    std::optional<CommitFailure> failure;
+    std::vector<std::unique_ptr<StagedFile::OldFile>> replaced;
+    std::vector<std::pair<std::string, std::string>> folders; // each once, with the first file in it
+    for (StagedFile* file : files) {
+        auto old = std::make_unique<StagedFile::OldFile>();
+        const std::string target = file->target_;
+        std::string why = file->fd_ < 0 ? "Nothing was staged" : old->keep(target);
+        if (why.empty()) {
+            if (beforeReplaceHook) beforeReplaceHook(target);
+            why = file->replace();
+        }
+        if (!why.empty()) {
+            failure = CommitFailure{file->path(), why};
+            break;
+        }
+        replaced.push_back(std::move(old));
+        const std::string folder = folderOf(target);
+        if (std::none_of(folders.begin(), folders.end(), [&](const auto& f) { return f.first == folder; }))
+            folders.emplace_back(folder, file->path());
+    }
+    if (failure) {
+        // Last replaced, first put back: each name ends with what it held before.
+        for (auto old = replaced.rbegin(); old != replaced.rend(); ++old) {
+            const std::string line = (*old)->putBack();
+            if (!line.empty()) failure->reason += "\n" + line;
+        }
+        for (StagedFile* file : files) file->discard();
+    }
+    replaced.clear(); // after a success the old files go
+    for (const auto& [folder, path] : folders) {
+        const std::string synced = syncFolder(folder);
+        if (!failure && !synced.empty()) failure = CommitFailure{path, replacedButNotSynced(synced)};
+    }
+    return failure;
 }
 
 std::string writeFileAtomically(const std::string& path, std::string_view bytes) {
@@ -335,6 +511,8 @@ void ignoreFileSizeLimitSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 namespace detail {
 void allowUnnamedTemporaries(bool allowed) { unnamedTemporariesAllowed = allowed; }
+void allowLinkedBackups(bool allowed) { linkedBackupsAllowed = allowed; }
+void setBeforeReplaceHook(std::function<void(const std::string& target)> hook) { beforeReplaceHook = std::move(hook); }
 } // namespace detail
 
 std::string cannotCreateText(const std::string& path, const std::string& reason) {

@@ -70,11 +70,6 @@ platform::StagedFile stage(const QString& path, const std::string& bytes) {
     return file;
 }
 
-void commit(platform::StagedFile& file) {
-    const std::string failure = file.commit();
-    if (!failure.empty()) throw platform::EFCreateError(platform::cannotCreateText(file.path(), failure));
-}
-
 } // namespace
 
 void saveMeasurement(const QString& folder, const QString& name, const MeasurementSettings& settings,
@@ -85,12 +80,12 @@ void saveMeasurement(const QString& folder, const QString& name, const Measureme
     const std::string chartBytes = platform::encodeChartData(chart);
 
     const QDir dir(folder);
-    // Both files are staged before either replaces an old one, so a failure
-    // leaves the old pair as it was.
+    // Both files are staged before either replaces an old one, and replace
+    // them all or nothing, so a failure leaves the old pair as it was.
     auto captionFile = stage(dir.filePath(name + QStringLiteral(".capt")), caption);
     auto chartFile = stage(dir.filePath(name + QStringLiteral(".noise")), chartBytes);
-    commit(captionFile);
-    commit(chartFile);
+    if (const auto failure = platform::commitAllOrNothing({&captionFile, &chartFile}))
+        throw platform::EFCreateError(platform::cannotCreateText(failure->path, failure->reason));
 }
 
 LoadedMeasurement readMeasurement(const QString& folder, const QString& fileName) {

@@ -63,8 +63,10 @@ public:
 // any file is touched: the caption is built (EConvertError for the LO text),
 // the name is checked (SaveNameError), the folder must exist (EInOutError).
 // Both files are then written to temporary files and renamed over the old
-// ones only when both were written; EFCreateError names a file that could not
-// be written. `chart` is the plot window's chart data (TRChart::Data()).
+// ones only when both were written, all or nothing (an old file already
+// replaced is put back when the other cannot replace its own); EFCreateError
+// names a file that could not be written or could not replace its old one.
+// `chart` is the plot window's chart data (TRChart::Data()).
 void saveMeasurement(const QString& folder, const QString& name, const MeasurementSettings& settings,
                      const platform::TrcChartData& chart);
 

@@ -4,6 +4,8 @@
 
 #include "platform/core/Errors.h"
 
+#include "support/UnreplaceableFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -162,6 +164,23 @@ TEST_F(MeasurementPair, AFileThatCannotBeWrittenLeavesTheOldPair) {
     }
     EXPECT_EQ(contents(path("Plot.capt")), oldCaption);
     EXPECT_EQ(filesIn(dir.path()), (QStringList{"Plot.capt", "Plot.noise"}));
+}
+
+// The old chart file cannot be replaced (another program holds it so, as
+// chattr +i does) after the caption file was: the caption is put back.
+TEST_F(MeasurementPair, AChartFileThatCannotReplaceItsOldOneLeavesTheOldPair) {
+    writeFile(path("Z.capt"), "an earlier caption\r\n");
+    writeFile(path("Z.noise"), QByteArray(3 * 104, 'c'));
+    try {
+        testsupport::UnreplaceableAtRename blocked(path("Z.noise"));
+        saveMeasurement(dir.path(), "Z", rx, twoItems());
+        FAIL() << "no error";
+    } catch (const platform::EFCreateError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + path("Z.noise").toStdString() + "\". Is a directory");
+    }
+    EXPECT_EQ(contents(path("Z.capt")), "an earlier caption\r\n");
+    EXPECT_EQ(filesIn(dir.path()), (QStringList{"Z.capt", "Z.noise"}));
+    EXPECT_EQ(filesIn(path("Z.noise")), QStringList{"inside"});
 }
 
 TEST_F(MeasurementPair, ReadBackWithItsCaption) {

@@ -15,6 +15,7 @@
 #include "station/measurement/ToneWindow.h"
 #include "support/CaptionLayout.h"
 #include "support/FileSizeLimit.h"
+#include "support/UnreplaceableFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -474,6 +475,35 @@ TEST_F(PlotWindowTest, SaveOnAFullDiskKeepsTheOldPairAndNamesTheFile) {
     EXPECT_EQ(contents("Sun.capt"), oldCaption);
     EXPECT_EQ(contents("Sun.noise"), oldChart);
     EXPECT_EQ(QDir(programDir()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// The old chart file cannot be replaced when its turn comes (another program
+// holds it so, as chattr +i does): the box names it, and the caption file,
+// already replaced, holds its old caption again.
+TEST_F(PlotWindowTest, SaveThatCannotReplaceTheOldChartFileKeepsTheOldPair) {
+    mainWindow->DataDir = programDir().toStdString();
+    plotWindow->saveNameEdit->setText(QStringLiteral("Z"));
+    const QByteArray oldCaption = "an earlier caption\r\n";
+    for (const auto& [name, bytes] : {std::pair{"Z.capt", oldCaption}, std::pair{"Z.noise", QByteArray(3 * 104, 'c')}}) {
+        QFile f(programDir() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    for (int i = 0; i < 10; ++i) plotWindow->noiseChart->MoveTo(i, 20.0);
+    const QString chartFile = QDir(programDir()).filePath("Z.noise");
+    {
+        testsupport::UnreplaceableAtRename blocked(chartFile);
+        plotWindow->saveDataButton->setEnabled(true);
+        plotWindow->saveDataButton->click();
+    }
+    ASSERT_EQ(dialogs->entries.size(), 1u);
+    EXPECT_EQ(dialogs->entries[0].kind, platform::RecordingDialogs::Kind::Exception);
+    EXPECT_EQ(dialogs->entries[0].text, "Cannot create file \"" + chartFile + "\". Is a directory");
+    QFile caption(programDir() + "/Z.capt");
+    ASSERT_TRUE(caption.open(QIODevice::ReadOnly));
+    EXPECT_EQ(caption.readAll(), oldCaption);
+    EXPECT_EQ(QDir(programDir()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+              (QStringList{"Z.capt", "Z.noise"}));
 }
 
 // A loaded measurement is a picture of its own: the holds and the meter of
