@@ -190,6 +190,20 @@ std::vector<std::string> StationFixture::settingsFileLines() const {
     return lines;
 }
 
+void StationFixture::expectSettingsFileFrequency(int mhz) const {
+    const std::vector<std::string> lines = settingsFileLines();
+    ASSERT_GE(lines.size(), 17u);
+    EXPECT_EQ(lines[15], std::to_string(int64_t{mhz} * 1000000));
+    EXPECT_EQ(lines[16], std::to_string(mhz));
+}
+
+void StationFixture::expectFrequencyEntry(bool slider, int mhz) {
+    EXPECT_EQ(mainWindow->FrequencySliderMode, slider ? 1 : 0);
+    EXPECT_EQ(mainWindow->CenterFrequency, mhz * 1000000);
+    EXPECT_EQ(mainWindow->typedFrequencyMhzEdit->text(), QString::number(mhz));
+    if (slider) EXPECT_EQ(mainWindow->frequencySlider->Position(), mhz);
+}
+
 std::vector<std::pair<std::string, bool>> StationFixture::receiverControlsEnabled() {
     const std::pair<const char*, QWidget*> controls[] = {
         {"sample rate", mainWindow->sampleRateCombo},           {"gain", mainWindow->gainSlider},

@@ -95,6 +95,11 @@ protected:
     static void typeFrequency(const QString& mhz);
     // The lines of the settings file in the program folder, line ends dropped.
     std::vector<std::string> settingsFileLines() const;
+    // That file names `mhz` as the frequency (lines 16 and 17).
+    void expectSettingsFileFrequency(int mhz) const;
+    // The frequency entry in slider or typed mode, the receiver's frequency,
+    // the typed box and, in slider mode, the slider all at `mhz`.
+    static void expectFrequencyEntry(bool slider, int mhz);
     // Which of the main window's controls that retune the receiver can be
     // used, each named: sample rate, gain, frequency slider, typed frequency,
     // LO converter, the two entry-mode lamps.

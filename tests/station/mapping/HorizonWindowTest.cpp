@@ -830,13 +830,8 @@ TEST_F(HorizonWindow, SaveSettingsDuringAMapReturnsToSliderEntryOnlyWhenItEnds) 
         SCOPED_TRACE(what);
         QFile::remove(QDir(programDir()).filePath("SarvenholtDB.txt"));
         (mainWindow->*press)();
-        const std::vector<std::string> lines = settingsFileLines();
-        ASSERT_GE(lines.size(), 17u);
-        EXPECT_EQ(lines[15], "1700000000");
-        EXPECT_EQ(lines[16], "1700");
-        EXPECT_EQ(mainWindow->CenterFrequency, 1800000000);
-        EXPECT_EQ(mainWindow->FrequencySliderMode, 0);
-        EXPECT_EQ(mainWindow->typedFrequencyMhzEdit->text(), "1800");
+        expectSettingsFileFrequency(1700);
+        expectFrequencyEntry(false, 1800);
     }
     ASSERT_TRUE(noiseHorizonWindow->Mapping());
     ASSERT_TRUE(waitForEnd());
@@ -848,10 +843,7 @@ TEST_F(HorizonWindow, SaveSettingsDuringAMapReturnsToSliderEntryOnlyWhenItEnds) 
         EXPECT_NEAR(noiseHorizonWindow->Map.readings()[k], golden[k], 1e-4) << "reading " << k + 1;
 
     // Given back as asked: slider entry at the slider's end.
-    EXPECT_EQ(mainWindow->FrequencySliderMode, 1);
-    EXPECT_EQ(mainWindow->frequencySlider->Position(), 1700);
-    EXPECT_EQ(mainWindow->CenterFrequency, 1700000000);
-    EXPECT_EQ(mainWindow->typedFrequencyMhzEdit->text(), "1700");
+    expectFrequencyEntry(true, 1700);
     auto sliderEntry = typedEntry;
     for (auto& [name, enabled] : sliderEntry) {
         if (name == "frequency slider") enabled = true;

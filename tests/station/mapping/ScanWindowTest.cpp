@@ -408,21 +408,13 @@ TEST_F(ScanWindowRun, SaveSettingsDuringAScanReturnsToSliderEntryOnlyWhenItEnds)
     ASSERT_TRUE(scanWindow->Scanning()) << firstMessage();
     ASSERT_TRUE(QTest::qWaitFor([] { return scanWindow->ScanPointsDone >= 3; }, 60000));
     meterWindow->onSaveSettingsClicked();
-    const std::vector<std::string> lines = settingsFileLines();
-    ASSERT_GE(lines.size(), 17u);
-    EXPECT_EQ(lines[15], "20000000");
-    EXPECT_EQ(lines[16], "20");
-    EXPECT_EQ(mainWindow->CenterFrequency, 10000000);
-    EXPECT_EQ(mainWindow->FrequencySliderMode, 0);
-    EXPECT_EQ(mainWindow->typedFrequencyMhzEdit->text(), "10");
+    expectSettingsFileFrequency(20);
+    expectFrequencyEntry(false, 10);
     ASSERT_TRUE(QTest::qWaitFor([] { return !scanWindow->Scanning(); }, 100000));
     EXPECT_EQ(scanWindow->ScanPointsDone, 26) << firstMessage();
     expectEveryCellItsOwnReading();
 
-    EXPECT_EQ(mainWindow->FrequencySliderMode, 1);
-    EXPECT_EQ(mainWindow->frequencySlider->Position(), 20);
-    EXPECT_EQ(mainWindow->CenterFrequency, 20000000);
-    EXPECT_EQ(mainWindow->typedFrequencyMhzEdit->text(), "20");
+    expectFrequencyEntry(true, 20);
     // The measurement runs on after the scan: its receiver follows.
     EXPECT_TRUE(QTest::qWaitFor([this] { return receiver->lastTuning().centerFrequencyHz == 20000000u; }, 30000));
 }

@@ -20,11 +20,26 @@
 #include <QPushButton>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 using testsupport::StationFixture;
 
 namespace {
+
+// The receiver's reads hang until release() or the end of the scope: no
+// capture thread is left in a read on any way out of a test.
+class ReadStall {
+public:
+    explicit ReadStall(platform::SyntheticReceiver& receiver) : receiver_(receiver) { receiver_.setStalled(true); }
+    ~ReadStall() { release(); }
+    ReadStall(const ReadStall&) = delete;
+    ReadStall& operator=(const ReadStall&) = delete;
+    void release() { receiver_.setStalled(false); }
+
+private:
+    platform::SyntheticReceiver& receiver_;
+};
 
 class MeasurementRun : public StationFixture {
 protected:
@@ -67,21 +82,19 @@ protected:
         return true;
     }
     static QString status() { return plotWindow->statusLabel->text(); }
+    // A measurement running on "Run", then its receiver's reads hang (until
+    // `stall` ends) and the plot shows "Loading".
+    void startThenStall(std::optional<ReadStall>& stall) {
+        createAllWindows();
+        mainWindow->onNoisePlotClicked();
+        ASSERT_TRUE(pumpUntil([] { return status() == "Run"; }));
+        stall.emplace(*receiver);
+        ASSERT_TRUE(pumpUntil([&] { return receiver->stalledReads() == 1; }));
+        // The stall noticed: the measurement thread has met the held buffer.
+        ASSERT_TRUE(pumpUntil([] { return status() == "Loading"; }));
+    }
 };
 
-// The receiver's reads hang until release() or the end of the scope: no
-// capture thread is left in a read on any way out of a test.
-class ReadStall {
-public:
-    explicit ReadStall(platform::SyntheticReceiver& receiver) : receiver_(receiver) { receiver_.setStalled(true); }
-    ~ReadStall() { release(); }
-    ReadStall(const ReadStall&) = delete;
-    ReadStall& operator=(const ReadStall&) = delete;
-    void release() { receiver_.setStalled(false); }
-
-private:
-    platform::SyntheticReceiver& receiver_;
-};
 
 } // namespace
 
@@ -197,13 +210,9 @@ TEST_F(MeasurementRun, ReadFailureStopsWithAnErrorBox) {
 // and nothing drawn while the measurement thread's ticks come, until blocks
 // come again.
 TEST_F(MeasurementRun, StalledReadShowsLoadingUntilBlocksComeAgain) {
-    createAllWindows();
-    mainWindow->onNoisePlotClicked();
-    ASSERT_TRUE(pumpUntil([] { return status() == "Run"; }));
+    std::optional<ReadStall> stall;
+    ASSERT_NO_FATAL_FAILURE(startThenStall(stall));
     {
-        ReadStall stall(*receiver);
-        ASSERT_TRUE(pumpUntil([&] { return receiver->stalledReads() == 1; }));
-        ASSERT_TRUE(pumpUntil([] { return status() == "Loading"; }));
         const int points = mainWindow->ChartPointCount;
         const int items = itemsOnLayer(1);
         ASSERT_TRUE(measurementCycles(3)); // each a stalled copy long: ticks of 5 ms fall in each
@@ -212,6 +221,7 @@ TEST_F(MeasurementRun, StalledReadShowsLoadingUntilBlocksComeAgain) {
         EXPECT_EQ(status(), "Loading");
         EXPECT_EQ(receiver->stalledReads(), 1);
     }
+    stall.reset();
     const int points = mainWindow->ChartPointCount;
     EXPECT_TRUE(pumpUntil([&] { return status() == "Run" && mainWindow->ChartPointCount > points + 5; }));
     plotWindow->onStopClicked();
@@ -221,13 +231,8 @@ TEST_F(MeasurementRun, StalledReadShowsLoadingUntilBlocksComeAgain) {
 // "Stop" while a read hangs: the measurement thread ends meanwhile, the
 // capture thread once its read returns; no new run starts before then.
 TEST_F(MeasurementRun, StopDuringAStalledReadEndsTheMeasurementThread) {
-    createAllWindows();
-    mainWindow->onNoisePlotClicked();
-    ASSERT_TRUE(pumpUntil([] { return status() == "Run"; }));
-    ReadStall stall(*receiver);
-    ASSERT_TRUE(pumpUntil([&] { return receiver->stalledReads() == 1; }));
-    // The stall noticed: the measurement thread has met the held buffer.
-    ASSERT_TRUE(pumpUntil([] { return status() == "Loading"; }));
+    std::optional<ReadStall> stall;
+    ASSERT_NO_FATAL_FAILURE(startThenStall(stall));
     plotWindow->onStopClicked();
     EXPECT_EQ(status(), "Stop");
     ASSERT_TRUE(pumpUntil([] { return station::MyPlotThread::Running() == 0; }));
@@ -238,7 +243,7 @@ TEST_F(MeasurementRun, StopDuringAStalledReadEndsTheMeasurementThread) {
     EXPECT_TRUE(dialogs->contains("ERROR : The previous measurement has not ended yet (the receiver does not answer).\n"
                                   "The new measurement was not started."));
     EXPECT_EQ(receiver->openCount(), 1);
-    stall.release();
+    stall->release();
     EXPECT_TRUE(pumpUntil([&] { return receiver->openDevices() == 0; }));
 }
 
