@@ -2,6 +2,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/UdpLink.h"
 #include "support/FreePort.h"
+#include "support/KernelDatesDatagrams.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -100,6 +101,8 @@ TEST(UdpLink, ServerReadsDatagramsOfTheLocalHostOnly) {
 // date is still the moment it arrived, which a reader that interpolates
 // positions between reports relies on.
 TEST(UdpLink, ADatagramIsDatedWhenItArrivedNotWhenItWasRead) {
+    testsupport::KernelDatesDatagrams kernel;
+    ASSERT_TRUE(kernel.waitUntilOn());
     const uint16_t port = testsupport::freeUdpPort();
     platform::UdpServer server(port);
     std::atomic<bool> release{false};
