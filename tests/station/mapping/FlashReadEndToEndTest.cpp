@@ -100,11 +100,18 @@ protected:
     // the command goes once the row's first reading is in, and capture is
     // lowered on arrival once `readings` are in; each wait ends after
     // `patience` (the worker's 1 s) when no reading is under way, and at a
-    // drop, which ends the row's readings.
-    void sweepRow(const char* azDeg, size_t readings = 0, std::chrono::milliseconds patience = std::chrono::seconds(1)) {
+    // drop, which ends the row's readings. With `afterAReport` the command
+    // goes right after a position report came, so that the rotator program's
+    // reports fall at known places of the row.
+    void sweepRow(const char* azDeg, size_t readings = 0, std::chrono::milliseconds patience = std::chrono::seconds(1),
+                  bool afterAReport = false) {
         state.HorizonMapping = 1;
         QTest::qWait(50); // as the worker's row start does before its command
         waitForReadings(taken.size() + 1, patience);
+        if (afterAReport) {
+            const int64_t since = platform::SteadyMicroseconds();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return state.AzimuthReports.firstAtOrAfter(since).has_value(); }, 10000));
+        }
         link->Send(rotator::AzimuthCommand(QString::fromLatin1(azDeg)));
         const float end = QString::fromLatin1(azDeg).toFloat();
         ASSERT_TRUE(QTest::qWaitFor([this, end] { return state.RotatorAzimuth == end; }, 10000));
@@ -220,9 +227,13 @@ TEST_F(FlashEndToEnd, ReportsTooSparseLeaveTheRowShort) {
     // 15 degrees between two reports: the grid azimuths after the row's
     // first (taken while the rotator stands there) are passed unseen, the
     // index is held and the row yields too few readings, which the worker's
-    // sampling check reports.
+    // sampling check reports. The turn begins right after a report, so the
+    // next comes near 15 degrees, not inside the window of 5 at a phase of
+    // the reports that chance and the machine's load decide; there a reading
+    // would ask for the position, and an answer could then fall in the
+    // window of 10.
     startRun(10, 1500);
-    sweepRow("20");
+    sweepRow("20", 0, std::chrono::seconds(1), true);
     EXPECT_LE(taken.size(), 2u);
     EXPECT_LT(state.FlashTargetIndex, 4);
 }
