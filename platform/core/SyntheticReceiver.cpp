@@ -69,8 +69,6 @@ private:
 
 SyntheticReceiver::SyntheticReceiver(std::vector<SyntheticDeviceInfo> devices) : devices_(std::move(devices)) {}
 
-SyntheticReceiver::~SyntheticReceiver() { setStalled(false); }
-
 void SyntheticReceiver::setStalled(bool stalled) {
     {
         std::lock_guard lock(stallMutex_);

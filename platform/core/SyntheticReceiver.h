@@ -32,7 +32,6 @@ public:
     using SampleSource = std::function<void(uint8_t* buffer, int length, const SyntheticTuning& tuning)>;
 
     explicit SyntheticReceiver(std::vector<SyntheticDeviceInfo> devices = {});
-    ~SyntheticReceiver() override;
 
     void setSampleSource(SampleSource source);
     // Failure injection: open fails with this code (0: open works).
@@ -48,7 +47,8 @@ public:
     void setSilent(bool silent) { silent_ = silent; }
     // A read that hangs without an error (a stalled USB transfer): while
     // stalled, every read blocks until the stall ends, then delivers as
-    // usual. The receiver's destruction ends it too.
+    // usual. A test ends the stall on every way out: the device's reader
+    // holds the receiver, so it outlives any blocked read.
     void setStalled(bool stalled);
     // Reads blocked by the stall now.
     int stalledReads() const { return stalledReads_.load(); }
