@@ -39,7 +39,7 @@ public:
     void ShowFrequencyEntryMode() override {}
     void EnableMainControls(unsigned) override {}
     void BusyDelay(int32_t) override {}
-    void WaitForThreads() override {}
+    bool WaitForThreads() override { return true; }
     void StartThreads(const station::SpectrumSettings&) override {}
 };
 

@@ -189,6 +189,11 @@ public:
     // when they still run and waits at most timeoutMs. True when none is
     // left; otherwise they are kept and waited for again next time.
     bool EndMeasurementThreads(int timeoutMs);
+    // What every path that opens the receiver asks first: ends the
+    // measurement's threads and waits, all within timeoutMs, until no
+    // capture thread holds the receiver. False when one still does (a
+    // stopped run's read that hangs); the caller then refuses to start.
+    bool FreeReceiver(int timeoutMs);
 
     // --- measurement files and data folder
     void onLoadFileClicked();   // Load file

@@ -18,6 +18,7 @@
 #include "station/mapping/NoiseHorizonWindow.h"
 #include "station/mapping/ScanWindow.h"
 #include "station/measurement/BandExplorer.h"
+#include "station/measurement/CaptureThread.h"
 #include "station/measurement/ToneWindow.h"
 #include "station/measurement/MeterWindow.h"
 #include "station/measurement/PlotWindow.h"
@@ -120,8 +121,13 @@ void MainWindow::HorizonWindowClosed() {
 void MainWindow::onRevisionHistoryClicked() { revisionHistoryWindow->show(); }
 
 void MainWindow::onBandExplorerClicked() {
-    // A measurement stopped a moment ago may still hold the receiver.
-    EndMeasurementThreads(3000);
+    // A measurement stopped a moment ago may still hold the receiver; a read
+    // that hangs keeps it, and the band explorer does not open.
+    if (!FreeReceiver(station::ReceiverFreeWaitMs)) {
+        platform::dialogs().message(QString::fromStdString(station::receiverBusyMessage(
+            station::ReceiverLastRunText, "The band explorer was not started.")));
+        return;
+    }
     BandExplorerOpen = 1;
     for (QWidget* w : std::initializer_list<QWidget*>{loConverterFrequencyMhzEdit, bandExplorerButton, sampleRateCombo, movingAverageCombo, timeStampCombo})
         setControlEnabled(w, false);
@@ -254,7 +260,7 @@ void MainWindow::onNoiseHorizonClicked() {
     bandExplorerWindow->onCloseClicked();
     noiseHorizonWindow->ResetProgress();
     noiseHorizonWindow->Rotator->Switch(true);
-    StopCapture = 0;
+    lowerCaptureStop();
     StopRequest = 0;
     HorizonWindowOpen = 1;
     // "Load file" too: the plot window's close above ran the measurement

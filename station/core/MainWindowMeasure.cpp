@@ -3,6 +3,7 @@
 
 #include "platform/core/BusyDelay.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Deadline.h"
 #include "platform/core/ExitRequest.h"
 #include "platform/core/Receiver.h"
 #include "platform/core/UiCaller.h"
@@ -25,37 +26,28 @@
 
 #include <QPushButton>
 
-#include <chrono>
-
-namespace {
-
-// How long a start waits for the threads of the run before it: the capture
-// thread ends after its current read (109 ms at the lowest sample rate), the
-// measurement thread at its next stop test.
-constexpr int PreviousRunWaitMs = 3000;
-
-} // namespace
-
 bool MainWindow::EndMeasurementThreads(int timeoutMs) {
     if (plotCaller_) plotCaller_->Cancel();
     if (plotThread_ && !plotThread_->Finished()) StopPlot = 1;
     if (captureThread_ && !captureThread_->Finished()) StopCapture = 1;
     MeasurementWake.raise();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    const auto left = [&] {
-        return static_cast<int>(std::max<int64_t>(
-            0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-                   .count()));
-    };
+    const platform::Deadline deadline(timeoutMs);
     // Threads that outlast the bound are parked (a receiver that no longer
     // answers holds its capture thread in a read); while one runs, no new
     // run starts.
-    if (plotThread_ && !plotThread_->WaitFor(left())) lateThreads_.Keep(std::move(plotThread_));
-    if (captureThread_ && !captureThread_->WaitFor(left())) lateThreads_.Keep(std::move(captureThread_));
+    if (plotThread_ && !plotThread_->WaitFor(deadline.leftMs())) lateThreads_.Keep(std::move(plotThread_));
+    if (captureThread_ && !captureThread_->WaitFor(deadline.leftMs())) lateThreads_.Keep(std::move(captureThread_));
     plotThread_.reset();
     captureThread_.reset();
     plotCaller_.reset();
-    return lateThreads_.WaitFor(left());
+    return lateThreads_.WaitFor(deadline.leftMs());
+}
+
+bool MainWindow::FreeReceiver(int timeoutMs) {
+    const platform::Deadline deadline(timeoutMs);
+    const bool ended = EndMeasurementThreads(timeoutMs);
+    // The band explorer's and the noise horizon's capture threads too.
+    return CaptureThreadsRunning.waitForNone(deadline.leftMs()) && ended;
 }
 
 int32_t MainWindow::PlotTickIntervalMs() const {
@@ -86,10 +78,9 @@ void MainWindow::reportCaptureFailure(int run, const station::CaptureFailure& fa
 
 void MainWindow::onNoisePlotClicked() {
     // A new measurement never runs beside the threads of the one before.
-    if (!EndMeasurementThreads(PreviousRunWaitMs)) {
-        platform::dialogs().message(QStringLiteral(
-            "ERROR : The previous measurement has not ended yet (the receiver does not answer).\n"
-            "The new measurement was not started."));
+    if (!FreeReceiver(station::ReceiverFreeWaitMs)) {
+        platform::dialogs().message(QString::fromStdString(
+            station::receiverBusyMessage("The previous measurement", "The new measurement was not started.")));
         return;
     }
     const int run = ++measurementRun_;

@@ -18,6 +18,10 @@ CaptureBlockTime StationState::copyCaptureBuffer(uint8_t* destination) {
     return time;
 }
 
+void StationState::lowerCaptureStop() {
+    if (CaptureThreadsRunning.running() == 0) StopCapture = 0;
+}
+
 void StationState::publishRotatorAzimuth(float azimuthDeg, int64_t arrivedUs) {
     RotatorAzimuth = azimuthDeg;
     AzimuthReports.add({arrivedUs != 0 ? arrivedUs : platform::SteadyMicroseconds(), azimuthDeg});

@@ -6,6 +6,7 @@
 // reference. Everything a worker thread touches while another thread does is
 // atomic or guarded, so there is no data race by construction.
 #include "platform/core/ChangeCount.h"
+#include "platform/core/RunningCount.h"
 #include "platform/core/Semaphore.h"
 #include "platform/core/Shared.h"
 #include "platform/core/Vector.h"
@@ -104,6 +105,13 @@ struct StationState {
     // Raised after every capture read and by a stop: the measurement thread
     // waits on it when a cycle would find nothing new.
     platform::ChangeCount MeasurementWake;
+    // Capture threads from their start until their receiver has closed. A
+    // stopped run's read that hangs still holds the receiver: nothing opens
+    // it again while one is counted, and its StopCapture stays raised.
+    platform::RunningCount CaptureThreadsRunning;
+    // Lowers StopCapture unless a capture thread still runs, which must find
+    // its stop raised when its read returns.
+    void lowerCaptureStop();
 
     // Stop, hold and entry-mode flags
     Flag HoldReset{0}, MaxHold{0}, MinHold{0}, HoldOn{0}, PlotEnabled{0};

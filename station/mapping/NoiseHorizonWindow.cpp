@@ -2,6 +2,7 @@
 
 #include "platform/core/BusyDelay.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Deadline.h"
 #include "platform/core/Errors.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Services.h"
@@ -496,20 +497,22 @@ void NoiseHorizonWindow::raiseStops() {
 
 // The threads of the last run end before a new one starts; one that does not
 // end in time is parked and ends on its own.
-void NoiseHorizonWindow::endRunThreads() {
+void NoiseHorizonWindow::endRunThreads(const platform::Deadline& deadline) {
     // The last run's worker may wait for this very thread: its calls are
     // cancelled first (the logger is cleared for the new map anyway).
     if (worker_) worker_->Detach();
-    if (worker_ && !worker_->WaitFor(5000)) park_.Keep(std::move(worker_));
+    if (worker_ && !worker_->WaitFor(deadline.leftMs())) park_.Keep(std::move(worker_));
     worker_.reset();
     // A late reader is detached first, so that clearing StopFlashRead for
     // the next map cannot revive it.
-    if (reader_ && !reader_->WaitFor(3000)) {
+    if (reader_ && !reader_->WaitFor(deadline.leftMs())) {
         reader_->Detach();
         park_.Keep(std::move(reader_));
     }
     reader_.reset();
-    if (capture_ && !capture_->WaitFor(3000)) park_.Keep(std::move(capture_));
+    // A capture thread still in its read is counted by the station until
+    // its receiver has closed.
+    if (capture_ && !capture_->WaitFor(deadline.leftMs())) park_.Keep(std::move(capture_));
     capture_.reset();
 }
 
@@ -658,6 +661,7 @@ void NoiseHorizonWindow::mapFinished(const horizon::HorizonOutcome& o) {
 
 void NoiseHorizonWindow::onMapClicked() {
     mappingLoggerWindow->ClearLines();
+    const bool saveWasEnabled = saveReadingsButton->isEnabled();
     saveReadingsButton->setEnabled(false);
     skyExplorerWindow->onPstRotatorCheckClicked();
     if (skyExplorerWindow->PstRotatorActive != 1) {
@@ -686,6 +690,19 @@ void NoiseHorizonWindow::onMapClicked() {
         return;
     }
 
+    // The last run's threads end first, and no measurement may hold the
+    // receiver while the map's capture runs: a read that still hangs keeps
+    // it, and the map does not start.
+    raiseStops();
+    const platform::Deadline deadline(station::ReceiverFreeWaitMs);
+    endRunThreads(deadline);
+    if (!mainWindow->FreeReceiver(deadline.leftMs())) {
+        saveReadingsButton->setEnabled(saveWasEnabled);
+        platform::dialogs().message(QString::fromStdString(
+            station::receiverBusyMessage(station::ReceiverLastRunText, "The map was not started.")));
+        return;
+    }
+
     mapButton->setEnabled(false);
     enableSettings(false);
     // The map is measured and named with the receiver's settings of now.
@@ -694,10 +711,6 @@ void NoiseHorizonWindow::onMapClicked() {
     for (platform::TEdit* e : {currentSampleEdit, scanStartTimeEdit, scanEndTimeEdit, elapsedTimeEdit, sampleCheckResultEdit}) e->clear();
     noiseLevelProgress->setValue(0);
     for (QListWidget* l : {azimuthPositionsList, elevationRow1List, elevationRow2List, elevationRow3List}) l->clear();
-    raiseStops();
-    // No measurement may hold the receiver while the map's capture runs.
-    mainWindow->EndMeasurementThreads(3000);
-    endRunThreads();
     Rotator->Stop();
     platform::BusyDelay(200);
     Map = std::move(std::get<horizon::HorizonMap>(plan));

@@ -26,6 +26,7 @@ class QProgressBar;
 class QRadioButton;
 
 namespace platform {
+class Deadline;
 class TComboBox;
 class TEdit;
 class TLabel;
@@ -188,7 +189,7 @@ private:
     void mapFinished(const station::horizon::HorizonOutcome& outcome);
     station::horizon::HorizonView view();
     void raiseStops();
-    void endRunThreads();
+    void endRunThreads(const platform::Deadline& deadline);
     void startCapture();
     void startReader();
     // The main window's receiver controls held from MAP until the map ends.

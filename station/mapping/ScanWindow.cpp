@@ -478,6 +478,8 @@ void ScanWindow::onGoClicked() {
     if (plotWindow->PlotFreshForScan == 0 || mainWindow->NoisePlotRunning != 1) {
         mainWindow->onStopNoisePlotClicked();
         mainWindow->onNoisePlotClicked();
+        // Refused, with its message: a stopped run's read still hangs.
+        if (mainWindow->NoisePlotRunning != 1) return;
     }
     // A previous worker still ending is retired while the abort it was
     // given still stands; only then is the flag cleared for the new scan.

@@ -131,7 +131,8 @@ void BandExplorer::Start() {
     // the frame state: a run that has not yet seen its stop ends first.
     state_.StopCapture = 1;
     state_.StopFft = 1;
-    host_.WaitForThreads();
+    // A read that still hangs keeps the receiver: START stays offered.
+    if (!host_.WaitForThreads()) return;
     // A measurement stop since the last run raised StopRequest too; no
     // measurement runs while this window is open.
     state_.StopRequest = 0;

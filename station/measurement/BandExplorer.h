@@ -54,9 +54,11 @@ public:
     virtual void ShowFrequencyEntryMode() = 0;
     virtual void EnableMainControls(unsigned controls) = 0;
     virtual void BusyDelay(int32_t milliseconds) = 0;
-    // Waits until the capture thread and FFT worker of an earlier run have
-    // ended; their stop flags are raised. Returns at once when none runs.
-    virtual void WaitForThreads() = 0;
+    // Waits, within a bound, until the capture thread and FFT worker of an
+    // earlier run have ended (their stop flags are raised) and no other
+    // capture thread holds the receiver. False when one still does (a read
+    // that hangs): the host has told the user, and nothing starts.
+    virtual bool WaitForThreads() = 0;
     // Starts the capture thread and an FFT worker with these settings.
     virtual void StartThreads(const SpectrumSettings& settings) = 0;
 };

@@ -1,6 +1,7 @@
 #include "BandExplorerWindow.h"
 
 #include "platform/core/BusyDelay.h"
+#include "platform/core/Deadline.h"
 #include "platform/core/Receiver.h"
 #include "platform/gui/Chart.h"
 #include "platform/gui/Controls.h"
@@ -23,9 +24,6 @@ BandExplorerWindow* bandExplorerWindow = nullptr;
 
 namespace {
 
-// How long a new START waits for the capture thread of the run before; one
-// read lasts at most 110 ms at the lowest sample rate.
-constexpr int CaptureEndMs = 3000;
 // The designed steps stop here, whatever level the settings hold.
 constexpr int MostShownSteps = 4;
 constexpr int ChartFontPx = 15;
@@ -59,7 +57,12 @@ struct BandExplorerWindow::Host final : station::BandExplorerHost {
     void ShowFrequencyEntryMode() override { mainWindow->ShowFrequencyEntryMode(); }
     void EnableMainControls(unsigned controls) override { mainWindow->EnableBandExplorerControls(controls); }
     void BusyDelay(int32_t milliseconds) override { platform::BusyDelay(milliseconds); }
-    void WaitForThreads() override { window.WaitForThreads(); }
+    bool WaitForThreads() override {
+        if (window.WaitForThreads()) return true;
+        platform::dialogs().message(QString::fromStdString(
+            station::receiverBusyMessage(station::ReceiverLastRunText, "The band explorer was not started.")));
+        return false;
+    }
     void StartThreads(const station::SpectrumSettings& settings) override { window.StartThreads(settings); }
 
     BandExplorerWindow& window;
@@ -89,7 +92,7 @@ BandExplorerWindow::~BandExplorerWindow() {
     if (mainWindow) {
         mainWindow->StopCapture = 1;
         mainWindow->StopFft = 1;
-        WaitForThreads();
+        endThreads(platform::Deadline(station::ReceiverFreeWaitMs));
     }
     lingering_.Clear();
     if (bandExplorerWindow == this) bandExplorerWindow = nullptr;
@@ -437,7 +440,9 @@ void BandExplorerWindow::StartThreads(const station::SpectrumSettings& settings)
         if (run != run_) return;
         ProcessSpectrumFrame(frame);
     };
-    fft_ = std::make_unique<station::Thread_FFT>(*mainWindow, settings, station::SynchronousFrameSink(frames, draw));
+    auto noSamples = [this, run, failures] { failures.Queue([this, run] { samplesStopped(run); }); };
+    fft_ = std::make_unique<station::Thread_FFT>(*mainWindow, settings, station::SynchronousFrameSink(frames, draw),
+                                                 noSamples);
     fft_->Start();
 }
 
@@ -445,6 +450,17 @@ void BandExplorerWindow::StartThreads(const station::SpectrumSettings& settings)
 void BandExplorerWindow::captureFailed(int run, const QString& message) {
     if (run == run_) StopRunning();
     platform::dialogs().message(message);
+}
+
+// No block for a while (a read that hangs, or reads that return nothing):
+// the frame would only stand still, so the run ends as Stop does.
+void BandExplorerWindow::samplesStopped(int run) {
+    if (run != run_ || Explorer->Controls.StartEnabled) return;
+    StopRunning();
+    platform::dialogs().message(QStringLiteral(
+        "ERROR : No samples arrive from the receiver: none came for %1 seconds.\n"
+        "The band explorer was stopped; START tries again.")
+                                    .arg(station::NoSamplesMs / 1000));
 }
 
 void BandExplorerWindow::ShowEmpty() {
@@ -468,15 +484,22 @@ void BandExplorerWindow::StartInRealTimeMode(bool hydrogenLineOffered) {
     if (!hydrogenLineOffered) hydrogenLineButton->setEnabled(false);
 }
 
-void BandExplorerWindow::WaitForThreads() {
-    // A worker waiting for its frame to be drawn gives up once StopFft is up.
-    if (fft_) {
-        fft_->Wait();
-        fft_.reset();
-    }
-    if (capture_ && !capture_->WaitFor(CaptureEndMs)) lingering_.Keep(std::move(capture_));
+bool BandExplorerWindow::endThreads(const platform::Deadline& deadline) {
+    // A worker waiting for its frame to be drawn gives up once StopFft is up,
+    // and a copy of the buffer waits a bounded time.
+    if (fft_ && fft_->WaitFor(deadline.leftMs())) fft_.reset();
+    // A capture thread still in its read is kept until it returns; the
+    // station counts it until its receiver has closed.
+    if (capture_ && !capture_->WaitFor(deadline.leftMs())) lingering_.Keep(std::move(capture_));
     capture_.reset();
     lingering_.Running();
+    return !fft_;
+}
+
+bool BandExplorerWindow::WaitForThreads() {
+    const platform::Deadline deadline(station::ReceiverFreeWaitMs);
+    const bool ended = endThreads(deadline);
+    return mainWindow->FreeReceiver(deadline.leftMs()) && ended;
 }
 
 bool BandExplorerWindow::ThreadsRunning() {

@@ -15,6 +15,7 @@ class QFrame;
 class QPushButton;
 
 namespace platform {
+class Deadline;
 class TRChart;
 class TLabel;
 class TEdit;
@@ -122,16 +123,17 @@ public:
     // One frame of the FFT worker, on the UI thread.
     void ProcessSpectrumFrame(const station::SpectrumFrame& frame);
 
-    // Waits until the capture thread and FFT worker of the last run have
-    // ended; their stop flags must be up. A capture thread stuck in the
-    // receiver is left to end by itself.
     // Opened from the main window: shown with an empty chart and the peak
     // read-out hidden, then started in real-time mode; the hydrogen-line
     // procedure offered only at the full sample rate.
     void ShowEmpty();
     void StartInRealTimeMode(bool hydrogenLineOffered);
 
-    void WaitForThreads();
+    // Waits, at most ReceiverFreeWaitMs, until the capture thread and FFT
+    // worker of the last run have ended (their stop flags must be up) and no
+    // capture thread of any window holds the receiver; false when one still
+    // does. A capture thread stuck in the receiver is left to end by itself.
+    bool WaitForThreads();
     bool ThreadsRunning();
 
     // Stop, when a run is on: what another window that stops the receiver
@@ -156,6 +158,10 @@ private:
     void afterClose();
     void StartThreads(const station::SpectrumSettings& settings);
     void captureFailed(int run, const QString& message);
+    void samplesStopped(int run);
+    // This window's threads within the deadline; false while the FFT worker
+    // still runs.
+    bool endThreads(const platform::Deadline& deadline);
 
     std::unique_ptr<Host> host_;
     platform::UiMailbox mailbox_; // the workers' calls; outlives them

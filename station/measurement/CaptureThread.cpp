@@ -28,11 +28,28 @@ MyCaptureThread::MyCaptureThread(StationState& state, std::shared_ptr<platform::
 
 MyCaptureThread::~MyCaptureThread() = default;
 
+std::string receiverBusyMessage(const std::string& previousRun, const std::string& notStarted) {
+    return "ERROR : " + previousRun + " has not ended yet (the receiver does not answer).\n" + notStarted;
+}
+
 void MyCaptureThread::Start() {
-    thread_.Start([this] { Execute(); }, [this] { state_.StopCapture = 1; });
+    if (thread_.Started()) return;
+    // Counted from now, before the receiver opens, until it has closed.
+    state_.CaptureThreadsRunning.enter();
+    try {
+        thread_.Start([this] { Execute(); }, [this] { state_.StopCapture = 1; });
+    } catch (...) {
+        state_.CaptureThreadsRunning.leave();
+        throw;
+    }
 }
 
 void MyCaptureThread::Execute() {
+    // Declared first: the count goes down after the device has closed.
+    struct Counted {
+        platform::RunningCount& count;
+        ~Counted() { count.leave(); }
+    } counted{state_.CaptureThreadsRunning};
     const auto fail = [this](CaptureFailure::Kind kind, const char* step, int code) {
         if (onFailure_) onFailure_(CaptureFailure{kind, step, code});
     };

@@ -27,6 +27,17 @@ struct CaptureFailure {
 // the receiver cannot be opened.
 std::string captureFailureMessage(const CaptureFailure& failure);
 
+// The refusal of a start while a stopped run's read still hangs:
+// "ERROR : <previousRun> has not ended yet (the receiver does not
+// answer).\n<notStarted>".
+std::string receiverBusyMessage(const std::string& previousRun, const std::string& notStarted);
+// The previous run named where it may be any window's.
+inline constexpr const char* ReceiverLastRunText = "The receiver's last run";
+
+// How long a start waits for the receiver of a stopped run: its capture
+// thread ends after its current read (109 ms at the lowest sample rate).
+constexpr int ReceiverFreeWaitMs = 3000;
+
 class MyCaptureThread {
 public:
     // Called on the capture thread when opening, configuring or reading fails;
@@ -39,6 +50,7 @@ public:
     MyCaptureThread(const MyCaptureThread&) = delete;
     MyCaptureThread& operator=(const MyCaptureThread&) = delete;
 
+    // Counts itself in CaptureThreadsRunning until its receiver has closed.
     void Start();
     // Waits at most timeoutMs for the work to end; true when it has ended.
     bool WaitFor(int timeoutMs) { return thread_.WaitFor(timeoutMs); }

@@ -1,11 +1,19 @@
 #include "SpectrumThread.h"
 
+#include "platform/core/BusyDelay.h"
 #include "station/core/StationState.h"
 
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace station {
+
+namespace {
+
+constexpr int CopyWaitMs = 250;
+
+} // namespace
 
 SpectrumPipeline::SpectrumPipeline(const SpectrumSettings& settings)
     : settings_(settings), fft_(settings.FftLength), shifted_(static_cast<size_t>(settings.FftLength)),
@@ -25,8 +33,10 @@ void SpectrumPipeline::MakeFrame(SpectrumFrame& frame) {
                    frame.Level.data(), power_.data(), smoothed_.data());
 }
 
-Thread_FFT::Thread_FFT(StationState& state, const SpectrumSettings& settings, FrameSink sink)
-    : state_(state), settings_(settings), sink_(std::move(sink)) {}
+Thread_FFT::Thread_FFT(StationState& state, const SpectrumSettings& settings, FrameSink sink,
+                       NoSamplesSink noSamples, int noSamplesMs)
+    : state_(state), settings_(settings), sink_(std::move(sink)), noSamples_(std::move(noSamples)),
+      noSamplesMs_(noSamplesMs) {}
 
 Thread_FFT::~Thread_FFT() = default;
 
@@ -48,18 +58,38 @@ void Thread_FFT::Execute() {
     if (pipeline) {
         std::vector<uint8_t> captureCopy(CaptureBufferBytes);
         int32_t frameCounter = 0;
+        std::optional<uint64_t> copied;
+        uint64_t blocks = state_.CaptureBlockCount.load();
+        int64_t lastBlockMs = platform::MillisecondClock();
+        bool toldNoSamples = false;
         for (;;) {
-            state_.copyCaptureBuffer(captureCopy.data());
-            pipeline->Transform(captureCopy.data());
-            passes_.fetch_add(1);
-            if (frameCounter == 10) {
-                SpectrumFrame frame;
-                pipeline->MakeFrame(frame);
-                if (sink_) sink_(std::move(frame));
-                frameCounter = 0;
+            // Longer than a read holds the buffer at the lowest sample rate
+            // (109 ms): a read that hangs keeps it, and the stop must still
+            // be seen.
+            const std::optional<uint64_t> now =
+                state_.copyCaptureBufferIfWritten(captureCopy.data(), copied.value_or(~uint64_t{0}), CopyWaitMs);
+            if (now) {
+                copied = now;
+                pipeline->Transform(captureCopy.data());
+                passes_.fetch_add(1);
+                if (frameCounter == 10) {
+                    SpectrumFrame frame;
+                    pipeline->MakeFrame(frame);
+                    if (sink_) sink_(std::move(frame));
+                    frameCounter = 0;
+                }
             }
             if (state_.StopFft.load() == 1) break;
-            ++frameCounter;
+            if (now) ++frameCounter;
+            const uint64_t count = state_.CaptureBlockCount.load();
+            const int64_t ms = platform::MillisecondClock();
+            if (count != blocks) {
+                blocks = count;
+                lastBlockMs = ms;
+            } else if (!toldNoSamples && ms - lastBlockMs >= noSamplesMs_) {
+                toldNoSamples = true;
+                if (noSamples_) noSamples_();
+            }
         }
     }
 }

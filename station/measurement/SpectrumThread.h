@@ -52,17 +52,27 @@ private:
     std::vector<double> power_, smoothed_;
 };
 
+// How long the worker goes without a new capture block (a read that hangs, or
+// reads that return nothing) before it reports that no samples arrive.
+constexpr int NoSamplesMs = 3000;
+
 // The worker thread. Start() runs the loop until it finds StopFft raised after
 // a pass; the sink is called on the worker thread with passes 11, 21, 31, ...
 // and the loop goes on when it returns (a sink that waits for the UI thread
-// must give up once StopFft is raised: see SynchronousFrameSink). The owner
-// raises StopFft and then joins it with WaitFor() or Wait(); the destructor
-// raises StopFft itself when the run still goes on.
+// must give up once StopFft is raised: see SynchronousFrameSink). A copy of
+// the capture buffer waits a bounded time: a pass that finds the buffer
+// still held by a read transforms nothing and looks at the stop again. The
+// owner raises StopFft and then joins it with WaitFor() or Wait(); the
+// destructor raises StopFft itself when the run still goes on.
 class Thread_FFT {
 public:
     using FrameSink = std::function<void(SpectrumFrame)>;
+    // Called once per run, on the worker thread, when no capture block has
+    // come for noSamplesMs since the start or the last block.
+    using NoSamplesSink = std::function<void()>;
 
-    Thread_FFT(StationState& state, const SpectrumSettings& settings, FrameSink sink);
+    Thread_FFT(StationState& state, const SpectrumSettings& settings, FrameSink sink, NoSamplesSink noSamples = {},
+               int noSamplesMs = NoSamplesMs);
     ~Thread_FFT();
     Thread_FFT(const Thread_FFT&) = delete;
     Thread_FFT& operator=(const Thread_FFT&) = delete;
@@ -79,6 +89,8 @@ private:
     StationState& state_;
     SpectrumSettings settings_;
     FrameSink sink_;
+    NoSamplesSink noSamples_;
+    int noSamplesMs_;
     std::atomic<int64_t> passes_{0};
     platform::WorkerThread thread_; // last: joined before the rest goes
 };

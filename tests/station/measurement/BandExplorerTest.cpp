@@ -101,6 +101,29 @@ TEST_F(BandExplorerTest, LaunchStartsTheRunInRealTime) {
     EXPECT_EQ(host.started[0].SampleRate, 2400000u);
 }
 
+// A run whose read still hangs keeps the receiver: START changes nothing,
+// starts nothing, and leaves the stops raised; the next START runs.
+TEST_F(BandExplorerTest, StartWhileTheReceiverIsHeldStartsNothing) {
+    explorer.Launch();
+    explorer.ShowPeakHold();
+    explorer.Stop();
+    const station::BandExplorerControls before = explorer.Controls;
+    host.calls.clear();
+    host.receiverFree = false;
+    explorer.Start();
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"wait"}));
+    EXPECT_EQ(state.StopCapture, 1);
+    EXPECT_EQ(state.StopFft, 1);
+    EXPECT_TRUE(explorer.Controls.StartEnabled);
+    EXPECT_EQ(explorer.Controls.PeakHoldEnabled, before.PeakHoldEnabled);
+    EXPECT_EQ(explorer.Controls.ResetEnabled, before.ResetEnabled);
+    host.receiverFree = true;
+    explorer.Start();
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"wait", "wait", "start"}));
+    EXPECT_FALSE(explorer.Controls.StartEnabled);
+    EXPECT_EQ(state.StopCapture + state.StopFft, 0);
+}
+
 // H-line needs 32768 bins, 50 taps, cutoff 0.01 and 2.4 MS/s; wherever a
 // button decides about "H-Line", any other choice leaves it disabled.
 TEST_F(BandExplorerTest, HLineOnlyWithItsSettingsAndRate) {

@@ -42,10 +42,11 @@ public:
         stopFftDuringDelay = state_.StopFft.load();
         calls.push_back("delay " + std::to_string(ms));
     }
-    void WaitForThreads() override {
+    bool WaitForThreads() override {
         stopFftDuringWait = state_.StopFft.load();
         stopCaptureDuringWait = state_.StopCapture.load();
         calls.push_back("wait");
+        return receiverFree;
     }
     void StartThreads(const station::SpectrumSettings& s) override {
         started.push_back(s);
@@ -56,6 +57,7 @@ public:
 
     int32_t slider = 20;
     std::string lo = "0";
+    bool receiverFree = true; // what WaitForThreads answers
     unsigned enabled = 0;
     int stopFftDuringDelay = -1;
     int stopFftDuringWait = -1, stopCaptureDuringWait = -1;

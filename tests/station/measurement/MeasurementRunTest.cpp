@@ -1,6 +1,7 @@
 // "Noise plot" and "Stop noise plot" with a synthetic receiver: the start's
 // order and controls, a live run, the stop, start-stop-start, a receiver
 // that fails or hangs, no receiver at all, and time stamps.
+#include "support/ReadStall.h"
 #include "support/StationFixture.h"
 
 #include "platform/core/ExitRequest.h"
@@ -23,23 +24,10 @@
 #include <optional>
 #include <thread>
 
+using testsupport::ReadStall;
 using testsupport::StationFixture;
 
 namespace {
-
-// The receiver's reads hang until release() or the end of the scope: no
-// capture thread is left in a read on any way out of a test.
-class ReadStall {
-public:
-    explicit ReadStall(platform::SyntheticReceiver& receiver) : receiver_(receiver) { receiver_.setStalled(true); }
-    ~ReadStall() { release(); }
-    ReadStall(const ReadStall&) = delete;
-    ReadStall& operator=(const ReadStall&) = delete;
-    void release() { receiver_.setStalled(false); }
-
-private:
-    platform::SyntheticReceiver& receiver_;
-};
 
 class MeasurementRun : public StationFixture {
 protected:

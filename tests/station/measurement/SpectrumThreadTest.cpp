@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -155,6 +156,28 @@ TEST(ThreadFft, SynchronousSinkWaitsForTheConsumerButNotPastTheStop) {
     EXPECT_EQ(worker.Passes(), 31);
     ui.runQueued();
     EXPECT_EQ(drawn.load(), 2);
+}
+
+// A read that hangs holds the capture buffer: the worker transforms nothing
+// meanwhile, says once that no samples arrive, and still ends at its stop.
+TEST(ThreadFft, ABufferHeldByAReadThatHangsIsReportedAndDoesNotHoldTheStop) {
+    StationState state;
+    fillBuffer(state, spectrumtest::loadBlock());
+    std::atomic<int> told{0};
+    Thread_FFT worker(state, {256, 50, 0.01, 2400000}, [](SpectrumFrame) {}, [&] { ++told; }, 100);
+    ASSERT_TRUE(state.CaptureBufferSemaphore.wait());
+    // Given back on every way out, before the worker is joined.
+    struct Held {
+        StationState& s;
+        ~Held() { s.CaptureBufferSemaphore.release(); }
+    } held{state};
+    worker.Start();
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    while (told.load() == 0 && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(1ms);
+    state.StopFft = 1;
+    EXPECT_TRUE(worker.WaitFor(20000));
+    EXPECT_EQ(told.load(), 1);
+    EXPECT_EQ(worker.Passes(), 0);
 }
 
 // A tone from the synthetic receiver, read by a minimal capture loop: the
