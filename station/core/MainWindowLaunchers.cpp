@@ -82,6 +82,7 @@ void MainWindow::SkyExplorerClosed() {
 }
 
 void MainWindow::ScanWindowOpened() {
+    scanWindowOpen_ = true;
     skyExplorerButton->setEnabled(false);
     setControlEnabled(frequencySlider, false);
 }
@@ -106,6 +107,7 @@ void MainWindow::RefreshFileLists() {
 }
 
 void MainWindow::ScanWindowClosed() {
+    scanWindowOpen_ = false;
     skyExplorerButton->setEnabled(!RotatorWindowOpen());
     ShowFrequencyEntryMode();
 }

@@ -386,7 +386,8 @@ TEST_F(ScanWindowRun, TheScanKeepsTheReceiverSettingsOfGo) {
 // settings" pressed mid-scan writes the file, naming the slider's end,
 // 20 MHz; every read of the scan stays at 10 MHz, with the typed box and
 // the entry mode as GO found them. Slider entry, and the receiver at 20 MHz,
-// come when the scan ends.
+// come when the scan ends; the slider itself stays disabled, as "3D Plot"
+// left it, until the 3D scan window closes.
 TEST_F(ScanWindowRun, SaveSettingsDuringAScanReturnsToSliderEntryOnlyWhenItEnds) {
     typeFrequency(QStringLiteral("10"));
     ASSERT_EQ(mainWindow->CenterFrequency, 10000000);
@@ -415,8 +416,18 @@ TEST_F(ScanWindowRun, SaveSettingsDuringAScanReturnsToSliderEntryOnlyWhenItEnds)
     expectEveryCellItsOwnReading();
 
     expectFrequencyEntry(true, 20);
+    EXPECT_EQ(platform::panelColor(mainWindow->sliderModeLamp), platform::LampGreen);
+    EXPECT_FALSE(mainWindow->typedFrequencyMhzEdit->isEnabled());
+    EXPECT_FALSE(mainWindow->frequencySlider->isEnabled()) << "the 3D scan window is open";
     // The measurement runs on after the scan: its receiver follows.
     EXPECT_TRUE(QTest::qWaitFor([this] { return receiver->lastTuning().centerFrequencyHz == 20000000u; }, 30000));
+
+    scanWindow->onCloseClicked();
+    EXPECT_TRUE(mainWindow->frequencySlider->isEnabled());
+    EXPECT_FALSE(mainWindow->typedFrequencyMhzEdit->isEnabled());
+    plotWindow->onViewerClicked();
+    EXPECT_FALSE(mainWindow->frequencySlider->isEnabled());
+    expectFrequencyEntry(true, 20);
 }
 
 // The receiver falls silent (no sample, no error) as the rotator turns to the
