@@ -328,6 +328,7 @@ private:
     void setControlEnabled(QWidget* control, bool on);
     std::unique_ptr<platform::ControlHold> receiverHold_;
     bool sliderEntryAfterHold_ = false; // "Save settings" during a hold
+    bool scanWindowOpen_ = false;       // from "3D Plot" until the 3D scan window closes
 
     // Measurement: the threads of the latest run (a new start waits for
     // them), the hold values of the latest run, and the number of the run,

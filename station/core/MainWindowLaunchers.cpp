@@ -83,6 +83,7 @@ void MainWindow::SkyExplorerClosed() {
 }
 
 void MainWindow::ScanWindowOpened() {
+    scanWindowOpen_ = true;
     skyExplorerButton->setEnabled(false);
     setControlEnabled(frequencySlider, false);
 }
@@ -107,6 +108,7 @@ void MainWindow::RefreshFileLists() {
 }
 
 void MainWindow::ScanWindowClosed() {
+    scanWindowOpen_ = false;
     skyExplorerButton->setEnabled(!RotatorWindowOpen());
     ShowFrequencyEntryMode();
 }

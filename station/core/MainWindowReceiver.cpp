@@ -183,9 +183,11 @@ void MainWindow::setControlEnabled(QWidget* control, bool on) { receiverHold_->s
 void MainWindow::HoldReceiverSettings(unsigned holder, bool on) {
     receiverHold_->hold(holder, on);
     if (receiverHold_->held() || !std::exchange(sliderEntryAfterHold_, false)) return;
-    // Slider entry asked for during the hold ("Save settings") comes now.
+    // Slider entry asked for during the hold ("Save settings") comes now; an
+    // open 3D scan window keeps the slider disabled, as "3D Plot" left it.
     if (platform::TryStrToInt(typedFrequencyMhzEdit->text().toStdString()))
         returnToSliderEntry();
     else
         enterSliderMode();
+    if (scanWindowOpen_) setControlEnabled(frequencySlider, false);
 }

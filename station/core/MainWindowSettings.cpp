@@ -158,15 +158,18 @@ station::StationSettings MainWindow::collectSettings(int32_t loFrequencyMhz) con
 // "Save settings": rewrites the whole file from the present state and keeps
 // every location record the file holds.
 void MainWindow::onSaveSettingsClicked() {
+    // A typed frequency or LO converter text that is no integer refuses the
+    // save before anything changes: the entry mode, the slider and the
+    // receiver stay as they are, as under a hold.
+    (void)platform::StrToInt(typedFrequencyMhzEdit->text().toStdString());
+    const int32_t lo = platform::StrToInt(loConverterFrequencyMhzEdit->text().toStdString());
     LocationTable.clear();
     if (auto bytes = platform::readFileBytes(settingsPath()))
         LocationTable = station::locationLinesOf(station::splitLines(*bytes));
     DataDir = dataFolderEdit->text().toStdString();
-    int32_t lo = 0;
     fileList->setDirectory(QString::fromStdString(ProgramDir));
     try {
         returnToSliderEntry();
-        lo = platform::StrToInt(loConverterFrequencyMhzEdit->text().toStdString());
     } catch (...) {
         fileList->setDirectory(QString::fromStdString(DataDir));
         throw;

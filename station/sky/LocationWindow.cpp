@@ -225,8 +225,16 @@ void LocationWindow::LoadLocationRecord(int index) {
         showMessage(why);
         return;
     }
+    // A location the settings cannot be saved with is refused whole: the
+    // station keeps the one the main window shows.
+    const station::LocationRecord previous = station::stationLocation(stationState());
     station::setStationLocation(stationState(), *record);
-    mainWindow->onSaveSettingsClicked();
+    try {
+        mainWindow->onSaveSettingsClicked();
+    } catch (...) {
+        station::setStationLocation(stationState(), previous);
+        throw;
+    }
     mainWindow->ShowStationLocation();
 }
 

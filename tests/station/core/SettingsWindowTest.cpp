@@ -372,6 +372,60 @@ TEST_F(ReceiverControls, TypedFrequencyAndTheEntryLamps) {
     EXPECT_EQ(mainWindow->FrequencySliderMode, 1);
 }
 
+// "Save settings" refused for a typed frequency or LO converter text that is
+// no integer changes nothing: typed entry stays with its lamp, the slider
+// stays at 1300, the receiver at the 600 MHz typed before the box was
+// emptied, and no file is written; under a hold the same, and the hold's end
+// then brings no slider entry. Once the text is mended the next save
+// returns to slider entry as usual.
+TEST_F(ReceiverControls, ARefusedSaveSettingsChangesNothing) {
+    struct Case {
+        const char* what;
+        const char* typed;
+        const char* lo;
+        bool held;
+    };
+    const Case cases[] = {{"typed box empty", "", "0", false},
+                          {"LO converter box empty", "600", "", false},
+                          {"typed box empty during a hold", "", "0", true},
+                          {"LO converter box empty during a hold", "600", "", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        createMainWindow();
+        typeFrequency(QStringLiteral("600"));
+        ASSERT_EQ(mainWindow->CenterFrequency, 600000000);
+        mainWindow->typedFrequencyMhzEdit->setText(QString::fromLatin1(c.typed));
+        mainWindow->onTypedFrequencyKeyUp();
+        mainWindow->loConverterFrequencyMhzEdit->setText(QString::fromLatin1(c.lo));
+        if (c.held) mainWindow->HoldReceiverSettings(MainWindow::HorizonHoldsReceiver, true);
+        const auto controlsBefore = receiverControlsEnabled();
+        dialogs->entries.clear();
+
+        platform::guarded([] { mainWindow->onSaveSettingsClicked(); });
+        EXPECT_EQ(dialogs->texts(), std::vector<QString>{"'' is not a valid integer value"});
+        EXPECT_TRUE(settingsFileLines().empty());
+        EXPECT_EQ(receiverControlsEnabled(), controlsBefore);
+        if (c.held) mainWindow->HoldReceiverSettings(MainWindow::HorizonHoldsReceiver, false);
+        EXPECT_EQ(mainWindow->FrequencySliderMode, 0);
+        EXPECT_TRUE(mainWindow->typedFrequencyMhzEdit->isEnabled());
+        EXPECT_FALSE(mainWindow->frequencySlider->isEnabled());
+        EXPECT_EQ(platform::panelColor(mainWindow->typedModeLamp), platform::LampGreen);
+        EXPECT_EQ(platform::panelColor(mainWindow->sliderModeLamp), platform::LampRed);
+        EXPECT_EQ(mainWindow->frequencySlider->Position(), 1300);
+        EXPECT_EQ(mainWindow->CenterFrequency, 600000000);
+
+        mainWindow->loConverterFrequencyMhzEdit->setText(QStringLiteral("0"));
+        typeFrequency(QStringLiteral("700"));
+        mainWindow->onSaveSettingsClicked();
+        expectFrequencyEntry(true, 700);
+        expectSettingsFileFrequency(700);
+        EXPECT_TRUE(mainWindow->frequencySlider->isEnabled());
+        EXPECT_FALSE(mainWindow->typedFrequencyMhzEdit->isEnabled());
+        destroyWindows();
+        QFile::remove(QDir(programDir()).filePath(QStringLiteral("SarvenholtDB.txt")));
+    }
+}
+
 TEST_F(ReceiverControls, LoConverterFrequency) {
     createMainWindow();
     mainWindow->frequencySlider->setPosition(1296);

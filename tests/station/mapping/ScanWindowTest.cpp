@@ -13,6 +13,8 @@
 #include "station/measurement/NoiseReading.h"
 #include "station/measurement/PlotThread.h"
 #include "station/measurement/PlotWindow.h"
+#include "station/sky/LocationWindow.h"
+#include "station/sky/SkyExplorerWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -386,7 +388,8 @@ TEST_F(ScanWindowRun, TheScanKeepsTheReceiverSettingsOfGo) {
 // settings" pressed mid-scan writes the file, naming the slider's end,
 // 20 MHz; every read of the scan stays at 10 MHz, with the typed box and
 // the entry mode as GO found them. Slider entry, and the receiver at 20 MHz,
-// come when the scan ends.
+// come when the scan ends; the slider itself stays disabled, as "3D Plot"
+// left it, until the 3D scan window closes.
 TEST_F(ScanWindowRun, SaveSettingsDuringAScanReturnsToSliderEntryOnlyWhenItEnds) {
     typeFrequency(QStringLiteral("10"));
     ASSERT_EQ(mainWindow->CenterFrequency, 10000000);
@@ -415,8 +418,54 @@ TEST_F(ScanWindowRun, SaveSettingsDuringAScanReturnsToSliderEntryOnlyWhenItEnds)
     expectEveryCellItsOwnReading();
 
     expectFrequencyEntry(true, 20);
+    EXPECT_EQ(platform::panelColor(mainWindow->sliderModeLamp), platform::LampGreen);
+    EXPECT_FALSE(mainWindow->typedFrequencyMhzEdit->isEnabled());
+    EXPECT_FALSE(mainWindow->frequencySlider->isEnabled()) << "the 3D scan window is open";
     // The measurement runs on after the scan: its receiver follows.
     EXPECT_TRUE(QTest::qWaitFor([this] { return receiver->lastTuning().centerFrequencyHz == 20000000u; }, 30000));
+
+    scanWindow->onCloseClicked();
+    EXPECT_TRUE(mainWindow->frequencySlider->isEnabled());
+    EXPECT_FALSE(mainWindow->typedFrequencyMhzEdit->isEnabled());
+    plotWindow->onViewerClicked();
+    EXPECT_FALSE(mainWindow->frequencySlider->isEnabled());
+    expectFrequencyEntry(true, 20);
+}
+
+// "Enter location" is disabled by a measurement's start and by the sky
+// explorer, but given back by the plot window's close while the sky explorer
+// is open and by the sky explorer's close while a measurement runs. Pressed
+// then, during a scan, it stops the measurement and the scan with it, as
+// the plot window's "Stop " does: the points measured so far are kept and
+// can be saved.
+TEST_F(ScanWindowRun, EnterLocationGivenBackDuringAMeasurementStopsItAndTheScan) {
+    QPushButton* enterLocation = mainWindow->enterLocationButton;
+    EXPECT_FALSE(enterLocation->isEnabled());
+    scanWindow->onCloseClicked();
+    mainWindow->onSkyExplorerClicked();
+    EXPECT_FALSE(enterLocation->isEnabled());
+    plotWindow->close();
+    EXPECT_EQ(mainWindow->SkyExplorerOpen, 1);
+    EXPECT_TRUE(enterLocation->isEnabled()) << "after the plot window's close";
+    mainWindow->onNoisePlotClicked();
+    EXPECT_FALSE(enterLocation->isEnabled());
+    skyExplorerWindow->close();
+    EXPECT_EQ(mainWindow->NoisePlotRunning, 1);
+    EXPECT_TRUE(enterLocation->isEnabled()) << "after the sky explorer's close";
+
+    plotWindow->onViewerClicked();
+    scanWindow->onGoClicked();
+    ASSERT_TRUE(scanWindow->Scanning()) << firstMessage();
+    ASSERT_TRUE(QTest::qWaitFor([] { return scanWindow->ScanPointsDone >= 3; }, 60000));
+    EXPECT_TRUE(enterLocation->isEnabled());
+    mainWindow->onEnterLocationClicked();
+    EXPECT_EQ(mainWindow->NoisePlotRunning, 0);
+    EXPECT_TRUE(locationWindow->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([] { return !scanWindow->Scanning(); }, 60000));
+    QTest::qWait(50); // the window's own queued updates
+    EXPECT_LT(scanWindow->ScanPointsDone, 26);
+    EXPECT_TRUE(scanWindow->saveReadingsButton->isEnabled());
+    EXPECT_TRUE(scanWindow->isVisible());
 }
 
 // The receiver falls silent (no sample, no error) as the rotator turns to the

@@ -31,6 +31,9 @@ const std::string Pole = "Pole                -90.0000   -180.0000\r\n"
 // Four decimals that six significant digits cannot keep.
 const std::string Reef = "Reef                -12.3456    123.4567\r\n"
                          "12\r\n20\r\n44\r\nS\r\n123\r\n27\r\n24\r\nE\r\nPH17RP00\r\n";
+// 50.7374 N, 7.0982 E: 50 44' 14.64", 7 5' 53.52".
+const std::string Bonn = "Bonn                 50.7374      7.0982\r\n"
+                         "50\r\n44\r\n15\r\nN\r\n7\r\n5\r\n54\r\nE\r\nJO30NR16\r\n";
 const std::string Broken = "Broken               40.0021    -74.9958\r\n"
                            "40\r\nzero\r\n8\r\nN\r\n74\r\n59\r\n45\r\nW\r\nFN20MA00\r\n";
 
@@ -444,6 +447,58 @@ TEST_F(LocationWindowTest, ABrokenRecordReportsItsErrorAndChangesNothing) {
     EXPECT_EQ(mainWindow->LocationName, name);
     EXPECT_EQ(mainWindow->Latitude, lat);
     EXPECT_EQ(read(), before);
+}
+
+// A location clicked while "Save settings" would be refused (the typed
+// frequency box emptied) is refused whole: the message, and the station, the
+// main window and the file keep the location chosen before, also for the
+// next save and the next start. Clicked again once the box holds a
+// frequency, it is taken, shown and saved.
+TEST_F(LocationWindowTest, ALocationClickedWhileTheSaveIsRefusedIsNotTaken) {
+    appendBytes(Hilltop + Bonn);
+    open();
+    click(0);
+    ASSERT_TRUE(dialogs->entries.empty()) << dialogs->texts().front().toStdString();
+    ASSERT_EQ(mainWindow->LocationName, "Hilltop         ");
+    typeFrequency(QStringLiteral("600"));
+    mainWindow->typedFrequencyMhzEdit->clear();
+    mainWindow->onTypedFrequencyKeyUp();
+    const std::string before = read();
+
+    open();
+    click(1);
+    EXPECT_EQ(dialogs->texts(), std::vector<QString>{"'' is not a valid integer value"});
+    EXPECT_EQ(mainWindow->LocationName, "Hilltop         ");
+    EXPECT_EQ(mainWindow->Latitude, 40.0021);
+    EXPECT_EQ(mainWindow->Longitude, -74.9958);
+    EXPECT_EQ(mainWindow->LatitudeMin, 0);
+    EXPECT_EQ(mainWindow->LongitudeHemisphere, "W");
+    EXPECT_EQ(mainWindow->QraLocator, "FN20MA00");
+    EXPECT_EQ(mainWindow->locationNameLabel->text(), "Hilltop         ");
+    EXPECT_EQ(mainWindow->latitudeValueLabel->text(), "40.0021");
+    EXPECT_EQ(read(), before);
+    EXPECT_EQ(mainWindow->FrequencySliderMode, 0);
+
+    typeFrequency(QStringLiteral("700"));
+    mainWindow->onSaveSettingsClicked();
+    EXPECT_EQ(lines()[1], "Hilltop         ");
+    EXPECT_EQ(lines()[12], "FN20MA00");
+    destroyWindows();
+    createAllWindows();
+    EXPECT_EQ(mainWindow->locationNameLabel->text(), "Hilltop         ");
+    EXPECT_EQ(mainWindow->longitudeValueLabel->text(), "-74.9958");
+
+    dialogs->entries.clear();
+    open();
+    click(1);
+    EXPECT_TRUE(dialogs->entries.empty()) << dialogs->texts().front().toStdString();
+    EXPECT_EQ(mainWindow->LocationName, "Bonn            ");
+    EXPECT_EQ(mainWindow->QraLocator, "JO30NR16");
+    EXPECT_EQ(mainWindow->locationNameLabel->text(), "Bonn            ");
+    EXPECT_EQ(mainWindow->latitudeValueLabel->text(), "50.7374");
+    EXPECT_EQ(mainWindow->longitudeValueLabel->text(), "07.0982");
+    EXPECT_EQ(lines()[1], "Bonn            ");
+    EXPECT_EQ(section(), station::splitLines(Hilltop + Bonn));
 }
 
 TEST_F(LocationWindowTest, ResetAsksFirstAndNamesTheFileItDeletes) {
