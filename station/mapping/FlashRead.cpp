@@ -17,7 +17,13 @@ QString flashLogTime() { return platform::localNow().time().toString(QStringLite
 
 class FlashThreadHost final : public flash::FlashReaderHost {
 public:
-    explicit FlashThreadHost(TFlashRead& reader) : r_(reader), s_(reader.inputs_.state) {}
+    // The receiver keeps real time whatever clock the reader runs on, so its
+    // waits are counted in real milliseconds.
+    explicit FlashThreadHost(TFlashRead& reader)
+        : r_(reader), s_(reader.inputs_.state),
+          receiver_(s_, {[] { return static_cast<long long>(platform::MillisecondClock()); },
+                         [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); },
+                         [this] { return stopRequested(); }, reader.inputs_.freshBlockWaitMs}) {}
 
     uint64_t nowMs() override {
         if (r_.inputs_.clockMs) return r_.inputs_.clockMs();
@@ -36,16 +42,13 @@ public:
     bool stopRequested() override { return s_.StopFlashRead.load() == 1 || r_.detached_.load(); }
 
     std::optional<flash::FlashReading> takeReading(int blocks) override {
-        // The receiver keeps real time whatever clock the reader runs on, so
-        // its bound is counted in real milliseconds.
-        const FreshBlockWait wait{[] { return static_cast<long long>(platform::MillisecondClock()); },
-                                  [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); },
-                                  [this] { return stopRequested(); }, r_.inputs_.freshBlockWaitMs};
+        receiver_.begin();
         // The block under way now may have begun before the rotator came to
         // the grid azimuth; the one after it began later.
-        if (!waitForBlockAfter(s_, s_.CaptureBlockCount.load() + 1, wait)) return std::nullopt;
-        const CaptureAverage a = averageCaptureBlocks(s_, blocks, copy_);
-        return flash::FlashReading{a.levelDb, a.lastBlockDb, a.fromUs, a.toUs};
+        if (!receiver_.blockAfter(s_.CaptureBlockCount.load() + 1)) return std::nullopt;
+        const std::optional<CaptureAverage> a = averageCaptureBlocks(receiver_, blocks, copy_);
+        if (!a) return std::nullopt;
+        return flash::FlashReading{a->levelDb, a->lastBlockDb, a->fromUs, a->toUs};
     }
     int64_t reportClockUs() override { return platform::SteadyMicroseconds(); }
     std::optional<PositionReport> azimuthReportAtOrBefore(int64_t us) override {
@@ -104,6 +107,7 @@ private:
 
     TFlashRead& r_;
     StationState& s_;
+    ReceiverWait receiver_;
     std::vector<uint8_t> copy_;
     std::optional<flash::FlashTarget> shown_;
     bool underWay_ = false;

@@ -303,7 +303,8 @@ private:
         // A stop during the wait for samples leaves the point empty too.
         if (!level && host_.stopRequested()) throw Ended{HorizonEnd::Stopped, {}};
         if (!level) {
-            log(QStringLiteral("*** NO SAMPLES FROM THE RECEIVER ***"));
+            log(QStringLiteral("*** NO SAMPLES FROM THE RECEIVER ***  no_block_ms=") +
+                QString::number(host_.noBlockMs()));
             throw Ended{HorizonEnd::NoSamples,
                         QStringLiteral("Sarvenholt Error:\nNo samples arrive from the receiver.\nThe map was "
                                        "stopped; the readings taken so far can be saved.")};

@@ -41,6 +41,8 @@ public:
     // was reached; none when the receiver delivers none (the map then stops,
     // the point left empty).
     virtual std::optional<NoiseLevel> readNoiseLevel() = 0;
+    // How long the receiver delivered no block during the last reading, ms.
+    virtual long long noBlockMs() { return 0; }
 
     // Display and log; each is one update of the window.
     virtual void showLogLine(const QString& /*line*/) {}

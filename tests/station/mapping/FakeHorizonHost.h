@@ -125,6 +125,8 @@ struct FakeHorizonHost : station::horizon::HorizonHost {
     std::vector<std::pair<double, double>> reachedAt;
     bool stopWhileWaitingForSamples = false;
     void pointReached() override { reachedAt.emplace_back(az, el); }
+    // Without samples the reading gives up after 3 s without a block.
+    long long noBlockMs() override { return samples ? 0 : 3000; }
     std::optional<station::horizon::NoiseLevel> readNoiseLevel() override {
         if (!samples) {
             if (stopWhileWaitingForSamples) stop = true;

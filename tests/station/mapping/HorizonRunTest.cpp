@@ -186,6 +186,7 @@ TEST(HorizonRun, NoCaptureDataStopsTheMapInsteadOfRecordingAConstant) {
     EXPECT_EQ(out.readingsTaken, 0);
     EXPECT_TRUE(host.readings.empty());
     EXPECT_TRUE(out.message.contains("No samples arrive from the receiver"));
+    EXPECT_TRUE(host.logged("*** NO SAMPLES FROM THE RECEIVER ***  no_block_ms=3000"));
     EXPECT_EQ(host.sent.back(), Stop);
 }
 
