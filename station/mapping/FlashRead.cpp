@@ -29,11 +29,14 @@ public:
         if (r_.inputs_.clockMs) return r_.inputs_.clockMs();
         return static_cast<uint64_t>(platform::MillisecondClock());
     }
+    // Between passes the reader looks at the receiver too, so that a reading
+    // knows how long the receiver has been silent when it begins.
     void sleepMs(int ms) override {
         if (r_.inputs_.sleep)
             r_.inputs_.sleep(ms);
         else if (ms > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        receiver_.look();
     }
     float rotatorAzimuthDeg() override { return s_.RotatorAzimuth.load(); }
     bool mapping() override { return s_.HorizonMapping.load() == 1; }
@@ -50,6 +53,7 @@ public:
         if (!a) return std::nullopt;
         return flash::FlashReading{a->levelDb, a->lastBlockDb, a->fromUs, a->toUs};
     }
+    int64_t noBlockMs() override { return receiver_.noBlockMs(); }
     int64_t reportClockUs() override { return platform::SteadyMicroseconds(); }
     std::optional<PositionReport> azimuthReportAtOrBefore(int64_t us) override {
         return s_.AzimuthReports.lastAtOrBefore(us);
@@ -72,6 +76,10 @@ public:
     void storeReading(const flash::FlashReading& reading) override {
         if (r_.view_.store) r_.keep_.Queue([store = r_.view_.store, reading] { store(reading); });
         if (r_.inputs_.readingsTaken) r_.inputs_.readingsTaken->fetch_add(1);
+    }
+    // A detached reader raises nothing: the flag may belong to the next map.
+    void missedByReceiver() override {
+        if (!r_.detached_.load()) s_.FlashMissedByReceiver = true;
     }
     void noSamples() override {
         if (r_.view_.noSamples) r_.ui_.Call([noSamples = r_.view_.noSamples] { noSamples(); });

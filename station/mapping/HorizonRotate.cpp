@@ -96,6 +96,7 @@ public:
     void setMapping(bool on) override { in_.state.HorizonMapping = on ? 1 : 0; }
     int readingsTaken() override { return in_.readingsTaken.load(); }
     bool readingUnderWay() override { return in_.state.FlashReadingUnderWay.load(); }
+    bool missedByReceiver() override { return in_.state.FlashMissedByReceiver.load(); }
     void completeOnTheFly() override {
         in_.state.StopCapture = 1;
         in_.state.StopHorizon = 1;

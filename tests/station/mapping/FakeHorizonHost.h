@@ -88,6 +88,9 @@ struct FakeHorizonHost : station::horizon::HorizonHost {
     void setDirection(bool forward) override { forwardFlag = forward; }
     int readingsTaken() override { return flashTaken; }
     bool readingUnderWay() override { return underWay; }
+    // The reader blamed a miss on the receiver's blocks.
+    bool receiverMissed = false;
+    bool missedByReceiver() override { return receiverMissed; }
     void completeOnTheFly() override { completed = true; }
     void showSampling(bool ok, int count) override { samplingShown.emplace_back(ok, count); }
 

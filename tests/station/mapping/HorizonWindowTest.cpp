@@ -652,15 +652,17 @@ protected:
         const std::string logText = log.join(QLatin1Char('\n')).toStdString();
         // A computer too busy to keep up (sanitizers beside other tests)
         // may drop a reading, which is tried again at once, or let a grid
-        // azimuth pass unseen, which ends the map with the sampling error;
-        // each must be one that load explains.
+        // azimuth pass unseen, which ends the map with the sampling error
+        // (the receiver's, when the capture thread held back left no block
+        // for a while); each must be one that load explains.
         const testsupport::FlashMisses misses = testsupport::flashMisses(log, window);
         EXPECT_THAT(misses.faults, ::testing::IsEmpty()) << logText;
         if (messages().empty()) {
             EXPECT_EQ(noiseHorizonWindow->phaseEdit->text(), "Finished mapping PRESS STOP");
             EXPECT_EQ(map.taken(), n);
         } else {
-            EXPECT_EQ(messages()[0], station::horizon::SamplingErrorText);
+            EXPECT_EQ(messages()[0], misses.receiver > 0 ? station::horizon::ReceiverMissText
+                                                         : station::horizon::SamplingErrorText);
             EXPECT_GT(misses.explained, 0) << "the map ended without a miss that load explains\n" << logText;
         }
         noiseHorizonWindow->onCloseClicked();
@@ -1000,5 +1002,50 @@ TEST_F(HorizonWindow, TheStopButtonEndsAMapWhoseReadHangs) {
     EXPECT_EQ(noiseHorizonWindow->Map.taken(), 1);
     EXPECT_TRUE(mappingLoggerWindow->Lines().last().endsWith("ThreadExit"));
     stall->release();
+    noiseHorizonWindow->onCloseClicked();
+}
+
+// On the fly, the receiver's read hangs for a moment mid-row, while the
+// rotator turns past the next grid azimuth (10, its window 9 to 11), then
+// the receiver delivers again. The reading made of the first blocks after it
+// lies outside the window and is dropped: the logger names the receiver and
+// how long no block came, and the map stops with a message about the
+// receiver, not with advice about the pointing accuracy.
+TEST_F(HorizonWindow, AShortStallOnTheFlyIsTheReceiversMissNotThePointingAccuracys) {
+    openSmallMap(10, true);
+    noiseHorizonWindow->WorkerTimeScale = 1;
+    noiseHorizonWindow->scanModeCombo->setItemIndex(0);
+    noiseHorizonWindow->onScanModeChanged();
+    noiseHorizonWindow->onMapClicked();
+    ASSERT_TRUE(QTest::qWaitFor([] {
+        return noiseHorizonWindow->Map.taken() >= 1 && noiseHorizonWindow->ReadBacks.value(false).value_or(0) > 3;
+    }, 60000));
+    ASSERT_EQ(noiseHorizonWindow->Map.taken(), 1);
+    {
+        ReadStall stall(*receiver);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return receiver->stalledReads() == 1; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return noiseHorizonWindow->ReadBacks.value(false).value_or(0) > 11.5; }, 10000));
+    }
+    ASSERT_TRUE(waitForEnd());
+    QTest::qWait(100);
+    const QStringList log = mappingLoggerWindow->Lines();
+    const std::string logText = log.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(messages().size(), 1u) << logText;
+    EXPECT_TRUE(messages()[0].startsWith("ERROR : ")) << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[0].contains("receiver")) << messages()[0].toStdString();
+    EXPECT_FALSE(messages()[0].contains("pointing accuracy")) << messages()[0].toStdString();
+    // The reading of 10 was dropped for the receiver, after a silence of
+    // well over what a healthy one leaves between blocks.
+    EXPECT_TRUE(logHas(QStringLiteral("WARNING - READING DROPPED, NO BLOCK FROM THE RECEIVER  index=2  target=10  no_block_ms=")))
+        << logText;
+    EXPECT_GE(loggedNumber(QStringLiteral("NO BLOCK FROM THE RECEIVER  index=2  target=10  no_block_ms=")), 250) << logText;
+    EXPECT_FALSE(logHas(QStringLiteral("STATION HELD BACK"))) << logText;
+    EXPECT_FALSE(logHas(QStringLiteral("ROTATOR LEFT THE WINDOW"))) << logText;
+    EXPECT_TRUE(logHas(QStringLiteral("*** SAMPLING ERROR *** readings=1 expected=3"))) << logText;
+    EXPECT_EQ(noiseHorizonWindow->phaseEdit->text(), "Ready"); // stopped as with the stop button
+    const std::vector<double> golden = savedReadings(SCAN_DATA_DIR "/horizon_otf_e2e_golden.nsm");
+    ASSERT_EQ(golden.size(), 6u);
+    ASSERT_EQ(noiseHorizonWindow->Map.taken(), 1);
+    EXPECT_NEAR(noiseHorizonWindow->Map.readings()[0], golden[0], 1e-4);
     noiseHorizonWindow->onCloseClicked();
 }
