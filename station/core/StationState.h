@@ -214,6 +214,10 @@ struct StationState {
     // stored or dropped (its reason logged). The horizon worker waits for it
     // at a row's end before it judges the row.
     std::atomic<bool> FlashReadingUnderWay{false};
+    // Written by the on-the-fly reader: it missed a grid azimuth of the
+    // running map because the receiver's blocks did not come in time. The
+    // worker's sampling check then names the receiver.
+    std::atomic<bool> FlashMissedByReceiver{false};
 
     // Station location and sky
     std::string LocationName;

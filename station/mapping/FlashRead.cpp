@@ -17,17 +17,26 @@ QString flashLogTime() { return platform::localNow().time().toString(QStringLite
 
 class FlashThreadHost final : public flash::FlashReaderHost {
 public:
-    explicit FlashThreadHost(TFlashRead& reader) : r_(reader), s_(reader.inputs_.state) {}
+    // The receiver keeps real time whatever clock the reader runs on, so its
+    // waits are counted in real milliseconds.
+    explicit FlashThreadHost(TFlashRead& reader)
+        : r_(reader), s_(reader.inputs_.state),
+          receiver_(s_, {[] { return static_cast<long long>(platform::MillisecondClock()); },
+                         [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); },
+                         [this] { return stopRequested(); }, reader.inputs_.freshBlockWaitMs}) {}
 
     uint64_t nowMs() override {
         if (r_.inputs_.clockMs) return r_.inputs_.clockMs();
         return static_cast<uint64_t>(platform::MillisecondClock());
     }
+    // Between passes the reader looks at the receiver too, so that a reading
+    // knows how long the receiver has been silent when it begins.
     void sleepMs(int ms) override {
         if (r_.inputs_.sleep)
             r_.inputs_.sleep(ms);
         else if (ms > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        receiver_.look();
     }
     float rotatorAzimuthDeg() override { return s_.RotatorAzimuth.load(); }
     bool mapping() override { return s_.HorizonMapping.load() == 1; }
@@ -36,17 +45,15 @@ public:
     bool stopRequested() override { return s_.StopFlashRead.load() == 1 || r_.detached_.load(); }
 
     std::optional<flash::FlashReading> takeReading(int blocks) override {
-        // The receiver keeps real time whatever clock the reader runs on, so
-        // its bound is counted in real milliseconds.
-        const FreshBlockWait wait{[] { return static_cast<long long>(platform::MillisecondClock()); },
-                                  [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); },
-                                  [this] { return stopRequested(); }, r_.inputs_.freshBlockWaitMs};
+        receiver_.begin();
         // The block under way now may have begun before the rotator came to
         // the grid azimuth; the one after it began later.
-        if (!waitForBlockAfter(s_, s_.CaptureBlockCount.load() + 1, wait)) return std::nullopt;
-        const CaptureAverage a = averageCaptureBlocks(s_, blocks, copy_);
-        return flash::FlashReading{a.levelDb, a.lastBlockDb, a.fromUs, a.toUs};
+        if (!receiver_.blockAfter(s_.CaptureBlockCount.load() + 1)) return std::nullopt;
+        const std::optional<CaptureAverage> a = averageCaptureBlocks(receiver_, blocks, copy_);
+        if (!a) return std::nullopt;
+        return flash::FlashReading{a->levelDb, a->lastBlockDb, a->fromUs, a->toUs};
     }
+    int64_t noBlockMs() override { return receiver_.noBlockMs(); }
     int64_t reportClockUs() override { return platform::SteadyMicroseconds(); }
     std::optional<PositionReport> azimuthReportAtOrBefore(int64_t us) override {
         return s_.AzimuthReports.lastAtOrBefore(us);
@@ -69,6 +76,10 @@ public:
     void storeReading(const flash::FlashReading& reading) override {
         if (r_.view_.store) r_.keep_.Queue([store = r_.view_.store, reading] { store(reading); });
         if (r_.inputs_.readingsTaken) r_.inputs_.readingsTaken->fetch_add(1);
+    }
+    // A detached reader raises nothing: the flag may belong to the next map.
+    void missedByReceiver() override {
+        if (!r_.detached_.load()) s_.FlashMissedByReceiver = true;
     }
     void noSamples() override {
         if (r_.view_.noSamples) r_.ui_.Call([noSamples = r_.view_.noSamples] { noSamples(); });
@@ -104,6 +115,7 @@ private:
 
     TFlashRead& r_;
     StationState& s_;
+    ReceiverWait receiver_;
     std::vector<uint8_t> copy_;
     std::optional<flash::FlashTarget> shown_;
     bool underWay_ = false;

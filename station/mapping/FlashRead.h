@@ -48,8 +48,8 @@ struct FlashReadInputs {
     // The clock and the sleeps; empty: the monotonic clock and real sleeps.
     std::function<uint64_t()> clockMs = {};
     std::function<void(int)> sleep = {};
-    // How long a reading waits for capture blocks begun after the rotator
-    // came to its grid azimuth (real milliseconds: the receiver's pace).
+    // How long the receiver may deliver no block before a reading gives up
+    // (real milliseconds: the receiver's pace).
     int freshBlockWaitMs = 3000;
     // How long a reading waits for the first position report after its
     // blocks, asking the rotator program now and then (real milliseconds:

@@ -33,6 +33,7 @@ void FlashReader::start() {
     pausedSinceCheck_ = true;
     timeoutSinceMs_ = lastTickMs_;
     missExplained_.reset();
+    receiverSilence_.reset();
 }
 
 bool FlashReader::pass() {
@@ -116,18 +117,30 @@ bool FlashReader::tryCapture(int32_t index, Direction direction) {
 
 // A reading whose capture overlaps the row's end was taken on that row, at
 // its last grid azimuth, before the elevation moves: it is stored as the
-// row's reading. Without fresh samples nothing is stored or counted.
-// Otherwise it waits for the report after its samples, and the reader goes
-// on meanwhile; true unless it (or one taken before it) was dropped, which
-// holds the index at the dropped one.
+// row's reading. Without fresh samples nothing is stored or counted, and the
+// log names the receiver. Otherwise it waits for the report after its
+// samples, and the reader goes on meanwhile; true unless it (or one taken
+// before it) was dropped, which holds the index at the dropped one.
 bool FlashReader::capture(int32_t index, Direction direction) {
+    const int64_t beganUs = host_.reportClockUs();
     const std::optional<FlashReading> reading = host_.takeReading(ReadingBlocks);
+    const int64_t silentMs = host_.noBlockMs();
+    if (silentMs >= ReceiverLateMs) receiverSilence_ = ReceiverSilence{beganUs, host_.reportClockUs(), silentMs};
     if (!reading) {
-        if (!host_.stopRequested()) host_.noSamples();
+        if (!host_.stopRequested()) {
+            missExplained_ = std::make_pair(index, direction);
+            write(QStringLiteral("WARNING - NO SAMPLES FROM THE RECEIVER  index=%1  target=%2  no_block_ms=%3  %4")
+                      .arg(index)
+                      .arg(grid_[static_cast<size_t>(index) - 1])
+                      .arg(silentMs)
+                      .arg(directionText(direction)));
+            host_.missedByReceiver();
+            host_.noSamples();
+        }
         return false;
     }
     const std::optional<int32_t> lastBefore = direction == Direction::Up ? lastUpIndex_ : lastDownIndex_;
-    pending_.push_back({index, direction, *reading, lastBefore, reading->toUs});
+    pending_.push_back({index, direction, *reading, lastBefore, reading->toUs, silentMs});
     return settle();
 }
 
@@ -164,6 +177,10 @@ bool FlashReader::settle() {
 // A rotator program may report only while it turns: one standing at a grid
 // azimuth (the arrival at a row's end) is asked, and its answer is a
 // position after the samples as well.
+//
+// A reading whose blocks the receiver held back (ReceiverLateMs or more
+// without one) and that the rotator took out of the window is the
+// receiver's miss, and its line says so.
 FlashReader::Verdict FlashReader::judge(Pending& p) {
     const FlashReading& reading = p.reading;
     const float targetDeg = static_cast<float>(grid_[static_cast<size_t>(p.index) - 1]);
@@ -198,16 +215,25 @@ FlashReader::Verdict FlashReader::judge(Pending& p) {
         return Verdict::Stored;
     }
     if (host_.stopRequested()) return Verdict::Dropped;
+    const bool receiverLate = after && p.noBlockMs >= ReceiverLateMs;
+    const QString samplesAt = QStringLiteral("samples_at=%1..%2  reported=%3")
+                                  .arg(static_cast<double>(first.value_or(0)), 0, 'f', 2)
+                                  .arg(static_cast<double>(last.value_or(0)), 0, 'f', 2)
+                                  .arg(static_cast<double>(after ? after->azimuthDeg : 0));
     const QString why =
-        after ? QStringLiteral("ROTATOR LEFT THE WINDOW  index=%1  target=%2  samples_at=%3..%4  reported=%5")
-                    .arg(p.index)
-                    .arg(static_cast<double>(targetDeg))
-                    .arg(static_cast<double>(first.value_or(0)), 0, 'f', 2)
-                    .arg(static_cast<double>(last.value_or(0)), 0, 'f', 2)
-                    .arg(static_cast<double>(after->azimuthDeg))
-              : QStringLiteral("NO POSITION REPORT AFTER IT  index=%1  target=%2")
-                    .arg(p.index)
-                    .arg(static_cast<double>(targetDeg));
+        receiverLate ? QStringLiteral("NO BLOCK FROM THE RECEIVER  index=%1  target=%2  no_block_ms=%3  %4")
+                           .arg(p.index)
+                           .arg(static_cast<double>(targetDeg))
+                           .arg(p.noBlockMs)
+                           .arg(samplesAt)
+        : after ? QStringLiteral("ROTATOR LEFT THE WINDOW  index=%1  target=%2  %3")
+                      .arg(p.index)
+                      .arg(static_cast<double>(targetDeg))
+                      .arg(samplesAt)
+                : QStringLiteral("NO POSITION REPORT AFTER IT  index=%1  target=%2")
+                      .arg(p.index)
+                      .arg(static_cast<double>(targetDeg));
+    if (receiverLate) host_.missedByReceiver();
     write(QStringLiteral("WARNING - READING DROPPED, ") + why + QStringLiteral("  ") + directionText(p.direction));
     return Verdict::Dropped;
 }
@@ -263,10 +289,11 @@ void FlashReader::logEvent(int32_t index, Direction direction) {
 // The rotator lies beyond the grid azimuth's window in the direction it
 // turns: its reading can no longer be taken on this row. The reports, dated
 // by their arrival, tell why. One inside the window came and was overtaken
-// before the reader found it: the station was held back (busy or suspended),
-// reports and reader alike, and the time that report waited says how long at
-// least. None inside: the reports came too seldom for the rotator's speed,
-// and the two either side of the window show the gap.
+// before the reader found it: while the reader waited for the receiver's
+// blocks of a reading, the receiver's; else the station was held back (busy
+// or suspended), reports and reader alike, and the time that report waited
+// says how long at least. None inside: the reports came too seldom for the
+// rotator's speed, and the two either side of the window show the gap.
 void FlashReader::checkPassedUnseen() {
     if (index_ < 1 || static_cast<size_t>(index_) > grid_.size()) return;
     const Direction direction = host_.forward() ? Direction::Up : Direction::Down;
@@ -297,8 +324,13 @@ void FlashReader::checkPassedUnseen() {
             break;
         }
     }
+    const bool receiverLate = firstInside && receiverSilence_ && firstInside->atUs >= receiverSilence_->fromUs &&
+                              firstInside->atUs <= receiverSilence_->toUs;
+    const QString cause = receiverLate  ? QStringLiteral("NO BLOCK FROM THE RECEIVER")
+                          : firstInside ? QStringLiteral("STATION HELD BACK")
+                                        : QStringLiteral("REPORTS TOO SELDOM");
     const QString head = QStringLiteral("WARNING - GRID AZIMUTH PASSED UNSEEN, %1  index=%2  target=%3  reported=%4  ")
-                             .arg(firstInside ? QStringLiteral("STATION HELD BACK") : QStringLiteral("REPORTS TOO SELDOM"))
+                             .arg(cause)
                              .arg(index_)
                              .arg(static_cast<double>(target))
                              .arg(static_cast<double>(rotator));
@@ -306,11 +338,14 @@ void FlashReader::checkPassedUnseen() {
         return r ? QString::number(static_cast<double>(r->azimuthDeg)) : QStringLiteral("none");
     };
     const QString figure =
-        firstInside ? QStringLiteral("in_window=%1  waited_ms=%2")
-                          .arg(position(firstInside))
-                          .arg((host_.reportClockUs() - firstInside->atUs) / 1000)
-                    : QStringLiteral("last_before=%1  first_after=%2").arg(position(lastShort), position(firstBeyond));
+        receiverLate ? QStringLiteral("no_block_ms=%1").arg(receiverSilence_->noBlockMs)
+        : firstInside
+            ? QStringLiteral("in_window=%1  waited_ms=%2")
+                  .arg(position(firstInside))
+                  .arg((host_.reportClockUs() - firstInside->atUs) / 1000)
+            : QStringLiteral("last_before=%1  first_after=%2").arg(position(lastShort), position(firstBeyond));
     write(head + figure + QStringLiteral("  ") + directionText(direction));
+    if (receiverLate) host_.missedByReceiver();
 }
 
 uint64_t FlashReader::timeoutMs() const {

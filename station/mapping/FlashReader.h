@@ -4,7 +4,8 @@
 // short reading each time the turning antenna comes within the capture
 // window of the next grid azimuth, and logs every capture event (first
 // reading, direction change, every tenth regular capture, skipped index), a
-// grid azimuth the rotator turned past unseen and why, and a warning when no
+// grid azimuth the rotator turned past unseen and why (the receiver's blocks
+// late, the station held back, reports too seldom), and a warning when no
 // reading comes within an adaptive time-out.
 //
 // The reader is a plain state machine behind FlashReaderHost; tests drive it
@@ -65,6 +66,10 @@ constexpr int AskAfterMs = 300;
 // How far past the capture window's edge a sample still counts as inside:
 // float rounding only, far below the reports' tenth of a degree.
 constexpr float EdgeToleranceDeg = 0.001f;
+// A reading that found the receiver silent this long (a healthy one
+// delivers a block every 14 to 110 ms, by its sample rate) blames the miss
+// it leads to on the receiver.
+constexpr int64_t ReceiverLateMs = 250;
 
 // One flash reading: the mean of the block means and the last block's mean,
 // both dB, and when its samples were taken: from the first to the last, on
@@ -103,6 +108,10 @@ public:
     // never the previous reading's samples again. Empty when no block came
     // within a bound or the stop request came first.
     virtual std::optional<FlashReading> takeReading(int blocks) = 0;
+    // How long the receiver delivered no block while the last takeReading
+    // waited for its blocks (the silence under way when it began included),
+    // ms.
+    virtual int64_t noBlockMs() { return 0; }
     // The azimuth reports, dated on the clock of the samples: the newest at
     // or before `us`, and the oldest at or after it; empty when there is
     // none (yet).
@@ -122,6 +131,9 @@ public:
     virtual void storeReading(const FlashReading& reading) = 0;
     // The receiver delivered nothing for a reading: the map ends.
     virtual void noSamples() = 0;
+    // A grid azimuth is missed because the receiver's blocks did not come
+    // in time: the worker's sampling check names the receiver.
+    virtual void missedByReceiver() {}
     // FlashTargetIndex, FlashTargetAzimuth, FlashDistance and their display.
     virtual void publishTarget(const FlashTarget& /*target*/) {}
     // One line for the mapping logger, without its time.
@@ -200,11 +212,19 @@ private:
         FlashReading reading;
         std::optional<int32_t> lastIndexBefore; // lastUpIndex_ or lastDownIndex_ before it
         int64_t askedUs;                         // the last AzimuthQuery for it, or its samples' end
+        int64_t noBlockMs;                       // the receiver's silence while it waited for its blocks
     };
     std::vector<Pending> pending_;
     uint64_t timeoutSinceMs_ = 0;
     // The grid azimuth (index, direction) whose miss the log already explains.
     std::optional<std::pair<int32_t, Direction>> missExplained_;
+    // The last reading that waited ReceiverLateMs or more for the receiver:
+    // from when it began to when it ended, on the reports' clock, and the
+    // silence. A report that came meanwhile went unseen for the receiver.
+    struct ReceiverSilence {
+        int64_t fromUs, toUs, noBlockMs;
+    };
+    std::optional<ReceiverSilence> receiverSilence_;
 };
 
 // "UP" or "DOWN".

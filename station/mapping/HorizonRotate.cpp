@@ -4,7 +4,6 @@
 #include "station/core/StationState.h"
 #include "station/mapping/RotorRotate.h"
 #include "station/measurement/CaptureAverage.h"
-#include "station/measurement/NoiseReading.h"
 #include "station/sky/RotatorLink.h"
 
 #include <chrono>
@@ -13,16 +12,11 @@
 
 namespace station::horizon {
 
-NoiseLevel readCaptureLevel(StationState& state, int blocks) {
-    std::vector<uint8_t> copy(CaptureBufferBytes);
-    float total = 0;
-    float last = 0;
-    for (int b = 0; b < blocks; ++b) {
-        state.copyCaptureBuffer(copy.data());
-        last = BlockMeanDb(copy.data());
-        total += last;
-    }
-    return {total / static_cast<float>(blocks), last};
+std::optional<NoiseLevel> readCaptureLevel(ReceiverWait& wait, int blocks) {
+    std::vector<uint8_t> copy;
+    const std::optional<CaptureAverage> a = averageCaptureBlocks(wait, blocks, copy);
+    if (!a) return std::nullopt;
+    return NoiseLevel{a->levelDb, a->lastBlockDb};
 }
 
 namespace {
@@ -59,14 +53,20 @@ public:
     // The block under way when the point was reached may have begun while
     // the rotator still turned; the one after it began later. A receiver
     // that delivers none within the bound (real time: the receiver keeps
-    // it, whatever the run's clock) ends the map without the reading.
+    // it, whatever the run's clock) ends the map without the reading, also
+    // when its read hangs with the capture buffer after blocks came in the
+    // damping; a stop ends the reading at once.
     std::optional<NoiseLevel> readNoiseLevel() override {
-        const FreshBlockWait wait{[] { return static_cast<long long>(platform::MillisecondClock()); },
-                                  [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); },
-                                  [this] { return stopRequested(); }, in_.freshBlockWaitMs};
-        if (!waitForBlockAfter(in_.state, reachedAtBlock_ + 1, wait)) return std::nullopt;
-        return readCaptureLevel(in_.state);
+        ReceiverWait receiver(in_.state, {[] { return static_cast<long long>(platform::MillisecondClock()); },
+                                          [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); },
+                                          [this] { return stopRequested(); }, in_.freshBlockWaitMs});
+        receiver.begin();
+        std::optional<NoiseLevel> level;
+        if (receiver.blockAfter(reachedAtBlock_ + 1)) level = readCaptureLevel(receiver);
+        noBlockMs_ = receiver.noBlockMs();
+        return level;
     }
+    long long noBlockMs() override { return noBlockMs_; }
 
     void showLogLine(const QString& line) override {
         ui_.Call([this, line] { view_.showLogLine(line); });
@@ -96,6 +96,7 @@ public:
     void setMapping(bool on) override { in_.state.HorizonMapping = on ? 1 : 0; }
     int readingsTaken() override { return in_.readingsTaken.load(); }
     bool readingUnderWay() override { return in_.state.FlashReadingUnderWay.load(); }
+    bool missedByReceiver() override { return in_.state.FlashMissedByReceiver.load(); }
     void completeOnTheFly() override {
         in_.state.StopCapture = 1;
         in_.state.StopHorizon = 1;
@@ -117,6 +118,7 @@ private:
     const platform::UiCaller& ui_;
     const std::chrono::steady_clock::time_point start_;
     uint64_t reachedAtBlock_;
+    long long noBlockMs_ = 0;
 };
 
 } // namespace

@@ -14,8 +14,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace station {
+class ReceiverWait;
 class RotatorLink;
 struct StationState;
 namespace scan {
@@ -53,8 +55,8 @@ struct HorizonInputs {
     // Run-clock milliseconds per real millisecond; tests run faster than
     // real time, with every wait and time-out shortened alike.
     double timeScale = 1;
-    // How long a reading waits for a fresh block from the receiver, real
-    // milliseconds whatever the time scale.
+    // How long the receiver may deliver no block before a reading gives up,
+    // real milliseconds whatever the time scale.
     int freshBlockWaitMs = 3000;
 };
 
@@ -83,7 +85,8 @@ private:
 };
 
 // The step-by-step reading of 100 copies of the capture buffer: the mean of
-// their block means, and the last block's mean.
-NoiseLevel readCaptureLevel(StationState& state, int blocks = 100);
+// their block means, and the last block's mean; none when a copy's wait for
+// the buffer gave up.
+std::optional<NoiseLevel> readCaptureLevel(ReceiverWait& wait, int blocks = 100);
 
 } // namespace station::horizon

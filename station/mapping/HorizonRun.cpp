@@ -12,6 +12,10 @@ const QString SamplingErrorText = QStringLiteral(
     "               Please try to increase\n                <System pointing accuracy (deg.)> \n\n"
     "                If you still have this problem switch to Step-by-step\n               mode and email the "
     "author.");
+const QString ReceiverMissText = QStringLiteral(
+    "ERROR : No samples arrived from the receiver for a while,\n"
+    "so one or more noise measurement points were skipped.\n\n"
+    "Check the receiver and its USB connection, then map again.");
 
 double roundToTenth(double x) { return std::floor(10 * x + 0.5) / 10; }
 bool changedAtTenth(double a, double b) { return roundToTenth(a) != roundToTenth(b); }
@@ -303,7 +307,8 @@ private:
         // A stop during the wait for samples leaves the point empty too.
         if (!level && host_.stopRequested()) throw Ended{HorizonEnd::Stopped, {}};
         if (!level) {
-            log(QStringLiteral("*** NO SAMPLES FROM THE RECEIVER ***"));
+            log(QStringLiteral("*** NO SAMPLES FROM THE RECEIVER ***  no_block_ms=") +
+                QString::number(host_.noBlockMs()));
             throw Ended{HorizonEnd::NoSamples,
                         QStringLiteral("Sarvenholt Error:\nNo samples arrive from the receiver.\nThe map was "
                                        "stopped; the readings taken so far can be saved.")};
@@ -414,7 +419,8 @@ private:
     }
 
     // After `rows` whole rows every reading of them is in; a missing one ends
-    // the map with the sampling error.
+    // the map with the sampling error, which names the receiver when its
+    // blocks did not come in time (the reader's log says where).
     void checkSamplingCount(int rows) {
         const int taken = host_.readingsTaken();
         const bool ok = taken >= rows * map_.azimuthCount();
@@ -422,7 +428,7 @@ private:
         if (!ok) {
             log(QStringLiteral("*** SAMPLING ERROR *** readings=") + QString::number(taken) +
                 QStringLiteral(" expected=") + QString::number(rows * map_.azimuthCount()));
-            throw Ended{HorizonEnd::SamplingError, SamplingErrorText};
+            throw Ended{HorizonEnd::SamplingError, host_.missedByReceiver() ? ReceiverMissText : SamplingErrorText};
         }
         log(QStringLiteral("Reading samples OK = ") + QString::fromStdString(platform::FormatFloat("####", taken)));
     }

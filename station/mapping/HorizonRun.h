@@ -41,6 +41,8 @@ public:
     // was reached; none when the receiver delivers none (the map then stops,
     // the point left empty).
     virtual std::optional<NoiseLevel> readNoiseLevel() = 0;
+    // How long the receiver delivered no block during the last reading, ms.
+    virtual long long noBlockMs() { return 0; }
 
     // Display and log; each is one update of the window.
     virtual void showLogLine(const QString& /*line*/) {}
@@ -64,6 +66,9 @@ public:
     virtual int readingsTaken() { return 0; }
     // A reading has begun at the reader and is not yet stored or dropped.
     virtual bool readingUnderWay() { return false; }
+    // The reader missed a grid azimuth because the receiver's blocks did
+    // not come in time.
+    virtual bool missedByReceiver() { return false; }
     // All readings are in: the capture and the reader stop, the phase reads
     // "Finished mapping PRESS STOP", "Save readings" comes back.
     virtual void completeOnTheFly() {}
@@ -102,6 +107,8 @@ constexpr long long RowReadingsWaitMs = 1000;
 constexpr long long UnderWayWaitMs = 10000;
 
 extern const QString SamplingErrorText;
+// The sampling check's message when a missing reading is the receiver's.
+extern const QString ReceiverMissText;
 
 // Runs one map: start, reset, set-up, then the step-by-step mapping or, on
 // the fly, the row motion (whole rows swept while the reader takes the

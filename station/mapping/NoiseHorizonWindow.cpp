@@ -522,6 +522,7 @@ void NoiseHorizonWindow::startReader() {
     station::FlashReadInputs in{*mainWindow, grid, [this] { Rotator->Stop(); }, [this] { Rotator->AskAzimuth(); }};
     in.readingsTaken = &ReadingsTaken;
     mainWindow->FlashReadingUnderWay = false;
+    mainWindow->FlashMissedByReceiver = false;
     if (WorkerTimeScale != 1) {
         // Tests run the reader on the worker's shortened clock.
         const double scale = WorkerTimeScale;

@@ -4,15 +4,66 @@
 #include "station/core/StationState.h"
 #include "station/measurement/NoiseReading.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace station {
 
-CaptureAverage averageCaptureBlocks(StationState& state, int blocks, std::vector<uint8_t>& copy) {
+namespace {
+// A generation no copy ever has: copyCaptureBufferIfWritten always copies.
+constexpr uint64_t AlwaysCopy = std::numeric_limits<uint64_t>::max();
+} // namespace
+
+ReceiverWait::ReceiverWait(StationState& state, FreshBlockWait wait)
+    : state_(state), wait_(std::move(wait)), lastCount_(state.CaptureBlockCount.load()),
+      lastLookMs_(wait_.nowMs()), silentSinceMs_(lastLookMs_) {}
+
+void ReceiverWait::look() {
+    const long long now = wait_.nowMs();
+    const uint64_t count = state_.CaptureBlockCount.load();
+    if (count != lastCount_ || now - lastLookMs_ > ReaderHeldBackMs) silentSinceMs_ = now;
+    lastCount_ = count;
+    lastLookMs_ = now;
+    longestMs_ = std::max(longestMs_, now - silentSinceMs_);
+}
+
+void ReceiverWait::begin() {
+    look();
+    longestMs_ = lastLookMs_ - silentSinceMs_;
+}
+
+bool ReceiverWait::goOn() {
+    look();
+    if (wait_.stop && wait_.stop()) return false;
+    return lastLookMs_ - silentSinceMs_ < wait_.boundMs;
+}
+
+bool ReceiverWait::blockAfter(uint64_t blockCount) {
+    while (state_.CaptureBlockCount.load() <= blockCount) {
+        if (!goOn()) return false;
+        wait_.pause();
+    }
+    look();
+    return true;
+}
+
+bool ReceiverWait::copy(uint8_t* destination, CaptureBlockTime& time) {
+    while (!state_.copyCaptureBufferIfWritten(destination, AlwaysCopy, CopySliceMs, &time)) {
+        if (!goOn()) return false;
+        wait_.pause();
+    }
+    look();
+    return true;
+}
+
+std::optional<CaptureAverage> averageCaptureBlocks(ReceiverWait& wait, int blocks, std::vector<uint8_t>& copy) {
     if (blocks < 1) blocks = 1;
     copy.resize(CaptureBufferBytes);
     CaptureAverage result;
     float total = 0.0f;
     for (int b = 0; b < blocks; ++b) {
-        CaptureBlockTime time = state.copyCaptureBuffer(copy.data());
+        CaptureBlockTime time;
+        if (!wait.copy(copy.data(), time)) return std::nullopt;
         if (time.endUs == 0) time = {platform::SteadyMicroseconds(), 0};
         if (b == 0) result.fromUs = time.endUs - time.spanUs;
         result.toUs = time.endUs;
@@ -20,18 +71,8 @@ CaptureAverage averageCaptureBlocks(StationState& state, int blocks, std::vector
         total += result.lastBlockDb;
     }
     result.levelDb = total / static_cast<float>(blocks);
-    result.blockCount = state.CaptureBlockCount.load();
+    result.blockCount = wait.state().CaptureBlockCount.load();
     return result;
-}
-
-bool waitForBlockAfter(StationState& state, uint64_t blockCount, const FreshBlockWait& wait) {
-    const long long until = wait.nowMs() + wait.boundMs;
-    while (state.CaptureBlockCount.load() <= blockCount) {
-        if (wait.stop && wait.stop()) return false;
-        if (wait.nowMs() >= until) return false;
-        wait.pause();
-    }
-    return true;
 }
 
 } // namespace station

@@ -1,14 +1,18 @@
 #pragma once
 // A reading of several capture blocks as the noise maps take it: the capture
 // buffer copied block after block (each copy under the buffer's semaphore)
-// and the block means averaged in single precision.
+// and the block means averaged in single precision. Every wait of a reading
+// for the receiver is bounded and sees the reader's stop: a receiver read
+// that hangs holds the buffer's semaphore for as long as it hangs.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace station {
 
 struct StationState;
+struct CaptureBlockTime;
 
 struct CaptureAverage {
     float levelDb = 0;       // the mean of the block means
@@ -20,20 +24,59 @@ struct CaptureAverage {
     int64_t fromUs = 0, toUs = 0;
 };
 
-// `copy` is the caller's own work buffer (resized as needed). `blocks` < 1
-// reads one block.
-CaptureAverage averageCaptureBlocks(StationState& state, int blocks, std::vector<uint8_t>& copy);
-
-// Waits until CaptureBlockCount has passed `blockCount`, that is until the
-// capture buffer holds a block completed after the count was taken. The
-// caller's clock and pause keep its own time (tests compress it). False
-// when `boundMs` passed first or `stop` said so.
+// How a reader waits for the receiver: its clock and pause (tests compress
+// them), its stop, and how long the receiver may deliver no block before a
+// reading gives up.
 struct FreshBlockWait {
     std::function<long long()> nowMs;
     std::function<void()> pause; // one short sleep
     std::function<bool()> stop;
     long long boundMs = 3000;
 };
-bool waitForBlockAfter(StationState& state, uint64_t blockCount, const FreshBlockWait& wait);
+
+// A look at the block count that comes this long after the one before says
+// that the reader itself was held back (a busy or suspended computer): that
+// time is not the receiver's silence.
+constexpr long long ReaderHeldBackMs = 100;
+// How long a copy waits for the buffer at a time before it looks again.
+constexpr int CopySliceMs = 10;
+
+// One reader's waits for the receiver's blocks. It keeps how long the block
+// count has stood still while the reader looked on (the receiver's silence);
+// a wait gives up when the stop came or the silence reached the bound.
+class ReceiverWait {
+public:
+    ReceiverWait(StationState& state, FreshBlockWait wait);
+
+    StationState& state() { return state_; }
+    // A look at the block count between readings, so that a reading knows
+    // how long the receiver has been silent when it begins.
+    void look();
+    // A reading begins: noBlockMs() counts from here, the silence under way
+    // included.
+    void begin();
+    // Until the capture buffer holds a block completed after `blockCount`.
+    bool blockAfter(uint64_t blockCount);
+    // The capture buffer (CaptureBufferBytes) into `destination` and its
+    // block time into `time`, under its semaphore; left as they were when
+    // the wait gave up.
+    bool copy(uint8_t* destination, CaptureBlockTime& time);
+    // The longest silence since begin(), ms.
+    long long noBlockMs() const { return longestMs_; }
+
+private:
+    // One look; false when the stop came or the silence reached the bound.
+    bool goOn();
+
+    StationState& state_;
+    FreshBlockWait wait_;
+    uint64_t lastCount_;
+    long long lastLookMs_, silentSinceMs_;
+    long long longestMs_ = 0;
+};
+
+// `copy` is the caller's own work buffer (resized as needed). `blocks` < 1
+// reads one block. None when a copy's wait gave up.
+std::optional<CaptureAverage> averageCaptureBlocks(ReceiverWait& wait, int blocks, std::vector<uint8_t>& copy);
 
 } // namespace station

@@ -1,10 +1,12 @@
 #pragma once
 // Why an on-the-fly map lacks readings, as the reader's log lines say: a
 // reading dropped because the rotator left its window while the samples
-// were taken, or a grid azimuth the rotator passed while the station was held
-// back. Both are what a computer too busy to keep up causes, and are right;
-// a drop of samples that lay inside the window, any other drop, or a grid
-// azimuth passed because the reports came too seldom, is a fault.
+// were taken, a grid azimuth the rotator passed while the station was held
+// back, or either because no block came from the receiver for a while (its
+// capture thread held back). All are what a computer too busy to keep up
+// causes, and are right; a drop of samples that lay inside the window, any
+// other drop, or a grid azimuth passed because the reports came too seldom,
+// is a fault.
 #include <QRegularExpression>
 #include <QString>
 
@@ -16,6 +18,7 @@ namespace testsupport {
 
 struct FlashMisses {
     int explained = 0;               // drops and passes that load explains
+    int receiver = 0;                // of them, those the log lays at the receiver's door
     std::vector<std::string> faults; // the lines no load explains, and why
 };
 
@@ -26,7 +29,11 @@ FlashMisses flashMisses(const Lines& lines, double windowDeg) {
         QStringLiteral("DROPPED, ROTATOR LEFT THE WINDOW .*target=(\\S+)\\s+samples_at=(\\S+)\\.\\.(\\S+)\\s"));
     FlashMisses out;
     for (const QString& line : lines) {
-        if (line.contains(QStringLiteral("DROPPED"))) {
+        if ((line.contains(QStringLiteral("DROPPED")) || line.contains(QStringLiteral("GRID AZIMUTH PASSED UNSEEN"))) &&
+            line.contains(QStringLiteral("NO BLOCK FROM THE RECEIVER"))) {
+            ++out.explained;
+            ++out.receiver;
+        } else if (line.contains(QStringLiteral("DROPPED"))) {
             const QRegularExpressionMatch m = leftWindow.match(line);
             if (!m.hasMatch()) {
                 out.faults.push_back("dropped for another reason: " + line.toStdString());

@@ -88,6 +88,9 @@ struct FakeHorizonHost : station::horizon::HorizonHost {
     void setDirection(bool forward) override { forwardFlag = forward; }
     int readingsTaken() override { return flashTaken; }
     bool readingUnderWay() override { return underWay; }
+    // The reader blamed a miss on the receiver's blocks.
+    bool receiverMissed = false;
+    bool missedByReceiver() override { return receiverMissed; }
     void completeOnTheFly() override { completed = true; }
     void showSampling(bool ok, int count) override { samplingShown.emplace_back(ok, count); }
 
@@ -125,6 +128,8 @@ struct FakeHorizonHost : station::horizon::HorizonHost {
     std::vector<std::pair<double, double>> reachedAt;
     bool stopWhileWaitingForSamples = false;
     void pointReached() override { reachedAt.emplace_back(az, el); }
+    // Without samples the reading gives up after 3 s without a block.
+    long long noBlockMs() override { return samples ? 0 : 3000; }
     std::optional<station::horizon::NoiseLevel> readNoiseLevel() override {
         if (!samples) {
             if (stopWhileWaitingForSamples) stop = true;

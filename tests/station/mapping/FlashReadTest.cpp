@@ -69,6 +69,50 @@ void mappingForward(station::StationState& state, float azimuthDeg) {
     state.publishRotatorAzimuth(azimuthDeg);
 }
 
+// The capture buffer held by a receiver read that hangs (a stalled USB
+// transfer) until release() or the end of the scope, so that no reader is
+// left waiting for it on any way out of a test.
+class HeldBuffer {
+public:
+    explicit HeldBuffer(station::StationState& state) : state_(state) { state_.CaptureBufferSemaphore.wait(); }
+    ~HeldBuffer() { release(); }
+    HeldBuffer(const HeldBuffer&) = delete;
+    HeldBuffer& operator=(const HeldBuffer&) = delete;
+    void release() {
+        if (held_) state_.CaptureBufferSemaphore.release();
+        held_ = false;
+    }
+
+private:
+    station::StationState& state_;
+    bool held_ = true;
+};
+
+// A reader's waits for the receiver on the real clock, never stopped.
+station::ReceiverWait realWait(station::StationState& state) {
+    return station::ReceiverWait(state, {[] { return static_cast<long long>(platform::MillisecondClock()); },
+                                         [] { std::this_thread::sleep_for(1ms); }, {}, 3000});
+}
+
+// A reader's waits on a clock of its own, 3000 ms of silence their bound:
+// each pause lasts 50 ms, unless `onPause` moves the clock on further, and
+// lets the world move.
+struct VirtualReader {
+    explicit VirtualReader(station::StationState& s) : state(s) {}
+    VirtualReader(const VirtualReader&) = delete;
+    VirtualReader& operator=(const VirtualReader&) = delete;
+    station::StationState& state;
+    long long now = 0;
+    bool stop = false;
+    std::function<void(VirtualReader&)> onPause;
+    station::ReceiverWait wait{state, {[this] { return now; },
+                                       [this] {
+                                           now += 50;
+                                           if (onPause) onPause(*this);
+                                       },
+                                       [this] { return stop; }, 3000}};
+};
+
 std::string fileText(std::FILE* f) {
     std::fflush(f);
     std::rewind(f);
@@ -88,10 +132,12 @@ TEST(CaptureAverage, MeanOfBlockMeansFromTheCaptureBuffer) {
     // x 32768 / 32766 = 45.1233 dB per block.
     state.CaptureBuffer.fill(0);
     state.CaptureBlockCount = 7;
-    const station::CaptureAverage a = station::averageCaptureBlocks(state, 3, copy);
-    EXPECT_NEAR(a.levelDb, 45.1233, 0.005);
-    EXPECT_NEAR(a.lastBlockDb, 45.1233, 0.005);
-    EXPECT_EQ(a.blockCount, 7u);
+    station::ReceiverWait wait = realWait(state);
+    const std::optional<station::CaptureAverage> a = station::averageCaptureBlocks(wait, 3, copy);
+    ASSERT_TRUE(a);
+    EXPECT_NEAR(a->levelDb, 45.1233, 0.005);
+    EXPECT_NEAR(a->lastBlockDb, 45.1233, 0.005);
+    EXPECT_EQ(a->blockCount, 7u);
     EXPECT_EQ(state.CaptureBufferSemaphore.count(), 1); // every copy gave it back
 }
 
@@ -102,15 +148,88 @@ TEST(CaptureAverage, TheSamplesAreDatedByTheirBlocks) {
     station::StationState state;
     std::vector<uint8_t> copy;
     state.CaptureBufferTime = {5000000, 13653};
-    const station::CaptureAverage a = station::averageCaptureBlocks(state, 3, copy);
-    EXPECT_EQ(a.fromUs, 5000000 - 13653);
-    EXPECT_EQ(a.toUs, 5000000);
+    station::ReceiverWait wait = realWait(state);
+    const std::optional<station::CaptureAverage> a = station::averageCaptureBlocks(wait, 3, copy);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->fromUs, 5000000 - 13653);
+    EXPECT_EQ(a->toUs, 5000000);
     state.CaptureBufferTime = {};
     const int64_t before = platform::SteadyMicroseconds();
-    const station::CaptureAverage b = station::averageCaptureBlocks(state, 3, copy);
-    EXPECT_GE(b.fromUs, before);
-    EXPECT_GE(b.toUs, b.fromUs);
-    EXPECT_LE(b.toUs, platform::SteadyMicroseconds());
+    const std::optional<station::CaptureAverage> b = station::averageCaptureBlocks(wait, 3, copy);
+    ASSERT_TRUE(b);
+    EXPECT_GE(b->fromUs, before);
+    EXPECT_GE(b->toUs, b->fromUs);
+    EXPECT_LE(b->toUs, platform::SteadyMicroseconds());
+}
+
+// A read that hangs holds the capture buffer: a copy waits for it while
+// the receiver stays silent for less than the bound, and gives up when the
+// silence reaches it or the stop comes. Time the reader itself was held back
+// (a look over 100 ms after the one before) is not the receiver's silence;
+// blocks that still come keep the copy waiting for the buffer.
+TEST(ReceiverWait, ACopyOfTheBufferGivesUpOnceTheReceiverWasSilentForTheBoundOrAtTheStop) {
+    struct Case {
+        const char* what;
+        long long stopAtMs = -1, freeAtMs = -1, suspendAtMs = -1;
+        bool blocksCome = false;
+        bool copied;
+        long long endMs, noBlockMs;
+    };
+    const Case cases[] = {
+        {"the read hangs", -1, -1, -1, false, false, 3000, 3000},
+        {"stopped", 200, -1, -1, false, false, 200, 200},
+        {"blocks still come, the buffer freed late", -1, 4000, -1, true, true, 4000, 0},
+        {"the reader suspended for 2.5 s", -1, -1, 1000, false, false, 6500, 3000},
+        {"the buffer freed in time", -1, 2000, -1, false, true, 2000, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        station::StationState state;
+        state.CaptureBuffer.fill(7);
+        HeldBuffer held(state);
+        VirtualReader reader(state);
+        reader.onPause = [&](VirtualReader& r) {
+            if (r.now == c.suspendAtMs) r.now += 2500;
+            if (c.blocksCome) ++r.state.CaptureBlockCount;
+            if (r.now == c.stopAtMs) r.stop = true;
+            if (r.now == c.freeAtMs) held.release();
+        };
+        reader.wait.begin();
+        std::vector<uint8_t> copy(station::CaptureBufferBytes, 1);
+        station::CaptureBlockTime time{1, 2};
+        EXPECT_EQ(reader.wait.copy(copy.data(), time), c.copied);
+        EXPECT_EQ(reader.now, c.endMs);
+        EXPECT_EQ(reader.wait.noBlockMs(), c.noBlockMs);
+        EXPECT_EQ(copy[0], c.copied ? 7 : 1); // left as it was when the wait gave up
+        if (!c.copied) {
+            EXPECT_EQ(time.endUs, 1);
+        }
+    }
+}
+
+// A reading's figure counts the silence under way when it begins, as a
+// reader that looks between readings saw it, and the wait for a fresh block
+// gives up on the same bound.
+TEST(ReceiverWait, AReadingCountsTheSilenceUnderWayWhenItBegins) {
+    station::StationState state;
+    VirtualReader reader(state);
+    for (; reader.now < 400; reader.now += 50) reader.wait.look();
+    ++state.CaptureBlockCount; // the last block before the receiver falls silent, seen at 400 ms
+    for (; reader.now < 1000; reader.now += 50) reader.wait.look();
+    reader.wait.begin();
+    EXPECT_EQ(reader.wait.noBlockMs(), 600);
+    reader.onPause = [](VirtualReader& r) {
+        if (r.now == 1500) r.state.CaptureBlockCount += 2;
+    };
+    EXPECT_TRUE(reader.wait.blockAfter(state.CaptureBlockCount.load() + 1));
+    EXPECT_EQ(reader.now, 1500);
+    EXPECT_EQ(reader.wait.noBlockMs(), 1050);
+    // Silent from 1500 ms on: the next reading gives up 3000 ms later.
+    reader.onPause = nullptr;
+    reader.wait.begin();
+    EXPECT_FALSE(reader.wait.blockAfter(state.CaptureBlockCount.load()));
+    EXPECT_EQ(reader.now, 4500);
+    EXPECT_EQ(reader.wait.noBlockMs(), 3000);
 }
 
 TEST(FlashRead, ReadsStoresLogsAndStopsOnItsThread) {
@@ -335,4 +454,36 @@ TEST(FlashRead, DetachedReaderEndsWithoutTouchingTheWindow) {
     EXPECT_EQ(state.StopFlashRead, 0);
     EXPECT_EQ(stops, 0);
     EXPECT_EQ(stored, 0);
+}
+
+// The blocks came, then a read hangs with the capture buffer: the reading's
+// copies wait for it. The stop ends the reader while the buffer is still
+// held (the reading's own bound, a minute here, never comes into it), and
+// nothing is stored or reported as a receiver without samples.
+TEST(FlashRead, TheStopEndsAReaderWhoseReadingWaitsForABufferHeldByAReadThatHangs) {
+    platform::UiMailbox mailbox;
+    station::StationState state;
+    mappingForward(state, 0);
+    int stored = 0, noSamples = 0;
+    station::FlashReadInputs inputs{state, {0, 10}, {}};
+    inputs.freshBlockWaitMs = 60000;
+    auto reader = std::make_unique<station::TFlashRead>(
+        inputs,
+        station::FlashReadView{[&stored](const station::flash::FlashReading&) { ++stored; }, {}, {},
+                               [&noSamples] { ++noSamples; }},
+        [&mailbox](std::function<void()> call) { mailbox.post(std::move(call)); });
+    // Declared after the reader, so it lets the buffer go before the reader is joined.
+    HeldBuffer held(state);
+    BlockClock blocks(state);
+    ReportClock reports(state);
+    reader->Start();
+    ASSERT_TRUE(pumpUntil([&] { return state.FlashReadingUnderWay.load(); }));
+    // Its wait for fresh blocks passes within a few of them; then it waits for the buffer.
+    const uint64_t counted = state.CaptureBlockCount.load();
+    ASSERT_TRUE(pumpUntil([&] { return state.CaptureBlockCount.load() >= counted + 20; }));
+    state.StopFlashRead = 1;
+    EXPECT_TRUE(reader->WaitFor(10000)) << "the reader still waits for the held buffer";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stored, 0);
+    EXPECT_EQ(noSamples, 0);
 }

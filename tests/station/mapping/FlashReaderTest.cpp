@@ -68,7 +68,10 @@ struct FakeHost : FlashReaderHost {
     // The level tells where it was taken: the reported azimuth.
     std::optional<FlashReading> takeReading(int blocks) override {
         EXPECT_EQ(blocks, 3);
-        if (!samplesArrive) return std::nullopt;
+        if (!samplesArrive) {
+            if (onTake) onTake(*this);
+            return std::nullopt;
+        }
         takenAt = elevation;
         if (!reportsAsEvents) history = {{nowUs(), rotator}};
         FlashReading r{rotator, rotator, nowUs(), 0};
@@ -77,6 +80,11 @@ struct FakeHost : FlashReaderHost {
         if (samplesUs) std::tie(r.fromUs, r.toUs) = *samplesUs;
         return r;
     }
+    // How long the receiver delivered no block during the last reading.
+    int64_t silentMs = 0;
+    int receiverMisses = 0;
+    int64_t noBlockMs() override { return silentMs; }
+    void missedByReceiver() override { ++receiverMisses; }
     int64_t reportClockUs() override { return nowUs(); }
     std::optional<station::PositionReport> azimuthReportAtOrBefore(int64_t us) override {
         std::optional<station::PositionReport> found;
@@ -838,4 +846,111 @@ TEST(FlashReader, AGridAzimuthTakenIsNotPassedUnseen) {
     }
     EXPECT_EQ(end.stored.size(), 3u);
     EXPECT_FALSE(end.logged("WARNING - GRID AZIMUTH PASSED UNSEEN")) << ::testing::PrintToString(end.lines);
+}
+
+// The receiver's read hangs mid-row as the reading of 162 begins (the
+// rotator reported at 161.8; the capture window is 1 degree), while the
+// rotator turns on at 6 deg/s, reporting every 0.15 s. Its blocks come a
+// second later, at 167.8, or none come for 3 s. The log names the receiver
+// and how long no block came, for the reading it took out of the window and
+// for the next grid azimuth passed while the reader waited for it, and
+// never blames a station held back or the reports; the worker hears of the
+// receiver's miss. No reading of the late blocks is stored.
+TEST(FlashReader, AMissWhoseBlocksDidNotComeIsTheReceiversAndSaysSo) {
+    struct Case {
+        const char* what;
+        bool blocksCome;
+        std::vector<std::string> warnings; // the log's lines other than the time-out's
+    };
+    const Case cases[] = {
+        {"blocks a second late", true,
+         {"FIRST READING  index=1  UP",
+          "WARNING - GRID AZIMUTH PASSED UNSEEN, NO BLOCK FROM THE RECEIVER  index=4  target=163  reported=167.2  "
+          "no_block_ms=1000  UP",
+          "WARNING - READING DROPPED, NO BLOCK FROM THE RECEIVER  index=3  target=162  no_block_ms=1000  "
+          "samples_at=167.80..167.95  reported=168.1  UP"}},
+        {"no block for 3 s", false,
+         {"FIRST READING  index=1  UP", "WARNING - NO SAMPLES FROM THE RECEIVER  index=3  target=162  no_block_ms=3000  UP"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeHost h;
+        h.reportsAsEvents = true;
+        h.accuracy = 1.0f;
+        FlashReader r(h, grid(160, 170, 1));
+        r.start();
+        h.report(160.0f);
+        ReportingRotator rotator{160.0, 0.9, 150, 1650};
+        bool stalled = false;
+        h.onSleep = [&](FakeHost& w) {
+            rotator(w);
+            if (!stalled && w.rotator >= 161.5f) w.samplesArrive = c.blocksCome;
+        };
+        h.isMapping = true;
+        h.onTake = [&](FakeHost& w) {
+            w.samplesUs.reset();
+            w.silentMs = 14;
+            if (stalled || w.rotator < 161.5f) return;
+            stalled = true;
+            w.silentMs = c.blocksCome ? 1000 : 3000;
+            w.sleepMs(static_cast<int>(w.silentMs));
+            if (!c.blocksCome) return;
+            w.samplesUs = std::make_pair(w.nowUs(), w.nowUs() + 25000);
+            w.sleepMs(25);
+        };
+        while (h.now < 5000) {
+            r.pass();
+            h.sleepMs(2);
+        }
+        std::vector<std::string> warnings;
+        for (const std::string& line : h.lines)
+            if (line.rfind("WARNING - NO FLASH READING", 0) != 0) warnings.push_back(line);
+        EXPECT_EQ(warnings, c.warnings);
+        EXPECT_EQ(h.levels(), (std::vector<float>{160, 160})); // 160 and 161, both taken at 160
+        EXPECT_GE(h.receiverMisses, 1);
+        EXPECT_EQ(h.noSampleReports, c.blocksCome ? 0 : 1);
+    }
+}
+
+// A reading waits 0.3 s for the receiver's blocks yet is stored, inside the
+// window of 162 (at 2 deg/s); later the station is held back for 1.2 s while
+// the rotator crosses the window of 163. That miss is the station's, its
+// report having come after the receiver delivered again.
+TEST(FlashReader, AMissAfterTheReceiverDeliveredAgainIsNotTheReceivers) {
+    FakeHost h;
+    h.reportsAsEvents = true;
+    h.accuracy = 1.0f;
+    FlashReader r(h, grid(160, 170, 1));
+    r.start();
+    h.report(160.0f);
+    ReportingRotator rotator{160.0, 0.3, 150, 1650};
+    h.onSleep = std::ref(rotator);
+    h.isMapping = true;
+    h.onTake = [](FakeHost& w) {
+        w.samplesUs.reset();
+        w.silentMs = 14;
+        if (w.rotator < 161.0f || w.rotator > 161.5f) return;
+        w.silentMs = 300;
+        w.sleepMs(300);
+        w.samplesUs = std::make_pair(w.nowUs(), w.nowUs() + 25000);
+        w.sleepMs(25);
+    };
+    bool held = false;
+    while (h.now < 3800) {
+        if (!held && h.now >= 2500) {
+            held = true;
+            rotator.held = true;
+            h.sleepMs(3700 - static_cast<int>(h.now));
+            rotator.held = false;
+            rotator.deliver(h);
+        }
+        r.pass();
+        h.sleepMs(2);
+    }
+    EXPECT_EQ(h.lines, (std::vector<std::string>{
+                           "FIRST READING  index=1  UP",
+                           "WARNING - GRID AZIMUTH PASSED UNSEEN, STATION HELD BACK  index=4  target=163  reported=164.2  "
+                           "in_window=162.1  waited_ms=1150  UP"}));
+    EXPECT_EQ(h.stored.size(), 3u);
+    EXPECT_EQ(h.receiverMisses, 0);
 }

@@ -186,6 +186,7 @@ TEST(HorizonRun, NoCaptureDataStopsTheMapInsteadOfRecordingAConstant) {
     EXPECT_EQ(out.readingsTaken, 0);
     EXPECT_TRUE(host.readings.empty());
     EXPECT_TRUE(out.message.contains("No samples arrive from the receiver"));
+    EXPECT_TRUE(host.logged("*** NO SAMPLES FROM THE RECEIVER ***  no_block_ms=3000"));
     EXPECT_EQ(host.sent.back(), Stop);
 }
 
@@ -342,6 +343,36 @@ TEST(HorizonRowMotion, ReportsTooSparseEndInTheSamplingError) {
     EXPECT_LE(host.maxElevationCommanded, 10);
     EXPECT_EQ(host.sent.back(), Stop);
     EXPECT_EQ(host.appended.back(), "ThreadExit");
+}
+
+// A row short of readings ends the map with the sampling error: advice on
+// the pointing accuracy, word for word, or, when the reader missed a grid
+// azimuth because the receiver's blocks did not come in time, a message
+// about the receiver that gives no such advice.
+TEST(HorizonRowMotion, TheSamplingErrorNamesTheReceiverWhenItsBlocksDidNotCome) {
+    const QString pointingAccuracy = QStringLiteral("ERROR : Sarvenholt skipped reading one or more noise\n") +
+                                     QString(15, ' ') + QStringLiteral("measurement points.\n\n") + QString(15, ' ') +
+                                     QStringLiteral("Please try to increase\n") + QString(16, ' ') +
+                                     QStringLiteral("<System pointing accuracy (deg.)> \n\n") + QString(16, ' ') +
+                                     QStringLiteral("If you still have this problem switch to Step-by-step\n") +
+                                     QString(15, ' ') + QStringLiteral("mode and email the author.");
+    const QString receiver = QStringLiteral(
+        "ERROR : No samples arrived from the receiver for a while,\nso one or more noise measurement points were "
+        "skipped.\n\nCheck the receiver and its USB connection, then map again.");
+    for (const bool receiverMissed : {false, true}) {
+        SCOPED_TRACE(receiverMissed ? "the receiver's miss" : "reports too seldom");
+        const HorizonMap map = onTheFly(0, 30, 0, 20, 10);
+        FakeHorizonHost host;
+        withReader(host, map);
+        host.reportEveryMs = 1500; // 30 degrees between two reports
+        host.receiverMissed = receiverMissed;
+        const HorizonOutcome out = runHorizon(map, host);
+        EXPECT_EQ(out.end, HorizonEnd::SamplingError);
+        EXPECT_EQ(out.message, receiverMissed ? receiver : pointingAccuracy);
+        EXPECT_TRUE(host.logged("*** SAMPLING ERROR *** readings="));
+        EXPECT_LE(host.maxElevationCommanded, 10);
+        EXPECT_EQ(host.sent.back(), Stop);
+    }
 }
 
 TEST(HorizonRowMotion, PeerStallingMidRowEndsInTheSamplingErrorNotInRowsBeyondTheRange) {

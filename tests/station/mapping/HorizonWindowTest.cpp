@@ -62,6 +62,21 @@ platform::SyntheticReceiver::SampleSource positionSamples() {
 }
 
 
+// The receiver's reads hang (a stalled USB transfer) until release() or the
+// end of the scope: no capture thread is left in a read on any way out of a
+// test.
+class ReadStall {
+public:
+    explicit ReadStall(platform::SyntheticReceiver& receiver) : receiver_(receiver) { receiver_.setStalled(true); }
+    ~ReadStall() { release(); }
+    ReadStall(const ReadStall&) = delete;
+    ReadStall& operator=(const ReadStall&) = delete;
+    void release() { receiver_.setStalled(false); }
+
+private:
+    platform::SyntheticReceiver& receiver_;
+};
+
 class HorizonWindow : public StationFixture {
 protected:
     void SetUp() override {
@@ -136,8 +151,36 @@ protected:
         const QStringList log = mappingLoggerWindow->Lines();
         return std::any_of(log.begin(), log.end(), [&](const QString& l) { return l.contains(text); });
     }
+    static int logCount(const QString& text) {
+        const QStringList log = mappingLoggerWindow->Lines();
+        return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const QString& l) { return l.contains(text); }));
+    }
     bool waitForEnd(int ms = 60000) {
         return QTest::qWaitFor([] { return !noiseHorizonWindow->Mapping(); }, ms);
+    }
+    // A step-by-step map of the small grid whose receiver read hangs from the
+    // damping at the second point on (5000 ms, a second of real time here):
+    // blocks came early in the damping, and the read that hangs holds the
+    // capture buffer.
+    void stallInTheSecondDamping(std::optional<ReadStall>& stall) {
+        openSmallMap(0, false);
+        noiseHorizonWindow->dampingCombo->setItemIndex(5);
+        noiseHorizonWindow->onDampingChanged();
+        noiseHorizonWindow->onMapClicked();
+        ASSERT_TRUE(QTest::qWaitFor([] { return logCount(QStringLiteral("AZ FORWARD DAMPING 5000 ms")) == 2; }, 60000));
+        stall.emplace(*receiver);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return receiver->stalledReads() == 1; }, 10000));
+        // Still in the damping: the second reading has not begun.
+        ASSERT_EQ(logCount(QStringLiteral("AZ FORWARD aligned - Read_Noise")), 1);
+        ASSERT_EQ(noiseHorizonWindow->Map.taken(), 1);
+    }
+    // The number after `key` in the first logger line that holds it; -1 when none does.
+    static long long loggedNumber(const QString& key) {
+        for (const QString& l : mappingLoggerWindow->Lines()) {
+            const qsizetype at = l.indexOf(key);
+            if (at >= 0) return l.mid(at + key.size()).section(QLatin1Char(' '), 0, 0).toLongLong();
+        }
+        return -1;
     }
 };
 
@@ -609,15 +652,17 @@ protected:
         const std::string logText = log.join(QLatin1Char('\n')).toStdString();
         // A computer too busy to keep up (sanitizers beside other tests)
         // may drop a reading, which is tried again at once, or let a grid
-        // azimuth pass unseen, which ends the map with the sampling error;
-        // each must be one that load explains.
+        // azimuth pass unseen, which ends the map with the sampling error
+        // (the receiver's, when the capture thread held back left no block
+        // for a while); each must be one that load explains.
         const testsupport::FlashMisses misses = testsupport::flashMisses(log, window);
         EXPECT_THAT(misses.faults, ::testing::IsEmpty()) << logText;
         if (messages().empty()) {
             EXPECT_EQ(noiseHorizonWindow->phaseEdit->text(), "Finished mapping PRESS STOP");
             EXPECT_EQ(map.taken(), n);
         } else {
-            EXPECT_EQ(messages()[0], station::horizon::SamplingErrorText);
+            EXPECT_EQ(messages()[0], misses.receiver > 0 ? station::horizon::ReceiverMissText
+                                                         : station::horizon::SamplingErrorText);
             EXPECT_GT(misses.explained, 0) << "the map ended without a miss that load explains\n" << logText;
         }
         noiseHorizonWindow->onCloseClicked();
@@ -911,5 +956,96 @@ TEST_F(HorizonWindow, AReceiverSilentDuringASweepStopsTheMapOnTheFly) {
     for (int k = 0; k < std::min(map.taken(), 6); ++k)
         EXPECT_NEAR(map.readings()[static_cast<size_t>(k)], golden[static_cast<size_t>(k)], 1e-4) << "reading " << k + 1;
     receiver->setSilent(false);
+    noiseHorizonWindow->onCloseClicked();
+}
+
+// The receiver's read hangs from the damping at the second point on, longer
+// than a reading waits for samples: the blocks that came early in the
+// damping let the reading begin, and the read holds the capture buffer. The
+// map stops with the receiver's message while the read still hangs, as when
+// the receiver falls silent during a move: the first reading is kept, the
+// second point stays empty, and the logger says why.
+TEST_F(HorizonWindow, AReadThatHangsFromTheDampingOnStopsTheMapWithTheReceiversMessage) {
+    std::optional<ReadStall> stall;
+    ASSERT_NO_FATAL_FAILURE(stallInTheSecondDamping(stall));
+    ASSERT_TRUE(waitForEnd(30000)) << "the map still waits for the read that hangs";
+    EXPECT_EQ(receiver->stalledReads(), 1);
+    QTest::qWait(50);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], "Sarvenholt Error:\nNo samples arrive from the receiver.\nThe map was stopped; the "
+                             "readings taken so far can be saved.");
+    const std::vector<double> golden = savedReadings(SCAN_DATA_DIR "/horizon_e2e_golden.nsm");
+    ASSERT_EQ(golden.size(), 6u);
+    ASSERT_EQ(noiseHorizonWindow->Map.taken(), 1);
+    EXPECT_NEAR(noiseHorizonWindow->Map.readings()[0], golden[0], 1e-4);
+    EXPECT_EQ(noiseHorizonWindow->Map.readings()[1], 0);
+    // No block for the 3 s a reading waits, counted from its start.
+    EXPECT_GE(loggedNumber(QStringLiteral("*** NO SAMPLES FROM THE RECEIVER ***  no_block_ms=")), 3000);
+    EXPECT_EQ(noiseHorizonWindow->phaseEdit->text(), "Stopped");
+    EXPECT_TRUE(noiseHorizonWindow->mapButton->isEnabled());
+    stall->release();
+    noiseHorizonWindow->onCloseClicked();
+}
+
+// The stop button while the reading waits for the buffer that the read that
+// hangs holds: the map ends, the read still hanging, with no message.
+TEST_F(HorizonWindow, TheStopButtonEndsAMapWhoseReadHangs) {
+    std::optional<ReadStall> stall;
+    ASSERT_NO_FATAL_FAILURE(stallInTheSecondDamping(stall));
+    ASSERT_TRUE(QTest::qWaitFor([] { return logCount(QStringLiteral("AZ FORWARD aligned - Read_Noise")) == 2; }, 10000));
+    noiseHorizonWindow->onStopClicked();
+    ASSERT_TRUE(waitForEnd(10000)) << "the worker still waits for the read that hangs";
+    EXPECT_EQ(receiver->stalledReads(), 1);
+    QTest::qWait(50);
+    EXPECT_TRUE(messages().empty()) << messages()[0].toStdString();
+    EXPECT_EQ(noiseHorizonWindow->phaseEdit->text(), "Ready");
+    EXPECT_EQ(noiseHorizonWindow->Map.taken(), 1);
+    EXPECT_TRUE(mappingLoggerWindow->Lines().last().endsWith("ThreadExit"));
+    stall->release();
+    noiseHorizonWindow->onCloseClicked();
+}
+
+// On the fly, the receiver's read hangs for a moment mid-row, while the
+// rotator turns past the next grid azimuth (10, its window 9 to 11), then
+// the receiver delivers again. The reading made of the first blocks after it
+// lies outside the window and is dropped: the logger names the receiver and
+// how long no block came, and the map stops with a message about the
+// receiver, not with advice about the pointing accuracy.
+TEST_F(HorizonWindow, AShortStallOnTheFlyIsTheReceiversMissNotThePointingAccuracys) {
+    openSmallMap(10, true);
+    noiseHorizonWindow->WorkerTimeScale = 1;
+    noiseHorizonWindow->scanModeCombo->setItemIndex(0);
+    noiseHorizonWindow->onScanModeChanged();
+    noiseHorizonWindow->onMapClicked();
+    ASSERT_TRUE(QTest::qWaitFor([] {
+        return noiseHorizonWindow->Map.taken() >= 1 && noiseHorizonWindow->ReadBacks.value(false).value_or(0) > 3;
+    }, 60000));
+    ASSERT_EQ(noiseHorizonWindow->Map.taken(), 1);
+    {
+        ReadStall stall(*receiver);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return receiver->stalledReads() == 1; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return noiseHorizonWindow->ReadBacks.value(false).value_or(0) > 11.5; }, 10000));
+    }
+    ASSERT_TRUE(waitForEnd());
+    QTest::qWait(100);
+    const QStringList log = mappingLoggerWindow->Lines();
+    const std::string logText = log.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(messages().size(), 1u) << logText;
+    EXPECT_TRUE(messages()[0].startsWith("ERROR : ")) << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[0].contains("receiver")) << messages()[0].toStdString();
+    EXPECT_FALSE(messages()[0].contains("pointing accuracy")) << messages()[0].toStdString();
+    // The reading of 10 was dropped for the receiver, after a silence of
+    // well over what a healthy one leaves between blocks.
+    EXPECT_TRUE(logHas(QStringLiteral("WARNING - READING DROPPED, NO BLOCK FROM THE RECEIVER  index=2  target=10  no_block_ms=")))
+        << logText;
+    EXPECT_GE(loggedNumber(QStringLiteral("NO BLOCK FROM THE RECEIVER  index=2  target=10  no_block_ms=")), 250) << logText;
+    EXPECT_FALSE(logHas(QStringLiteral("STATION HELD BACK"))) << logText;
+    EXPECT_FALSE(logHas(QStringLiteral("ROTATOR LEFT THE WINDOW"))) << logText;
+    EXPECT_TRUE(logHas(QStringLiteral("*** SAMPLING ERROR *** readings=1 expected=3"))) << logText;
+    EXPECT_EQ(noiseHorizonWindow->phaseEdit->text(), "Ready"); // stopped as with the stop button
+    const std::vector<double> golden = savedReadings(SCAN_DATA_DIR "/horizon_otf_e2e_golden.nsm");
+    ASSERT_EQ(golden.size(), 6u);
+    ASSERT_EQ(noiseHorizonWindow->Map.taken(), 1);
+    EXPECT_NEAR(noiseHorizonWindow->Map.readings()[0], golden[0], 1e-4);
     noiseHorizonWindow->onCloseClicked();
 }
