@@ -10,14 +10,6 @@ namespace station {
 
 StationState::StationState() { fillSkySources(SkySources); }
 
-CaptureBlockTime StationState::copyCaptureBuffer(uint8_t* destination) {
-    CaptureBufferSemaphore.wait();
-    std::memcpy(destination, CaptureBuffer.data(), CaptureBuffer.size());
-    const CaptureBlockTime time = CaptureBufferTime;
-    CaptureBufferSemaphore.release();
-    return time;
-}
-
 void StationState::lowerCaptureStop() {
     if (CaptureThreadsRunning.running() == 0) StopCapture = 0;
 }

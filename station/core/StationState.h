@@ -77,7 +77,8 @@ struct StationState {
 
     // The capture buffer: 32768 unsigned I/Q pairs, I first, with the count of
     // bytes of the last read. Guarded by CaptureBufferSemaphore; every
-    // consumer copies it into a buffer of its own with copyCaptureBuffer.
+    // consumer copies it into a buffer of its own with
+    // copyCaptureBufferIfWritten, a bounded wait: a read that hangs holds it.
     std::array<uint8_t, CaptureBufferBytes> CaptureBuffer{};
     AtomicInt CaptureBytesRead{0};
     // Blocks read since the program started; a reader that sees it unchanged
@@ -91,8 +92,6 @@ struct StationState {
     CaptureBlockTime CaptureBufferTime;
     platform::CountingSemaphore CaptureBufferSemaphore{1, 1};
     platform::CountingSemaphore HorizonUiSemaphore{1, 1};
-    // The copy's block time comes along with it.
-    CaptureBlockTime copyCaptureBuffer(uint8_t* destination);
     // Copies only when the buffer has been written since `generation` (the
     // number of the caller's last copy); returns the number of the bytes the
     // destination now holds, and their block time in `time` when given.

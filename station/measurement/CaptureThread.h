@@ -4,7 +4,7 @@
 // reads 65,536-byte blocks into CaptureBuffer under CaptureBufferSemaphore,
 // re-applying frequency and gain before every read, until StopRequest or
 // StopCapture is raised or a read fails. Readers copy the buffer with
-// StationState::copyCaptureBuffer and compute on their own copy.
+// StationState::copyCaptureBufferIfWritten and compute on their own copy.
 #include "platform/core/Receiver.h"
 #include "platform/core/WorkerThread.h"
 #include "station/core/StationState.h"

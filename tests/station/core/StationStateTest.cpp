@@ -37,14 +37,36 @@ TEST(StationState, HoldsTheSkySourceCatalogue) {
     EXPECT_EQ(s.SkySources[0].Dec, 40.73);
 }
 
-TEST(StationState, CaptureBufferCopyTakesAndGivesBackTheSemaphore) {
+// A copy takes and gives back the semaphore; it copies only bytes written
+// since the caller's last copy, and gives up, changing nothing, when the
+// buffer stays held (a read that hangs).
+TEST(StationState, CaptureBufferCopyIsBoundedAndCopiesOnlyNewBytes) {
     StationState s;
     s.CaptureBuffer[0] = 7;
     s.CaptureBuffer[CaptureBufferBytes - 1] = 9;
+    s.CaptureBufferTime = {1000, 50};
     std::array<uint8_t, CaptureBufferBytes> copy{};
-    s.copyCaptureBuffer(copy.data());
+    CaptureBlockTime time;
+    const std::optional<uint64_t> first = s.copyCaptureBufferIfWritten(copy.data(), ~uint64_t{0}, 0, &time);
+    ASSERT_EQ(first, 0u);
     EXPECT_EQ(copy[0], 7);
     EXPECT_EQ(copy[CaptureBufferBytes - 1], 9);
+    EXPECT_EQ(time.endUs, 1000);
+    EXPECT_EQ(s.CaptureBufferSemaphore.count(), 1);
+
+    s.CaptureBuffer[0] = 8;
+    EXPECT_EQ(s.copyCaptureBufferIfWritten(copy.data(), *first, 0), 0u);
+    EXPECT_EQ(copy[0], 7); // the same generation: not copied again
+    ++s.CaptureBufferGeneration;
+    EXPECT_EQ(s.copyCaptureBufferIfWritten(copy.data(), *first, 0), 1u);
+    EXPECT_EQ(copy[0], 8);
+
+    ASSERT_TRUE(s.CaptureBufferSemaphore.wait());
+    s.CaptureBuffer[0] = 6;
+    ++s.CaptureBufferGeneration;
+    EXPECT_EQ(s.copyCaptureBufferIfWritten(copy.data(), 1, 20, &time), std::nullopt);
+    EXPECT_EQ(copy[0], 8);
+    s.CaptureBufferSemaphore.release();
     EXPECT_EQ(s.CaptureBufferSemaphore.count(), 1);
 }
 

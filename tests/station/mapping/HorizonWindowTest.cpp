@@ -19,6 +19,7 @@
 #include "station/measurement/PlotWindow.h"
 #include "station/sky/SkyExplorerWindow.h"
 #include "support/FlashMisses.h"
+#include "support/ReadStall.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,7 @@
 
 #include <gmock/gmock.h>
 
+using testsupport::ReadStall;
 using testsupport::StationFixture;
 
 namespace {
@@ -61,21 +63,6 @@ platform::SyntheticReceiver::SampleSource positionSamples() {
     };
 }
 
-
-// The receiver's reads hang (a stalled USB transfer) until release() or the
-// end of the scope: no capture thread is left in a read on any way out of a
-// test.
-class ReadStall {
-public:
-    explicit ReadStall(platform::SyntheticReceiver& receiver) : receiver_(receiver) { receiver_.setStalled(true); }
-    ~ReadStall() { release(); }
-    ReadStall(const ReadStall&) = delete;
-    ReadStall& operator=(const ReadStall&) = delete;
-    void release() { receiver_.setStalled(false); }
-
-private:
-    platform::SyntheticReceiver& receiver_;
-};
 
 class HorizonWindow : public StationFixture {
 protected:

@@ -58,14 +58,15 @@ TEST_F(Capture, ReadsBlocksAndFollowsFrequencyAndGain) {
     EXPECT_EQ(rx->lastTuning().gainTenthsDb, 400);
     EXPECT_EQ(rx->lastTuning().sampleRate, 2400000u);
     std::array<uint8_t, station::CaptureBufferBytes> copy{};
-    state.copyCaptureBuffer(copy.data());
+    station::CaptureBlockTime time;
+    ASSERT_TRUE(state.copyCaptureBufferIfWritten(copy.data(), ~uint64_t{0}, 10000));
     EXPECT_EQ(copy[0], 10);
     EXPECT_EQ(copy[station::CaptureBufferBytes - 1], 250);
     EXPECT_EQ(state.CaptureBytesRead, station::CaptureBufferBytes);
     // Each block is dated when its read returned, and lasts 32768 samples
     // at 2.4 MS/s.
     const int64_t now = platform::SteadyMicroseconds();
-    const station::CaptureBlockTime time = state.copyCaptureBuffer(copy.data());
+    ASSERT_TRUE(state.copyCaptureBufferIfWritten(copy.data(), ~uint64_t{0}, 10000, &time));
     EXPECT_GT(time.endUs, now - 10000000);
     EXPECT_LE(time.endUs, platform::SteadyMicroseconds());
     EXPECT_EQ(time.spanUs, 13653);
