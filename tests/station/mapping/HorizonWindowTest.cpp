@@ -142,6 +142,18 @@ protected:
         const QStringList log = mappingLoggerWindow->Lines();
         return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const QString& l) { return l.contains(text); }));
     }
+    // The small map on the fly, the rotator turning at 10 deg/s from 0/0 in
+    // real time, past the first reading and 3 degrees of the first row.
+    void sweepFirstRowOnTheFly() {
+        openSmallMap(10, true);
+        noiseHorizonWindow->WorkerTimeScale = 1; // the reader's wait for samples against the worker's for its readings
+        noiseHorizonWindow->scanModeCombo->setItemIndex(0);
+        noiseHorizonWindow->onScanModeChanged();
+        noiseHorizonWindow->onMapClicked();
+        ASSERT_TRUE(QTest::qWaitFor([] {
+            return noiseHorizonWindow->Map.taken() >= 1 && noiseHorizonWindow->ReadBacks.value(false).value_or(0) > 3;
+        }, 60000));
+    }
     bool waitForEnd(int ms = 60000) {
         return QTest::qWaitFor([] { return !noiseHorizonWindow->Mapping(); }, ms);
     }
@@ -923,14 +935,7 @@ TEST_F(HorizonWindow, AReceiverSilentAtAPointLeavesItEmptyAndStopsTheMap) {
 // row: the map stops with the message, and every reading it stored is of its
 // own grid point (as an undisturbed map reads it).
 TEST_F(HorizonWindow, AReceiverSilentDuringASweepStopsTheMapOnTheFly) {
-    openSmallMap(10, true);
-    noiseHorizonWindow->WorkerTimeScale = 1; // the reader's wait for samples against the worker's for its readings
-    noiseHorizonWindow->scanModeCombo->setItemIndex(0);
-    noiseHorizonWindow->onScanModeChanged();
-    noiseHorizonWindow->onMapClicked();
-    ASSERT_TRUE(QTest::qWaitFor([] {
-        return noiseHorizonWindow->Map.taken() >= 1 && noiseHorizonWindow->ReadBacks.value(false).value_or(0) > 3;
-    }, 60000));
+    ASSERT_NO_FATAL_FAILURE(sweepFirstRowOnTheFly());
     receiver->setSilent(true);
     ASSERT_TRUE(waitForEnd());
     QTest::qWait(100);
@@ -999,14 +1004,7 @@ TEST_F(HorizonWindow, TheStopButtonEndsAMapWhoseReadHangs) {
 // how long no block came, and the map stops with a message about the
 // receiver, not with advice about the pointing accuracy.
 TEST_F(HorizonWindow, AShortStallOnTheFlyIsTheReceiversMissNotThePointingAccuracys) {
-    openSmallMap(10, true);
-    noiseHorizonWindow->WorkerTimeScale = 1;
-    noiseHorizonWindow->scanModeCombo->setItemIndex(0);
-    noiseHorizonWindow->onScanModeChanged();
-    noiseHorizonWindow->onMapClicked();
-    ASSERT_TRUE(QTest::qWaitFor([] {
-        return noiseHorizonWindow->Map.taken() >= 1 && noiseHorizonWindow->ReadBacks.value(false).value_or(0) > 3;
-    }, 60000));
+    ASSERT_NO_FATAL_FAILURE(sweepFirstRowOnTheFly());
     ASSERT_EQ(noiseHorizonWindow->Map.taken(), 1);
     {
         ReadStall stall(*receiver);
