@@ -5,11 +5,11 @@
 // read for good is then held up only that long, and timedOut() tells that it
 // was.
 #include "platform/core/SyntheticReceiver.h"
+#include "platform/core/WorkerThread.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 namespace testsupport {
 
@@ -21,36 +21,41 @@ public:
     ReadStall& operator=(const ReadStall&) = delete;
 
     void releaseAfter(std::chrono::milliseconds bound) {
-        if (watchdog_.joinable()) return;
-        watchdog_ = std::thread([this, bound] {
-            std::unique_lock lock(mutex_);
-            if (!ended_.wait_for(lock, bound, [this] { return released_; })) {
-                timedOut_ = true;
-                receiver_.setStalled(false);
-            }
-        });
+        watchdog_.Start(
+            [this, bound] {
+                std::unique_lock lock(mutex_);
+                if (!ended_.wait_for(lock, bound, [this] { return released_; })) {
+                    timedOut_ = true;
+                    receiver_.setStalled(false);
+                }
+            },
+            [this] { endWatch(); });
     }
     bool timedOut() {
         std::lock_guard lock(mutex_);
         return timedOut_;
     }
     void release() {
+        endWatch();
+        watchdog_.Join();
+        receiver_.setStalled(false);
+    }
+
+private:
+    void endWatch() {
         {
             std::lock_guard lock(mutex_);
             released_ = true;
         }
         ended_.notify_all();
-        if (watchdog_.joinable()) watchdog_.join();
-        receiver_.setStalled(false);
     }
 
-private:
     platform::SyntheticReceiver& receiver_;
     std::mutex mutex_;
     std::condition_variable ended_;
     bool released_ = false;  // guarded by mutex_
     bool timedOut_ = false;  // guarded by mutex_
-    std::thread watchdog_;
+    platform::WorkerThread watchdog_; // last: joined before the rest goes
 };
 
 } // namespace testsupport
