@@ -126,8 +126,7 @@ void MainWindow::onBandExplorerClicked() {
     // A measurement stopped a moment ago may still hold the receiver; a read
     // that hangs keeps it, and the band explorer does not open.
     if (!FreeReceiver(station::ReceiverFreeWaitMs)) {
-        platform::dialogs().message(QString::fromStdString(station::receiverBusyMessage(
-            station::ReceiverLastRunText, "The band explorer was not started.")));
+        platform::dialogs().message(BandExplorerWindow::ReceiverBusyText());
         return;
     }
     BandExplorerOpen = 1;

@@ -59,8 +59,7 @@ struct BandExplorerWindow::Host final : station::BandExplorerHost {
     void BusyDelay(int32_t milliseconds) override { platform::BusyDelay(milliseconds); }
     bool WaitForThreads() override {
         if (window.WaitForThreads()) return true;
-        platform::dialogs().message(QString::fromStdString(
-            station::receiverBusyMessage(station::ReceiverLastRunText, "The band explorer was not started.")));
+        platform::dialogs().message(BandExplorerWindow::ReceiverBusyText());
         return false;
     }
     void StartThreads(const station::SpectrumSettings& settings) override { window.StartThreads(settings); }
@@ -450,6 +449,10 @@ void BandExplorerWindow::StartThreads(const station::SpectrumSettings& settings)
 void BandExplorerWindow::captureFailed(int run, const QString& message) {
     if (run == run_) StopRunning();
     platform::dialogs().message(message);
+}
+
+QString BandExplorerWindow::ReceiverBusyText() {
+    return qs(station::receiverBusyMessage(station::ReceiverLastRunText, "The band explorer was not started."));
 }
 
 // No block for a while (a read that hangs, or reads that return nothing):

@@ -134,6 +134,8 @@ public:
     // capture thread of any window holds the receiver; false when one still
     // does. A capture thread stuck in the receiver is left to end by itself.
     bool WaitForThreads();
+    // Why the band explorer did not start while an earlier run's read hangs.
+    static QString ReceiverBusyText();
     bool ThreadsRunning();
 
     // Stop, when a run is on: what another window that stops the receiver

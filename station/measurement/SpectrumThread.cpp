@@ -81,6 +81,8 @@ void Thread_FFT::Execute() {
             }
             if (state_.StopFft.load() == 1) break;
             if (now) ++frameCounter;
+            // Wall time since the last block: a pass may wait for the UI
+            // thread to draw, which is no reason to discount the silence.
             const uint64_t count = state_.CaptureBlockCount.load();
             const int64_t ms = platform::MillisecondClock();
             if (count != blocks) {
