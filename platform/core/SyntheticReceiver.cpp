@@ -21,7 +21,8 @@ public:
     int resetBuffer() override { return 0; }
 
     int readSync(uint8_t* buffer, int length, int* bytesRead) override {
-        owner_.waitWhileStalled();
+        const bool samplesFirst = owner_.stallKeepsSamples_;
+        if (!samplesFirst) owner_.waitWhileStalled();
         int limit = owner_.readsBeforeFailure_.load();
         if (limit >= 0 && reads_ >= limit) {
             if (bytesRead) *bytesRead = 0;
@@ -46,6 +47,7 @@ public:
             std::lock_guard lock(owner_.mutex_);
             owner_.tuning_.bytesDelivered += static_cast<uint64_t>(length);
         }
+        if (samplesFirst) owner_.waitWhileStalled();
         if (owner_.paced_ && tuning.sampleRate > 0) {
             auto us = static_cast<long long>(1e6 * (length / 2) / tuning.sampleRate);
             std::this_thread::sleep_for(std::chrono::microseconds(us));

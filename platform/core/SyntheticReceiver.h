@@ -50,6 +50,9 @@ public:
     // usual. A test ends the stall on every way out: the device's reader
     // holds the receiver, so it outlives any blocked read.
     void setStalled(bool stalled);
+    // A stalled read delivers the samples it had when it began (as a stalled
+    // USB transfer does), not those of when the stall ends.
+    void setStallKeepsSamples(bool keeps) { stallKeepsSamples_ = keeps; }
     // Reads blocked by the stall now.
     int stalledReads() const { return stalledReads_.load(); }
 
@@ -81,6 +84,7 @@ private:
     std::atomic<int> readsBeforeFailure_{-1};
     std::atomic<bool> paced_{false};
     std::atomic<bool> silent_{false};
+    std::atomic<bool> stallKeepsSamples_{false};
     std::atomic<int> openCount_{0};
     std::atomic<int> openDevices_{0};
     std::mutex stallMutex_;

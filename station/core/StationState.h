@@ -49,9 +49,10 @@ struct DefaultLocation {
     static constexpr const char* QraLocator = "JO30KM65";
 };
 
-// When the block in the capture buffer was taken: the moment its read
-// returned (platform::SteadyMicroseconds) and how long its samples last at
-// the sample rate. endUs 0: not known.
+// When the samples of the block in the capture buffer were taken: the moment
+// its read returned (platform::SteadyMicroseconds) and how long before it the
+// first may have been taken: the samples' length at the sample rate, or the
+// whole read when it took much longer (blockTimeOfRead). endUs 0: not known.
 struct CaptureBlockTime {
     int64_t endUs = 0;
     int64_t spanUs = 0;

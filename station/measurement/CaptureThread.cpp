@@ -28,6 +28,13 @@ MyCaptureThread::MyCaptureThread(StationState& state, std::shared_ptr<platform::
 
 MyCaptureThread::~MyCaptureThread() = default;
 
+CaptureBlockTime blockTimeOfRead(int64_t startUs, int64_t endUs, int bytesRead, uint32_t sampleRate) {
+    // Two bytes a sample.
+    const int64_t samplesUs = sampleRate > 0 ? int64_t{500000} * bytesRead / sampleRate : 0;
+    const int64_t readUs = endUs - startUs;
+    return {endUs, readUs > LateReadFactor * samplesUs ? readUs : samplesUs};
+}
+
 std::string receiverBusyMessage(const std::string& previousRun, const std::string& notStarted) {
     return "ERROR : " + previousRun + " has not ended yet (the receiver does not answer).\n" + notStarted;
 }
@@ -86,13 +93,13 @@ void MyCaptureThread::Execute() {
         dev->setCenterFreq(static_cast<uint32_t>(state_.CenterFrequency.load()));
         dev->setTunerGain(state_.TunerGain.load());
         int bytesRead = 0;
+        const int64_t startUs = platform::SteadyMicroseconds();
         const int rc = dev->readSync(state_.CaptureBuffer.data(), CaptureBufferBytes, &bytesRead);
-        // The read returns as its last samples come in.
         const int64_t endUs = platform::SteadyMicroseconds();
         state_.CaptureBytesRead = bytesRead;
         ++state_.CaptureBufferGeneration;
         if (rc >= 0 && bytesRead > 0) {
-            state_.CaptureBufferTime = {endUs, sampleRate > 0 ? int64_t{500000} * bytesRead / sampleRate : 0};
+            state_.CaptureBufferTime = blockTimeOfRead(startUs, endUs, bytesRead, sampleRate);
             ++blocks_;
             ++state_.CaptureBlockCount;
         }

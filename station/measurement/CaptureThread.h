@@ -38,6 +38,15 @@ inline constexpr const char* ReceiverLastRunText = "The receiver's last run";
 // thread ends after its current read (109 ms at the lowest sample rate).
 constexpr int ReceiverFreeWaitMs = 3000;
 
+// When the samples of one read may have been taken. A read returns as its
+// last samples come in, so they last the block's length before its return.
+// A read that took more than LateReadFactor times that length either hung
+// (a stalled transfer holds the samples it had when the read began) or
+// returned late: its samples may be from any time since it began, so the
+// block is dated from the read's start.
+constexpr int64_t LateReadFactor = 2;
+CaptureBlockTime blockTimeOfRead(int64_t startUs, int64_t endUs, int bytesRead, uint32_t sampleRate);
+
 class MyCaptureThread {
 public:
     // Called on the capture thread when opening, configuring or reading fails;
