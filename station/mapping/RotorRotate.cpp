@@ -29,10 +29,16 @@ namespace {
 class WorkerHost final : public ScanHost {
 public:
     WorkerHost(const ScanInputs& in, const ScanView& view, const platform::UiCaller& ui,
-               const std::atomic<bool>& closed)
-        : in_(in), view_(view), ui_(ui), closed_(closed) {}
+               const std::atomic<bool>& closed, const std::atomic<bool>& halted, std::mutex& moveMutex)
+        : in_(in), view_(view), ui_(ui), closed_(closed), halted_(halted), moveMutex_(moveMutex) {}
 
     void send(const QByteArray& message) override { in_.link.Send(message); }
+    bool sendMove(const QByteArray& message) override {
+        std::lock_guard lock(moveMutex_);
+        if (halted_.load() || abortRequested() || closed()) return false;
+        in_.link.Send(message);
+        return true;
+    }
     // The worker sleeps where the original spun: the same waits, no core burnt.
     void waitMs(int ms) override {
         if (in_.wait)
@@ -87,6 +93,8 @@ private:
     const ScanView& view_;
     const platform::UiCaller& ui_;
     const std::atomic<bool>& closed_;
+    const std::atomic<bool>& halted_;
+    std::mutex& moveMutex_;
     int64_t reachedUs_ = 0;
 };
 
@@ -96,13 +104,23 @@ TRotorRotate::TRotorRotate(ScanSettings settings, ScanInputs inputs, ScanView vi
     : settings_(settings), inputs_(inputs), view_(std::move(view)), ui_(std::move(post)) {}
 
 TRotorRotate::~TRotorRotate() {
-    closed_ = true;
+    Close();
     ui_.Cancel();
     thread_.Join();
 }
 
-void TRotorRotate::Detach() {
+void TRotorRotate::Close() {
+    std::lock_guard lock(moveMutex_);
     closed_ = true;
+}
+
+void TRotorRotate::Halt() {
+    std::lock_guard lock(moveMutex_);
+    halted_ = true;
+}
+
+void TRotorRotate::Detach() {
+    Close();
     ui_.Cancel();
 }
 
@@ -111,7 +129,7 @@ void TRotorRotate::Start() {
 }
 
 void TRotorRotate::Execute() {
-    WorkerHost host(inputs_, view_, ui_, closed_);
+    WorkerHost host(inputs_, view_, ui_, closed_, halted_, moveMutex_);
     const ScanResult result = runScan(settings_, host);
     ui_.Call([this, result] { view_.finished(result); });
 }

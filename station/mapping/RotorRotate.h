@@ -72,8 +72,12 @@ public:
     TRotorRotate& operator=(const TRotorRotate&) = delete;
 
     void Start();
-    // The window closed: no further move, the final steps still run.
-    void Close() { closed_ = true; }
+    // The window closed: no further move, the final steps still run. Once it
+    // returns, no move command goes out, so the window's stop is the last.
+    void Close();
+    // The window stops or aborts the scan: no move command goes out from
+    // now on (the run sees the abort flag itself).
+    void Halt();
     // The window goes away: no call reaches it any more.
     void Detach();
     bool Finished() const { return thread_.Finished(); }
@@ -86,6 +90,10 @@ private:
     ScanInputs inputs_;
     ScanView view_;
     std::atomic<bool> closed_{false};
+    // Raised by Halt(); with closed_, set under moveMutex_, which each move
+    // command holds from its check to its send.
+    std::atomic<bool> halted_{false};
+    std::mutex moveMutex_;
     platform::UiCaller ui_;
     platform::WorkerThread thread_;
 };

@@ -184,9 +184,16 @@ private:
     // Moves one axis to `text` and polls until the read-back is within the
     // accuracy. False when the scan is to end (a stop, or a rotator that
     // never arrives).
+    // A move command, unless the scan was stopped meanwhile; false then.
+    bool sendMove(const QByteArray& message) {
+        if (host_.sendMove(message)) return true;
+        stopTest();
+        return false;
+    }
+
     bool move(bool elevation, const QString& text) {
         host_.showStatus(elevation ? QStringLiteral("Moving Elevation") : QStringLiteral("Moving Azimuth"));
-        host_.send(command(elevation, text));
+        if (!sendMove(command(elevation, text))) return false;
         query(elevation);
         host_.waitMs(100);
         pollCount_ = 0;
@@ -204,7 +211,7 @@ private:
             host_.showPollCount(pollCount_);
             ++pollCount_;
             if (pollCount_ > 10) {
-                host_.send(command(elevation, text));
+                if (!sendMove(command(elevation, text))) return false;
                 host_.waitMs(1000);
                 if (pollCount_ > 15) host_.waitMs(2000);
             }
@@ -230,6 +237,8 @@ private:
 
         host_.showStatus(QStringLiteral("Damping"));
         host_.waitMs(s_.dampingMs);
+        // A stop or close in the damping ends the scan before the azimuth moves.
+        if (stopTest()) return false;
         host_.showPointNumber(result_.pointsDone);
 
         // The corrected step follows the elevation the rotator stands at.
@@ -283,8 +292,11 @@ private:
     void returnToStart() {
         const QString azimuthText = QString::fromStdString(platform::FloatToStr(s_.startAzimuthDeg));
         const QString elevationText = QString::fromStdString(platform::FloatToStr(s_.startElevationDeg));
-        host_.send(rotator::AzimuthCommand(azimuthText));
-        host_.send(rotator::ElevationCommand(elevationText));
+        if (!host_.sendMove(rotator::AzimuthCommand(azimuthText)) ||
+            !host_.sendMove(rotator::ElevationCommand(elevationText))) {
+            stopTest();
+            return;
+        }
         for (const bool elevation : {false, true}) {
             const double target = elevation ? s_.startElevationDeg : s_.startAzimuthDeg;
             for (int pass = 0;; ++pass) {
@@ -294,6 +306,7 @@ private:
                     host_.send(rotator::StopCommand());
                     break;
                 }
+                if (host_.closed()) return; // the window sent its stop
                 const float difference = position ? static_cast<float>(std::fabs(*position - target))
                                                    : std::numeric_limits<float>::infinity();
                 host_.showPollCount(pollCount_);
@@ -302,8 +315,11 @@ private:
                     query(false);
                     query(true);
                     host_.waitMs(100);
-                    host_.send(rotator::ElevationCommand(elevationText));
-                    host_.send(rotator::AzimuthCommand(azimuthText));
+                    if (!host_.sendMove(rotator::ElevationCommand(elevationText)) ||
+                        !host_.sendMove(rotator::AzimuthCommand(azimuthText))) {
+                        stopTest();
+                        return;
+                    }
                     query(false);
                     query(true);
                     host_.waitMs(100);
@@ -321,7 +337,7 @@ private:
     void endAction() {
         if (result_.complete()) {
             switch (s_.endAction) {
-            case EndAction::Track: host_.send(rotator::TrackCommand(true)); break;
+            case EndAction::Track: host_.sendMove(rotator::TrackCommand(true)); break;
             case EndAction::ReturnToStart: returnToStart(); break;
             case EndAction::Stop: host_.send(rotator::StopCommand()); break;
             }

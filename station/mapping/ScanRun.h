@@ -62,6 +62,15 @@ class ScanHost {
 public:
     virtual ~ScanHost() = default;
     virtual void send(const QByteArray& message) = 0;
+    // A command that moves the rotator. None goes out once the scan was
+    // stopped or aborted or its window closed, so the stop sent then is the
+    // last word; false when it was not sent. A host whose stop can come from
+    // another thread makes the check and the send one step.
+    virtual bool sendMove(const QByteArray& message) {
+        if (abortRequested() || closed()) return false;
+        send(message);
+        return true;
+    }
     virtual void waitMs(int ms) = 0;
     // The rotator's last answers as numbers; none when no usable answer.
     virtual std::optional<double> azimuthReadBack() = 0;

@@ -13,7 +13,9 @@
 #include "station/core/MainWindow.h"
 #include "station/mapping/PstRotatorHelpWindow.h"
 #include "station/mapping/ScanFile.h"
+#include "station/measurement/CaptureThread.h"
 #include "station/measurement/MeasurementFiles.h"
+#include "station/measurement/PlotThread.h"
 #include "station/measurement/PlotWindow.h"
 #include "station/sky/RotatorProtocol.h"
 #include "station/sky/SkyExplorerWindow.h"
@@ -463,6 +465,13 @@ void ScanWindow::endPreviousWorker() {
 }
 
 void ScanWindow::onGoClicked() {
+    // GO starts a measurement when none runs: a stopped run's read that
+    // still hangs keeps the receiver. Asked first, so a refusal comes as
+    // soon as any other start's, before the rotator is asked anything.
+    if (mainWindow->NoisePlotRunning != 1 && !mainWindow->FreeReceiver(station::ReceiverFreeWaitMs)) {
+        platform::dialogs().message(ReceiverBusyText());
+        return;
+    }
     try {
         settle(false);
         settle(true);
@@ -580,6 +589,7 @@ scan::ScanView ScanWindow::view() {
     };
     v.clearPoints = [this] { showPointNumbers(); };
     v.rotatorMissing = [this] {
+        if (worker_) worker_->Close();
         scanAborted_ = true;
         mainWindow->AbortScan = 1;
         onManualClicked();
@@ -589,7 +599,6 @@ scan::ScanView ScanWindow::view() {
         Rotator->Stop();
         goButton->setEnabled(false);
         updateRotorPositionButton->setEnabled(true);
-        if (worker_) worker_->Close();
         enableLists(false, true);
         statusLabel->setText(QStringLiteral("Idle"));
         statusLabel->repaint();
@@ -634,12 +643,18 @@ void ScanWindow::showResults(const scan::ScanResult& r) {
     ScanEndStamp = platform::noiseMapStamp(ScanEndTime);
     enableLists(true, true);
     cellProgress->setValue(0);
-    for (station::Flag* f : {&mainWindow->StopRequest, &mainWindow->StopCapture, &mainWindow->StopPlot, &mainWindow->StopTimeMarker})
-        *f = 0;
+    // The measurement's stops come down only for threads that have ended: a
+    // stopped run whose read still hangs must find them raised when the read
+    // returns, or it reads and plots on.
+    mainWindow->lowerCaptureStop();
+    if (station::MyPlotThread::Running() == 0)
+        for (station::Flag* f : {&mainWindow->StopRequest, &mainWindow->StopPlot, &mainWindow->StopTimeMarker}) *f = 0;
     if (!r.failure.isEmpty()) platform::dialogs().message(r.failure);
 }
 
 void ScanWindow::stopOrAbort(bool abort) {
+    // No move of the scan follows the stop sent below.
+    if (worker_) worker_->Halt();
     if (Scanning()) scanAborted_ = true;
     holdReceiver(false);
     mainWindow->AbortScan = 1;
@@ -674,6 +689,11 @@ void ScanWindow::stopOrAbort(bool abort) {
     nextAzimuthEdit->clear();
     nextElevationEdit->clear();
     plotWindow->PlotFreshForScan = 0;
+}
+
+QString ScanWindow::ReceiverBusyText() {
+    return QString::fromStdString(
+        station::receiverBusyMessage(station::ReceiverLastRunText, "The scan was not started."));
 }
 
 void ScanWindow::onStopClicked() { stopOrAbort(false); }
@@ -717,6 +737,8 @@ void ScanWindow::onViewerClicked() {
 // running scan moves it no more, the window and the main window go back to
 // idle, the link goes off.
 void ScanWindow::returnToIdle() {
+    // First: no move of the scan follows the stop sent below.
+    if (worker_) worker_->Close();
     holdReceiver(false);
     onManualClicked();
     nextAzimuthEdit->clear();
@@ -724,7 +746,6 @@ void ScanWindow::returnToIdle() {
     Rotator->Stop();
     goButton->setEnabled(true);
     updateRotorPositionButton->setEnabled(true);
-    if (worker_) worker_->Close();
     enableLists(true, true);
     statusLabel->setText(QStringLiteral("Idle"));
     statusLabel->repaint();

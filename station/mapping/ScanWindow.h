@@ -113,6 +113,8 @@ public:
     void OpenIdle();
     // True while a scan worker runs.
     bool Scanning() const;
+    // GO's refusal while a stopped run's read still hangs.
+    static QString ReceiverBusyText();
 
     void onManualClicked();              // "Manual"
     void onTrackClicked();               // "Track"

@@ -136,7 +136,7 @@ void BandExplorer::Start() {
     // A measurement stop since the last run raised StopRequest too; no
     // measurement runs while this window is open.
     state_.StopRequest = 0;
-    state_.StopCapture = 0;
+    state_.lowerCaptureStop();
     state_.AbortScan = 0;
     state_.StopPlot = 0;
     state_.StopTimeMarker = 0;

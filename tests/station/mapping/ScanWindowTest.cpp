@@ -3,6 +3,7 @@
 // simulated PstRotator and a receiver whose noise follows the position the
 // rotator reports, with the plot suspended, with settings chosen after the
 // scan, and aborted.
+#include "support/ReadStall.h"
 #include "support/StationFixture.h"
 
 #include "platform/gui/Controls.h"
@@ -14,6 +15,7 @@
 #include "station/measurement/PlotThread.h"
 #include "station/measurement/PlotWindow.h"
 #include "station/sky/LocationWindow.h"
+#include "station/sky/RotatorProtocol.h"
 #include "station/sky/SkyExplorerWindow.h"
 
 #include <QDir>
@@ -24,10 +26,12 @@
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <thread>
 
 using testsupport::StationFixture;
@@ -191,6 +195,8 @@ protected:
     }
     void TearDown() override {
         quit_ = true;
+        stall_.reset();
+        receiver->setSilent(false);
         if (scanWindow->Scanning()) {
             scanWindow->onCloseClicked();
             EXPECT_TRUE(QTest::qWaitFor([] { return !scanWindow->Scanning(); }, 60000));
@@ -209,15 +215,30 @@ protected:
     // A test may make the receiver fall silent at the start of a damping,
     // counted from 1 (two a point: after its elevation move, after its
     // azimuth move); no reading of the position comes then.
+    // A test may also hold the worker at the start of a damping until it
+    // lets it go, and leave the dampings from one on without the wait for
+    // a reading of the position.
     void workerWait(int ms) {
         while (!gateOpen_ && !quit_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (ms == DampingMs && ++dampings_ == silentFromDamping_) {
+        const int damping = ms == DampingMs ? ++dampings_ : 0;
+        if (damping != 0 && damping == silentFromDamping_) {
             receiver->setSilent(true);
             silent_ = true;
         }
+        if (damping != 0 && damping == holdAtDamping_) {
+            heldAt_ = damping;
+            while (holdAtDamping_ == damping && !quit_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            heldAt_ = 0;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(ms * 200));
-        if (ms == DampingMs && !silent_) measurementAtReportedPosition();
+        const bool plain = plainFromDamping_ != 0 && damping >= plainFromDamping_;
+        if (damping != 0 && !silent_ && !plain) measurementAtReportedPosition();
     }
+    // The worker stands at the start of damping `damping`.
+    bool workerHeldAt(int damping) {
+        return QTest::qWaitFor([&] { return heldAt_ == damping; }, 60000);
+    }
+    void letWorkerGo() { holdAtDamping_ = 0; }
     bool giveUp() const { return quit_ || retuned_ || mainWindow->AbortScan == 1; }
     void measurementAtReportedPosition() {
         const double want = LevelDb[reportedLevel()];
@@ -258,6 +279,8 @@ protected:
     std::atomic<bool> retuned_{false}; // a read at another frequency than the test's
     std::atomic<int> dampings_{0}, silentFromDamping_{0};
     std::atomic<bool> silent_{false};
+    std::atomic<int> holdAtDamping_{0}, heldAt_{0}, plainFromDamping_{0};
+    std::optional<testsupport::ReadStall> stall_;
 };
 
 } // namespace
@@ -487,4 +510,75 @@ TEST_F(ScanWindowRun, ASilentReceiverLeavesThePointEmptyAndStopsTheScan) {
     }
     EXPECT_TRUE(scanWindow->saveReadingsButton->isEnabled());
     receiver->setSilent(false);
+}
+
+// A receiver read hangs from the damping after the second point's elevation
+// move (the rotator still at the first point's azimuth) until the rotator has
+// reached the second point, and its transfer keeps the samples it had when
+// it began; then the receiver delivers nothing for a while. The point's
+// reading waits for samples taken after the rotator reached it, so its cell
+// holds its own position's noise, not the first point's.
+TEST_F(ScanWindowRun, AReadThatHangsAcrossAPointsArrivalLeavesThePointItsOwnReading) {
+    receiver->setStallKeepsSamples(true);
+    holdAtDamping_ = 3;      // the second point's, after its elevation move
+    plainFromDamping_ = 3;   // no reading of the position comes while the read hangs
+    scanWindow->onGoClicked();
+    ASSERT_TRUE(scanWindow->Scanning()) << firstMessage();
+    ASSERT_TRUE(workerHeldAt(3));
+    stall_.emplace(*receiver);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver->stalledReads() == 1; }, 60000));
+    holdAtDamping_ = 4; // after the azimuth move: the rotator stands at the point
+    ASSERT_TRUE(workerHeldAt(4));
+    ASSERT_EQ(scanWindow->ReadBacks.value(false).value_or(0), 178.0);
+    // The read hangs on a while after the arrival.
+    QTest::qWait(100);
+    receiver->setSilent(true);
+    const uint64_t blocks = mainWindow->CaptureBlockCount;
+    stall_->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow->CaptureBlockCount > blocks; }, 60000));
+    std::array<uint8_t, station::CaptureBufferBytes> copy{};
+    station::CaptureBlockTime hung;
+    ASSERT_TRUE(mainWindow->copyCaptureBufferIfWritten(copy.data(), ~uint64_t{0}, 60000, &hung));
+    letWorkerGo();
+    // The measurement hands the scan the reading of the block that hung, of
+    // the first point's position; a scan that took it would store it now.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return scanWindow->CurrentNoiseReadingFromUs.load() == hung.endUs - hung.spanUs; }, 60000));
+    EXPECT_NEAR(scanWindow->CurrentNoiseReading.load(), LevelDb[level(0, 0)], 0.01);
+    QTest::qWait(300);
+    receiver->setSilent(false);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !cell(-1, 0)->text().isEmpty(); }, 60000)) << firstMessage();
+    EXPECT_NEAR(cell(-1, 0)->text().toDouble(), LevelDb[level(-1, 0)], 0.006) << cell(-1, 0)->text().toStdString();
+    scanWindow->onAbortClicked();
+}
+
+// Close, STOP or abort pressed while the scan waits out the damping after a
+// point's elevation move: the window's stop is the last command the rotator
+// gets; the scan sends no move after it.
+TEST_F(ScanWindowRun, AStopInTheDampingIsTheLastCommandTheRotatorGets) {
+    const std::pair<const char*, void (ScanWindow::*)()> presses[] = {
+        {"Close", &ScanWindow::onCloseClicked},
+        {"STOP", &ScanWindow::onStopClicked},
+        {"abort", &ScanWindow::onAbortClicked},
+    };
+    for (const auto& [what, press] : presses) {
+        SCOPED_TRACE(what);
+        if (!scanWindow->isVisible()) plotWindow->onViewerClicked();
+        dampings_ = 0;
+        holdAtDamping_ = 3; // the second point's, after its elevation move
+        scanWindow->onGoClicked();
+        ASSERT_TRUE(scanWindow->Scanning()) << firstMessage();
+        ASSERT_TRUE(workerHeldAt(3));
+        pstRotator->Received();
+        (scanWindow->*press)();
+        letWorkerGo();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !scanWindow->Scanning(); }, 60000));
+        const std::vector<QByteArray> sent = pstRotator->Received(300);
+        const auto stop = std::find(sent.begin(), sent.end(), station::rotator::StopCommand());
+        ASSERT_NE(stop, sent.end());
+        for (auto c = stop; c != sent.end(); ++c) {
+            EXPECT_FALSE(c->contains("<AZIMUTH>") || c->contains("<ELEVATION>") || c->contains("<TRACK>1"))
+                << c->toStdString() << " after the stop";
+        }
+    }
 }

@@ -249,7 +249,8 @@ TEST_F(ReceiverStall, NoisePlotAfterTheHorizonWindowClosedDuringTheStall) {
 }
 
 // The 3D scan's GO restarts the measurement: refused while the stopped
-// run's read hangs, and no scan starts; after the read, GO scans.
+// run's read hangs, before the rotator is asked anything, and no scan
+// starts; after the read, GO scans.
 TEST_F(ReceiverStall, GoAfterTheMeasurementStoppedDuringTheStall) {
     startPstRotator({});
     createAllWindows();
@@ -260,9 +261,11 @@ TEST_F(ReceiverStall, GoAfterTheMeasurementStoppedDuringTheStall) {
     mainWindow->onStopNoisePlotClicked();
     dialogs->entries.clear();
     stall->releaseAfter(LastResort);
+    pstRotator->Received();
     scanWindow->onGoClicked();
     EXPECT_FALSE(stall->timedOut());
-    EXPECT_EQ(messages(), PlotRefusal.toStdString() + "|");
+    EXPECT_EQ(messages(), ScanWindow::ReceiverBusyText().toStdString() + "|");
+    EXPECT_EQ(pstRotator->Received().size(), 0u) << "GO asked the rotator before the receiver";
     EXPECT_FALSE(scanWindow->Scanning());
     EXPECT_EQ(receiver->openCount(), 1);
     stall->release();
@@ -305,4 +308,30 @@ TEST_F(ReceiverStall, BandExplorerStopsWhenNoSamplesArrive) {
     ASSERT_TRUE(readsFlow());
     EXPECT_EQ(dialogs->texts().size(), 1u) << messages();
     bandExplorerWindow->onCloseClicked();
+}
+
+// A scan stopped while the measurement's read hangs, by its abort or by the
+// plot window's "Stop ": when the read returns, the stopped run reads no
+// more, and its threads end.
+TEST_F(ReceiverStall, AScanStoppedDuringTheStallEndsItsMeasurementsReadsWhenTheReadReturns) {
+    startPstRotator({});
+    createAllWindows();
+    for (const bool abort : {true, false}) {
+        SCOPED_TRACE(abort ? "abort" : "the plot's Stop");
+        ASSERT_NO_FATAL_FAILURE(startMeasurement());
+        if (!scanWindow->isVisible()) plotWindow->onViewerClicked();
+        dialogs->entries.clear();
+        scanWindow->onGoClicked();
+        ASSERT_TRUE(scanWindow->Scanning()) << messages();
+        ASSERT_NO_FATAL_FAILURE(stallTheRead());
+        if (abort) scanWindow->onAbortClicked();
+        else plotWindow->onStopClicked();
+        ASSERT_TRUE(pumpUntil([] { return !scanWindow->Scanning(); }));
+        // The scan's end has been handled on the UI thread.
+        ASSERT_TRUE(pumpUntil([] { return scanWindow->goButton->isEnabled(); }));
+        stall.reset();
+        EXPECT_TRUE(allReadersEnded()) << "the stopped run reads on";
+        EXPECT_TRUE(pumpUntil([] { return station::MyPlotThread::Running() == 0; }));
+        EXPECT_EQ(mainWindow->NoisePlotRunning, 0);
+    }
 }
