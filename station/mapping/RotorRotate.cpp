@@ -1,6 +1,7 @@
 #include "RotorRotate.h"
 
 #include "platform/core/BusyDelay.h"
+#include "platform/core/HeldBackClock.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/ProcessList.h"
 #include "station/sky/RotatorLink.h"
@@ -49,12 +50,14 @@ public:
     std::optional<double> elevationReadBack() override { return in_.readBacks.value(true); }
     float noiseReading() override { return in_.noiseReading.load(); }
     void pointReached() override { reachedUs_ = platform::SteadyMicroseconds(); }
-    // Real time, whatever the run's waits: the receiver and the measurement keep it.
+    // Real time, whatever the run's waits: the receiver and the measurement
+    // keep it. Time in which the station was held back does not count.
     bool waitForFreshReading() override {
         if (!in_.noiseReadingFromUs) return true;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(in_.freshReadingWaitMs);
+        platform::HeldBackClock waited(platform::MillisecondClock());
         while (in_.noiseReadingFromUs->load() < reachedUs_) {
-            if (abortRequested() || closed() || std::chrono::steady_clock::now() >= until) return false;
+            if (abortRequested() || closed() || waited.look(platform::MillisecondClock()) >= in_.freshReadingWaitMs)
+                return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;

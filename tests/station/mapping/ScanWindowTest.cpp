@@ -5,6 +5,7 @@
 // scan, and aborted.
 #include "support/ReadStall.h"
 #include "support/StationFixture.h"
+#include "support/HoldBack.h"
 
 #include "platform/gui/Controls.h"
 #include "platform/gui/FileControls.h"
@@ -233,6 +234,7 @@ protected:
         std::this_thread::sleep_for(std::chrono::microseconds(ms * 200));
         const bool plain = plainFromDamping_ != 0 && damping >= plainFromDamping_;
         if (damping != 0 && !silent_ && !plain) measurementAtReportedPosition();
+        if (damping != 0) dampingDone_ = damping;
     }
     // The worker stands at the start of damping `damping`.
     bool workerHeldAt(int damping) {
@@ -279,7 +281,7 @@ protected:
     std::atomic<bool> retuned_{false}; // a read at another frequency than the test's
     std::atomic<int> dampings_{0}, silentFromDamping_{0};
     std::atomic<bool> silent_{false};
-    std::atomic<int> holdAtDamping_{0}, heldAt_{0}, plainFromDamping_{0};
+    std::atomic<int> holdAtDamping_{0}, heldAt_{0}, plainFromDamping_{0}, dampingDone_{0};
     std::optional<testsupport::ReadStall> stall_;
 };
 
@@ -581,4 +583,27 @@ TEST_F(ScanWindowRun, AStopInTheDampingIsTheLastCommandTheRotatorGets) {
                 << c->toStdString() << " after the stop";
         }
     }
+}
+
+// The computer holds the whole station back for longer than a point waits
+// for its reading (5 s), while it waits with the receiver silent: the time
+// held back does not count, and the point takes its own reading once
+// samples come again.
+TEST_F(ScanWindowRun, TimeTheStationWasHeldBackDoesNotCountInAPointsWaitForItsReading) {
+    silentFromDamping_ = 1; // no samples from the first point's elevation damping on
+    holdAtDamping_ = 2;     // the first point's, after its azimuth move
+    scanWindow->onGoClicked();
+    ASSERT_TRUE(scanWindow->Scanning()) << firstMessage();
+    ASSERT_TRUE(workerHeldAt(2));
+    letWorkerGo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dampingDone_ == 2; }, 60000));
+    QTest::qWait(100); // the worker waits for the point's reading
+    ASSERT_TRUE(testsupport::holdBackThisProcess(5500));
+    QTest::qWait(100);
+    silent_ = false;
+    receiver->setSilent(false);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !cell(0, 0)->text().isEmpty(); }, 60000)) << firstMessage();
+    EXPECT_NEAR(cell(0, 0)->text().toDouble(), LevelDb[level(0, 0)], 0.006);
+    EXPECT_TRUE(dialogs->entries.empty()) << firstMessage();
+    scanWindow->onAbortClicked();
 }
