@@ -78,9 +78,11 @@ void MainWindow::reportCaptureFailure(int run, const station::CaptureFailure& fa
 
 void MainWindow::onNoisePlotClicked() {
     // A new measurement never runs beside the threads of the one before.
+    // The run whose read hangs may be any window's (a measurement, the band
+    // explorer, a map): the refusal names none of them.
     if (!FreeReceiver(station::ReceiverFreeWaitMs)) {
         platform::dialogs().message(QString::fromStdString(
-            station::receiverBusyMessage("The previous measurement", "The new measurement was not started.")));
+            station::receiverBusyMessage(station::ReceiverLastRunText, "The new measurement was not started.")));
         return;
     }
     const int run = ++measurementRun_;
@@ -150,15 +152,19 @@ void MainWindow::onNoisePlotClicked() {
     NewAverageTick = 0;
     TimeMarkerTick = 0;
     plotWindow->ShowYChoices(YMaxIndex, YMinIndex);
-    // The receiver opens and fills its first buffers meanwhile.
+    // The receiver opens and fills its first buffers meanwhile. One that has
+    // delivered nothing by then is still loading: the measurement thread
+    // shows "Initializing" when its first block comes.
     platform::BusyDelay(1000);
-    plotWindow->ShowStatus(QStringLiteral("Initializing"));
+    const bool nothingDelivered = CaptureBlockCount == blocksAtStart;
+    if (!nothingDelivered) plotWindow->ShowStatus(QStringLiteral("Initializing"));
     // The measurement thread; its updates run on the UI thread.
     plotWindow->HoldChartPainting();
     plotCaller_ = std::make_unique<platform::UiCaller>(platform::guardedPost(mailbox),
                                                        [this] { return StopRequest == 1 || StopPlot == 1; });
     station::MyPlotThread::Options options;
     options.blockCountAtStart = blocksAtStart;
+    options.waitingShown = nothingDelivered;
     plotThread_ = std::make_unique<station::MyPlotThread>(*this, *holds_, *plotWindow, *plotCaller_, options);
     plotThread_->Start();
     deleteFileButton->setEnabled(false);

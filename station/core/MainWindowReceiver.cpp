@@ -82,17 +82,18 @@ void MainWindow::onSliderModeLampClicked() { returnToSliderEntry(); }
 // The slider takes the typed value, held to its range. A slider that does not
 // move runs no change handler, yet a typed frequency beyond its end may still
 // be tuned: the receiver then follows the slider all the same, so that what
-// the slider shows is what is received. While a scan or map holds the
-// receiver, nothing changes until the hold ends.
+// the slider shows is what is received. A typed text that is no number is
+// refused before anything changes, so the window never shows slider entry
+// at a frequency the receiver is not tuned to. While a scan or map holds
+// the receiver, nothing changes until the hold ends.
 void MainWindow::returnToSliderEntry() {
+    const int typedMhz = platform::StrToInt(typedFrequencyMhzEdit->text().toStdString());
     if (receiverHold_->held()) {
-        // A typed text that is no number is refused now, as without a hold.
-        (void)platform::StrToInt(typedFrequencyMhzEdit->text().toStdString());
         sliderEntryAfterHold_ = true;
         return;
     }
     enterSliderMode();
-    frequencySlider->setPosition(platform::StrToInt(typedFrequencyMhzEdit->text().toStdString()));
+    frequencySlider->setPosition(typedMhz);
     if (CenterFrequency != frequencySlider->Position() * 1000000) onFrequencySliderChanged();
 }
 
@@ -157,10 +158,12 @@ void MainWindow::onShrinkClicked() {
 }
 
 // The one place the entry mode is shown: the lit lamp and the usable control.
+// The 3D scan window keeps the slider disabled from "3D Plot" until it
+// closes, whatever comes back to slider entry meanwhile.
 void MainWindow::ShowFrequencyEntryMode() {
     const bool slider = FrequencySliderMode != 0;
     setControlEnabled(typedFrequencyMhzEdit, !slider);
-    setControlEnabled(frequencySlider, slider);
+    setControlEnabled(frequencySlider, slider && !scanWindowOpen_);
     platform::setPanelColor(sliderModeLamp, slider ? platform::LampGreen : platform::LampRed);
     platform::setPanelColor(typedModeLamp, slider ? platform::LampRed : platform::LampGreen);
 }
@@ -183,11 +186,9 @@ void MainWindow::setControlEnabled(QWidget* control, bool on) { receiverHold_->s
 void MainWindow::HoldReceiverSettings(unsigned holder, bool on) {
     receiverHold_->hold(holder, on);
     if (receiverHold_->held() || !std::exchange(sliderEntryAfterHold_, false)) return;
-    // Slider entry asked for during the hold ("Save settings") comes now; an
-    // open 3D scan window keeps the slider disabled, as "3D Plot" left it.
+    // Slider entry asked for during the hold ("Save settings") comes now.
     if (platform::TryStrToInt(typedFrequencyMhzEdit->text().toStdString()))
         returnToSliderEntry();
     else
         enterSliderMode();
-    if (scanWindowOpen_) setControlEnabled(frequencySlider, false);
 }

@@ -119,10 +119,9 @@ void MyPlotThread::StoreReading(platform::TVector<double>& readings, int64_t ind
     storeReading(readings, index, value);
 }
 
-// Fresh means: a block was read since this run began, and the latest not
-// longer ago than staleAfterMs. Readings go on either way; only the plot
-// waits, so that it never runs on samples the receiver no longer delivers.
-bool MyPlotThread::SamplesFresh() {
+// Readings go on whatever the samples' age; only the plot waits, so that it
+// never runs on samples the receiver no longer delivers.
+MyPlotThread::SampleAge MyPlotThread::JudgeSamples() {
     const uint64_t count = state_.CaptureBlockCount.load();
     const int64_t now = options_.clockMs();
     if (count != lastBlockCount_) {
@@ -130,7 +129,23 @@ bool MyPlotThread::SamplesFresh() {
         lastBlockMs_ = now;
         blockSeen_ = true;
     }
-    return blockSeen_ && now - lastBlockMs_ < options_.staleAfterMs;
+    const bool recent = now - lastBlockMs_ < options_.staleAfterMs;
+    return {blockSeen_ && recent, !recent};
+}
+
+bool MyPlotThread::ShowSampleStatus(const SampleAge& age, bool warmingUp) {
+    PlotDisplay& d = display_;
+    if (age.stale && !waitingShown_) {
+        runningShown_ = false;
+        waitingShown_ = true;
+        return ui_.Call([&d] { d.ShowWaitingForSamples(); });
+    }
+    // After the warm-up, the running cycle shows "Run" itself.
+    if (age.fresh && warmingUp && waitingShown_) {
+        waitingShown_ = false;
+        return ui_.Call([&d] { d.ShowInitializing(); });
+    }
+    return true;
 }
 
 void MyPlotThread::Work() {
@@ -138,6 +153,7 @@ void MyPlotThread::Work() {
     PlotDisplay& d = display_;
     lastBlockCount_ = options_.blockCountAtStart;
     lastBlockMs_ = options_.clockMs();
+    waitingShown_ = options_.waitingShown;
 
     if (!ui_.Call([&s, &d] { BeginMeasurement(s, d); })) return;
     // A run's holds are its own; a hold mode still on from the run before
@@ -162,7 +178,8 @@ void MyPlotThread::Work() {
         const uint64_t wake = s.MeasurementWake.value();
         // Judged before the copies: a block counted now is in them, so the
         // first point drawn after a pause is made of the new samples.
-        const bool fresh = SamplesFresh();
+        const SampleAge age = JudgeSamples();
+        const bool fresh = age.fresh;
         const int64_t cycleStartIndex = pointIndex;
         const int64_t cycleAtStart = cycle;
         float total = 0.0f;
@@ -194,13 +211,10 @@ void MyPlotThread::Work() {
             const double x = s.ChartPointCount.load();
             if (!ui_.Call([&s, &d, x, blockMean] { PlaceStartPens(s, d, x, blockMean); })) return;
         }
-        if (cycle > WarmUpCycles) {
-            if (fresh) {
-                if (!RunningCycle(pointIndex, cycleStartIndex)) return;
-            } else if (runningShown_) {
-                runningShown_ = false;
-                if (!ui_.Call([&d] { d.ShowWaitingForSamples(); })) return;
-            }
+        if (cycle > WarmUpCycles && fresh) {
+            if (!RunningCycle(pointIndex, cycleStartIndex)) return;
+        } else if (!ShowSampleStatus(age, cycle <= WarmUpCycles)) {
+            return;
         }
 
         const bool reset = s.HoldReset.exchange(0) == 1 || std::exchange(startReset, false);
@@ -286,6 +300,7 @@ bool MyPlotThread::RunningCycle(int64_t& pointIndex, int64_t cycleStartIndex) {
         if (markerTick) d.DrawPlotTimeMarker();
     });
     if (!ran) return false;
+    waitingShown_ = false;
     // A tick that fell while the UI thread ran the update is taken by it, as
     // a timer tick served on the UI thread just before the update would be.
     TakeTicks();

@@ -41,8 +41,12 @@ public:
     virtual void PlaceStartPens(double x, double y) = 0;
     // Every running cycle: the view buttons enabled, the status "Run".
     virtual void ShowRunning() = 0;
-    // No fresh samples from the receiver: the status says so instead of "Run".
+    // No fresh samples from the receiver: the status "Loading" instead of
+    // "Run" or "Initializing".
     virtual void ShowWaitingForSamples() = 0;
+    // Samples come again before the run's first point: the status
+    // "Initializing" instead of "Loading".
+    virtual void ShowInitializing() = 0;
     virtual void ShowHolds(float realTimeHold, float realTimeDeviation, float smoothedHold,
                            float smoothedDeviation) = 0;
     // Layer 1 in black and layer 2 in red: a move-to and a draw-to each.
@@ -92,6 +96,9 @@ public:
         uint64_t blockCountAtStart = 0;
         // Samples are stale when no block came for this long.
         int staleAfterMs = 1000;
+        // The window shows "Loading" as the thread starts (no block came
+        // since the run began); otherwise it shows "Initializing".
+        bool waitingShown = false;
         // Monotonic milliseconds.
         std::function<int64_t()> clockMs;
     };
@@ -117,7 +124,19 @@ public:
 
 private:
     void Work();
-    bool SamplesFresh();
+    // Fresh: a block came since this run began, the latest less than
+    // staleAfterMs ago. Stale: no block for staleAfterMs, counted from the
+    // thread's start while none came.
+    struct SampleAge {
+        bool fresh = false;
+        bool stale = false;
+    };
+    SampleAge JudgeSamples();
+    // The status that the samples' age calls for, shown when it is not on
+    // the window: "Loading" once they are stale, "Initializing" when fresh
+    // ones come in the warm-up. False once a stop ended the wait for the UI
+    // thread.
+    bool ShowSampleStatus(const SampleAge& age, bool warmingUp);
     // Raises the tick flags when a tick of the schedule fell since the last look.
     void TakeTicks();
     bool RunningCycle(int64_t& pointIndex, int64_t cycleStartIndex);
@@ -134,6 +153,7 @@ private:
     int64_t lastBlockMs_ = 0;
     bool blockSeen_ = false;
     bool runningShown_ = false; // "Run" is on the window
+    bool waitingShown_ = false; // "Loading" is on the window
     // What the window's clock read-outs show: the local second and the
     // elapsed time.
     struct ShownTimes {

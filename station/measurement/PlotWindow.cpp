@@ -728,10 +728,9 @@ void PlotWindow::ShowRunning() {
     }
 }
 
-void PlotWindow::ShowWaitingForSamples() {
-    statusLabel->setText(QStringLiteral("Loading"));
-    statusLabel->repaint();
-}
+void PlotWindow::ShowWaitingForSamples() { ShowStatus(QStringLiteral("Loading")); }
+
+void PlotWindow::ShowInitializing() { ShowStatus(QStringLiteral("Initializing")); }
 
 void PlotWindow::ShowHolds(float realTimeHold, float realTimeDeviation, float smoothedHold, float smoothedDeviation) {
     setTextIfChanged(realTimeHoldEdit, readout(realTimeHold));

@@ -167,6 +167,7 @@ public:
     void PlaceStartPens(double x, double y) override;
     void ShowRunning() override;
     void ShowWaitingForSamples() override;
+    void ShowInitializing() override;
     void ShowHolds(float realTimeHold, float realTimeDeviation, float smoothedHold,
                    float smoothedDeviation) override;
     void DrawRealTimeSegment(double x0, double y0, double x1, double y1) override;

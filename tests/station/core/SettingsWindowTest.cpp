@@ -8,6 +8,8 @@
 #include "platform/gui/FileControls.h"
 #include "station/core/MainWindow.h"
 #include "station/core/SettingsFile.h"
+#include "platform/gui/Chart.h"
+#include "station/measurement/PlotThread.h"
 #include "station/measurement/PlotWindow.h"
 #include "support/FileSizeLimit.h"
 
@@ -363,13 +365,61 @@ TEST_F(ReceiverControls, TypedFrequencyAndTheEntryLamps) {
     mainWindow->typedFrequencyMhzEdit->setText("3000");
     mainWindow->onTypedFrequencyKeyUp();
     EXPECT_EQ(mainWindow->CenterFrequency, 1700000000);
-    // Erased: the frequency stays; slider entry then reports the empty text.
+    // Erased: the frequency stays; slider entry then reports the empty text
+    // and is refused.
     mainWindow->typedFrequencyMhzEdit->clear();
     mainWindow->onTypedFrequencyKeyUp();
     EXPECT_EQ(mainWindow->CenterFrequency, 1700000000);
     EXPECT_EQ(mainWindow->systemFrequencyMhzEdit->text(), "1700");
     EXPECT_THROW(mainWindow->onSliderModeLampClicked(), platform::EConvertError);
-    EXPECT_EQ(mainWindow->FrequencySliderMode, 1);
+    EXPECT_EQ(mainWindow->FrequencySliderMode, 0);
+}
+
+// The slider lamp clicked in typed entry at 600 MHz with the typed box
+// emptied: refused with the conversion message before anything changes, so
+// the window and the receiver agree: typed entry stays with its lamp and its
+// box, the slider at 1300, the receiver at 600 MHz, which the system
+// frequency box shows and a measurement then reads at. A frequency typed
+// again is what the slider lamp and "Save settings" take.
+TEST_F(ReceiverControls, TheSliderLampWithTheTypedBoxEmptyChangesNothing) {
+    useReceivers({goodDongle()});
+    createAllWindows();
+    typeFrequency(QStringLiteral("600"));
+    mainWindow->typedFrequencyMhzEdit->clear();
+    mainWindow->onTypedFrequencyKeyUp();
+    const auto controlsBefore = receiverControlsEnabled();
+    dialogs->entries.clear();
+
+    platform::guarded([] { mainWindow->onSliderModeLampClicked(); });
+    EXPECT_EQ(dialogs->texts(), std::vector<QString>{"'' is not a valid integer value"});
+    EXPECT_EQ(mainWindow->FrequencySliderMode, 0);
+    EXPECT_EQ(receiverControlsEnabled(), controlsBefore);
+    EXPECT_TRUE(mainWindow->typedFrequencyMhzEdit->isEnabled());
+    EXPECT_FALSE(mainWindow->frequencySlider->isEnabled());
+    EXPECT_EQ(platform::panelColor(mainWindow->typedModeLamp), platform::LampGreen);
+    EXPECT_EQ(platform::panelColor(mainWindow->sliderModeLamp), platform::LampRed);
+    EXPECT_EQ(mainWindow->frequencySlider->Position(), 1300);
+    EXPECT_EQ(mainWindow->CenterFrequency, 600000000);
+    EXPECT_EQ(mainWindow->systemFrequencyMhzEdit->text(), "600");
+
+    mainWindow->onNoisePlotClicked();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return receiver->openDevices() == 1 && mainWindow->CaptureBlockCount > 2; },
+                                30000));
+    EXPECT_EQ(receiver->lastTuning().centerFrequencyHz, 600000000u);
+    EXPECT_EQ(plotWindow->noiseChart->Caption(), "SARVEN HOLT  Freq=600Mhz,  gain=30dB, MSPS=2.4");
+    plotWindow->onStopClicked();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return receiver->openDevices() == 0 && station::MyPlotThread::Running() == 0; }, 30000));
+
+    mainWindow->typedFrequencyMhzEdit->setText(QStringLiteral("700"));
+    mainWindow->onTypedFrequencyKeyUp();
+    dialogs->entries.clear();
+    mainWindow->onSliderModeLampClicked();
+    expectFrequencyEntry(true, 700);
+    EXPECT_TRUE(mainWindow->frequencySlider->isEnabled());
+    mainWindow->onSaveSettingsClicked();
+    EXPECT_TRUE(dialogs->texts().empty());
+    expectSettingsFileFrequency(700);
 }
 
 // "Save settings" refused for a typed frequency or LO converter text that is

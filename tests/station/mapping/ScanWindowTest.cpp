@@ -31,6 +31,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -455,6 +456,62 @@ TEST_F(ScanWindowRun, SaveSettingsDuringAScanReturnsToSliderEntryOnlyWhenItEnds)
     plotWindow->onViewerClicked();
     EXPECT_FALSE(mainWindow->frequencySlider->isEnabled());
     expectFrequencyEntry(true, 20);
+}
+
+// While the 3D scan window is open the frequency slider stays disabled, as
+// "3D Plot" left it, on every path that shows the frequency entry again:
+// "Save settings" and the slider lamp, each from typed entry (slider entry
+// comes, the slider at the typed frequency and the receiver with it), the
+// abort (which stops the measurement), a scan run to its end after GO
+// started the measurement afresh, and a scan ended by the plot's "Stop ".
+// The window's close gives the slider back, and "3D Plot" takes it again.
+TEST_F(ScanWindowRun, TheSliderStaysDisabledWhileTheScanWindowIsOpen) {
+    struct Path {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Path paths[] = {
+        {"Save settings",
+         [] {
+             typeFrequency(QStringLiteral("1296"));
+             mainWindow->onSaveSettingsClicked();
+         }},
+        {"the slider lamp",
+         [] {
+             typeFrequency(QStringLiteral("1250"));
+             mainWindow->onSliderModeLampClicked();
+         }},
+        {"the abort", [] { scanWindow->onAbortClicked(); }},
+        {"a scan to its end after GO started the measurement",
+         [this] {
+             ASSERT_EQ(plotWindow->PlotFreshForScan, 0);
+             EXPECT_TRUE(runToEnd()) << firstMessage();
+         }},
+        {"a scan ended by the plot's Stop",
+         [this] {
+             pstRotator->Control(QStringLiteral("position 180 45"));
+             scanWindow->onGoClicked();
+             ASSERT_TRUE(scanWindow->Scanning()) << firstMessage();
+             ASSERT_TRUE(QTest::qWaitFor([] { return scanWindow->ScanPointsDone >= 2; }, 60000));
+             plotWindow->onStopClicked();
+             EXPECT_TRUE(QTest::qWaitFor([] { return !scanWindow->Scanning(); }, 60000));
+             EXPECT_EQ(mainWindow->NoisePlotRunning, 0);
+         }},
+    };
+    for (const Path& p : paths) {
+        SCOPED_TRACE(p.what);
+        ASSERT_FALSE(mainWindow->frequencySlider->isEnabled());
+        p.act();
+        EXPECT_FALSE(mainWindow->frequencySlider->isEnabled());
+        EXPECT_EQ(mainWindow->FrequencySliderMode, 1);
+        EXPECT_EQ(platform::panelColor(mainWindow->sliderModeLamp), platform::LampGreen);
+        EXPECT_FALSE(mainWindow->typedFrequencyMhzEdit->isEnabled());
+        EXPECT_EQ(mainWindow->CenterFrequency, mainWindow->frequencySlider->Position() * 1000000);
+        scanWindow->onCloseClicked();
+        EXPECT_TRUE(mainWindow->frequencySlider->isEnabled());
+        plotWindow->onViewerClicked();
+    }
+    expectFrequencyEntry(true, 1250);
 }
 
 // "Enter location" is disabled by a measurement's start and by the sky

@@ -216,6 +216,27 @@ TEST_F(MeasurementRun, StalledReadShowsLoadingUntilBlocksComeAgain) {
     EXPECT_TRUE(threadsEnded());
 }
 
+// A run whose receiver's reads hang from the first: nothing was delivered
+// when the start is done, so the status stays "Loading" (never
+// "Initializing") through the stall, however many cycles the measurement
+// thread runs; once the read returns, the run warms up and reads "Run".
+TEST_F(MeasurementRun, ARunWhoseFirstReadsHangShowsLoadingUntilBlocksCome) {
+    createAllWindows();
+    std::optional<ReadStall> stall;
+    stall.emplace(*receiver);
+    mainWindow->onNoisePlotClicked();
+    EXPECT_EQ(status(), "Loading");
+    ASSERT_TRUE(pumpUntil([&] { return receiver->stalledReads() == 1; }));
+    ASSERT_TRUE(measurementCycles(3));
+    EXPECT_EQ(status(), "Loading");
+    EXPECT_EQ(mainWindow->CaptureBlockCount, 0u);
+    EXPECT_EQ(mainWindow->ChartPointCount, 0);
+    stall.reset();
+    EXPECT_TRUE(pumpUntil([] { return status() == "Run" && mainWindow->ChartPointCount > 5; }));
+    plotWindow->onStopClicked();
+    EXPECT_TRUE(threadsEnded());
+}
+
 // "Stop" while a read hangs: the measurement thread ends meanwhile, the
 // capture thread once its read returns; no new run starts before then.
 TEST_F(MeasurementRun, StopDuringAStalledReadEndsTheMeasurementThread) {
@@ -228,7 +249,7 @@ TEST_F(MeasurementRun, StopDuringAStalledReadEndsTheMeasurementThread) {
     EXPECT_EQ(receiver->openDevices(), 1);
     // A new run is refused while the read still hangs.
     mainWindow->onNoisePlotClicked();
-    EXPECT_TRUE(dialogs->contains("ERROR : The previous measurement has not ended yet (the receiver does not answer).\n"
+    EXPECT_TRUE(dialogs->contains("ERROR : The receiver's last run has not ended yet (the receiver does not answer).\n"
                                   "The new measurement was not started."));
     EXPECT_EQ(receiver->openCount(), 1);
     stall->release();

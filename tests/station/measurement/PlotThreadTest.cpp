@@ -36,6 +36,11 @@ public:
     std::vector<Segment> realTime, smoothed;
     std::vector<float> readings;
     std::string status;
+    std::vector<std::string> statusChanges; // each status the thread put on the window, in order
+    void showStatus(const std::string& text) {
+        if (text != status) statusChanges.push_back(text);
+        status = text;
+    }
 
     void BeginMeasurementDisplay() override { ++begun; }
     void PlaceStartPens(double x, double y) override { pens.emplace_back(x, y); }
@@ -46,7 +51,7 @@ public:
 
     void ShowRunning() override {
         ++running;
-        status = "Run";
+        showStatus("Run");
         if (tickArmed) {
             tickArmed = false;
             state->NewAverageTick = 1;
@@ -56,8 +61,9 @@ public:
     }
     void ShowWaitingForSamples() override {
         ++waiting;
-        status = "Loading";
+        showStatus("Loading");
     }
+    void ShowInitializing() override { showStatus("Initializing"); }
     float shownRealTimeHold = 0, shownRealTimeDeviation = 0;
     float shownSmoothedHold = 0, shownSmoothedDeviation = 0, meterRealTimeDeviation = 0, meterSmoothedDeviation = 0;
     void ShowHolds(float realTimeHold, float realTimeDeviation, float smoothedHold, float smoothedDeviation) override {
@@ -123,9 +129,11 @@ protected:
             [this] { return state.StopRequest == 1 || state.StopPlot == 1; });
     }
 
-    void start() {
+    // `waitingShown`: the window shows "Loading" as the thread starts.
+    void start(bool waitingShown = false) {
         MyPlotThread::Options options;
         options.blockCountAtStart = blocksBefore;
+        options.waitingShown = waitingShown;
         options.clockMs = [this] { return fakeNow.load(); };
         thread = std::make_unique<MyPlotThread>(state, holds, display, caller(), options);
         thread->Start();
@@ -305,6 +313,44 @@ TEST_F(PlotThreadTest, StaleSamplesStopThePlotUntilBlocksComeAgain) {
     ASSERT_TRUE(pumpUntil([&] { return state.NewPointTick == 0; }));
     EXPECT_EQ(display.status, "Run");
     EXPECT_EQ(display.waiting, 1);
+}
+
+// A run whose receiver delivers nothing from its start: the warm-up waits
+// for fresh samples, and the status says "Loading" once a second has passed
+// without a block (at once when the window shows it already), as after
+// "Run"; the first blocks bring "Initializing", the warm-up's end "Run".
+TEST_F(PlotThreadTest, ARunWithoutBlocksFromItsStartShowsLoadingUntilTheyCome) {
+    struct Case {
+        const char* what;
+        bool waitingShown;
+        std::vector<std::string> changes;
+    };
+    const Case cases[] = {
+        {"the window shows Initializing", false, {"Loading", "Initializing", "Run"}},
+        {"the window shows Loading", true, {"Initializing", "Run"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.CaptureBlockCount = 7; // blocks of an earlier run
+        blocksBefore = 7;
+        fakeNow = 0;
+        display.status = c.waitingShown ? "Loading" : "Initializing";
+        display.statusChanges.clear();
+        start(c.waitingShown);
+        ASSERT_TRUE(pumpUntil([&] { return thread->Cycles() > WarmUpCycles + 3; }));
+        EXPECT_TRUE(display.statusChanges.empty()) << "no block yet, but not for a second";
+        fakeNow = 1000;
+        const int64_t cycles = thread->Cycles();
+        ASSERT_TRUE(pumpUntil([&] { return thread->Cycles() > cycles + 3; }));
+        EXPECT_EQ(display.status, "Loading");
+        EXPECT_TRUE(display.pens.empty());
+        deliver(0, 0);
+        waitForRun();
+        EXPECT_EQ(display.statusChanges, c.changes);
+        EXPECT_EQ(display.pens.size(), 1u);
+        ASSERT_NO_FATAL_FAILURE(stopRun());
+        display.pens.clear();
+    }
 }
 
 // A read that hangs without an error holds the capture buffer, as this test

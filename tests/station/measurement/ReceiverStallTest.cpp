@@ -48,8 +48,10 @@ bool pumpUntil(const std::function<bool()>& done, std::chrono::seconds bound = 3
     return true;
 }
 
-const QString PlotRefusal = QString::fromStdString(
-    station::receiverBusyMessage("The previous measurement", "The new measurement was not started."));
+// "Noise plot" refused: the run whose read hangs may be a measurement's, the
+// band explorer's or a map's, so the text names none of them.
+const QString PlotRefusal = QStringLiteral("ERROR : The receiver's last run has not ended yet (the receiver does not "
+                                           "answer).\nThe new measurement was not started.");
 const QString BandExplorerRefusal = QString::fromStdString(
     station::receiverBusyMessage(station::ReceiverLastRunText, "The band explorer was not started."));
 const QString MapRefusal =
