@@ -138,7 +138,8 @@ void MainWindow::onBandExplorerClicked() {
     meterWindow->hide();
     noisePlotButton->setEnabled(false);
     stopNoisePlotButton->setEnabled(false);
-    for (station::Flag* flag : {&StopCapture, &AbortScan, &StopPlot, &StopTimeMarker, &StopFft}) *flag = 0;
+    lowerCaptureStop();
+    for (station::Flag* flag : {&AbortScan, &StopPlot, &StopTimeMarker, &StopFft}) *flag = 0;
     loadFileButton->setEnabled(false);
     PlotEnabled = 1;
     checkReceiverButton->setEnabled(false);

@@ -104,7 +104,8 @@ void MainWindow::onNoisePlotClicked() {
     // The plot keeps the speed and Y range chosen last.
     plotWindow->ShowViewChoices(PlotSpeedPosition, YMaxIndex, YMinIndex);
     // Stop flags down for the threads about to start.
-    for (station::Flag* flag : {&StopCapture, &AbortScan, &StopPlot, &StopTimeMarker, &StopFft}) *flag = 0;
+    lowerCaptureStop();
+    for (station::Flag* flag : {&AbortScan, &StopPlot, &StopTimeMarker, &StopFft}) *flag = 0;
     // The plot cannot be closed, nor the LO changed, while it runs.
     plotWindow->EnableClose(false);
     setControlEnabled(loConverterFrequencyMhzEdit, false);
