@@ -16,6 +16,35 @@ const QString ReceiverMissText = QStringLiteral(
     "ERROR : No samples arrived from the receiver for a while,\n"
     "so one or more noise measurement points were skipped.\n\n"
     "Check the receiver and its USB connection, then map again.");
+const QString BusyMissText = QStringLiteral(
+    "ERROR : The computer was too busy to keep up with the map,\n"
+    "so one or more noise measurement points were skipped.\n\n"
+    "Give the computer less to do while it maps, then map again.");
+const QString ReceiverOrBusyMissText = QStringLiteral(
+    "ERROR : No samples arrived for a while, so one or more noise\n"
+    "measurement points were skipped: either the receiver delivered none\n"
+    "or the computer was too busy to read them.\n\n"
+    "Check the receiver and its USB connection, give the computer less\n"
+    "to do while it maps, then map again.");
+const QString NoReportMissText = QStringLiteral(
+    "ERROR : PstRotator sent no position after one or more readings,\n"
+    "so those noise measurement points were skipped.\n\n"
+    "Check that PstRotator runs and reports the rotator's position\n"
+    "on its own, then map again.");
+
+const QString& samplingErrorMessage(flash::MissCause cause) {
+    switch (cause) {
+    case flash::MissCause::Receiver: return ReceiverMissText;
+    case flash::MissCause::CaptureHeldBack:
+    case flash::MissCause::StationHeldBack: return BusyMissText;
+    case flash::MissCause::ReceiverOrCapture: return ReceiverOrBusyMissText;
+    case flash::MissCause::NoReport: return NoReportMissText;
+    case flash::MissCause::None:
+    case flash::MissCause::RotatorLeftWindow:
+    case flash::MissCause::ReportsTooSeldom: break;
+    }
+    return SamplingErrorText;
+}
 
 double roundToTenth(double x) { return std::floor(10 * x + 0.5) / 10; }
 bool changedAtTenth(double a, double b) { return roundToTenth(a) != roundToTenth(b); }
@@ -308,7 +337,8 @@ private:
         if (!level && host_.stopRequested()) throw Ended{HorizonEnd::Stopped, {}};
         if (!level) {
             log(QStringLiteral("*** NO SAMPLES FROM THE RECEIVER ***  no_block_ms=") +
-                QString::number(host_.noBlockMs()));
+                QString::number(host_.noBlockMs()) + QStringLiteral("  held_back_ms=") +
+                QString::number(host_.heldBackMs()));
             throw Ended{HorizonEnd::NoSamples,
                         QStringLiteral("Sarvenholt Error:\nNo samples arrive from the receiver.\nThe map was "
                                        "stopped; the readings taken so far can be saved.")};
@@ -419,8 +449,8 @@ private:
     }
 
     // After `rows` whole rows every reading of them is in; a missing one ends
-    // the map with the sampling error, which names the receiver when its
-    // blocks did not come in time (the reader's log says where).
+    // the map with the sampling error, which names the cause of the miss the
+    // reader stands at (its log says where).
     void checkSamplingCount(int rows) {
         const int taken = host_.readingsTaken();
         const bool ok = taken >= rows * map_.azimuthCount();
@@ -428,7 +458,7 @@ private:
         if (!ok) {
             log(QStringLiteral("*** SAMPLING ERROR *** readings=") + QString::number(taken) +
                 QStringLiteral(" expected=") + QString::number(rows * map_.azimuthCount()));
-            throw Ended{HorizonEnd::SamplingError, host_.missedByReceiver() ? ReceiverMissText : SamplingErrorText};
+            throw Ended{HorizonEnd::SamplingError, samplingErrorMessage(host_.missCause())};
         }
         log(QStringLiteral("Reading samples OK = ") + QString::fromStdString(platform::FormatFloat("####", taken)));
     }

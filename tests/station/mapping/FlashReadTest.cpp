@@ -165,22 +165,30 @@ TEST(CaptureAverage, TheSamplesAreDatedByTheirBlocks) {
 // A read that hangs holds the capture buffer: a copy waits for it while
 // the receiver stays silent for less than the bound, and gives up when the
 // silence reaches it or the stop comes. Time the reader itself was held back
-// (a look over 100 ms after the one before) is not the receiver's silence;
-// blocks that still come keep the copy waiting for the buffer.
+// (a look over 100 ms after the one before) is not the receiver's silence,
+// and the silence before and after it still counts: suspended 2.5 s at 1 s,
+// the reader's looks 50 ms apart count 950 ms before and 2,050 after, so it
+// gives up at 3,550 + 2,000 = 5,550 ms; held back 0.3 s at every 30th look
+// (every 1.5 s), each such step of 350 ms is left out, so the 60 steps of
+// 50 ms it counts end at the 62nd look, 62 x 50 + 2 x 300 = 3,700 ms, with
+// 700 ms left out. Blocks that still come keep the copy waiting for the
+// buffer.
 TEST(ReceiverWait, ACopyOfTheBufferGivesUpOnceTheReceiverWasSilentForTheBoundOrAtTheStop) {
     struct Case {
         const char* what;
         long long stopAtMs = -1, freeAtMs = -1, suspendAtMs = -1;
+        int holdEveryLooks = 0; // held back 300 ms at every so many looks
         bool blocksCome = false;
         bool copied;
-        long long endMs, noBlockMs;
+        long long endMs, noBlockMs, heldBackMs;
     };
     const Case cases[] = {
-        {"the read hangs", -1, -1, -1, false, false, 3000, 3000},
-        {"stopped", 200, -1, -1, false, false, 200, 200},
-        {"blocks still come, the buffer freed late", -1, 4000, -1, true, true, 4000, 0},
-        {"the reader suspended for 2.5 s", -1, -1, 1000, false, false, 6500, 3000},
-        {"the buffer freed in time", -1, 2000, -1, false, true, 2000, 2000},
+        {"the read hangs", -1, -1, -1, 0, false, false, 3000, 3000, 0},
+        {"stopped", 200, -1, -1, 0, false, false, 200, 200, 0},
+        {"blocks still come, the buffer freed late", -1, 4000, -1, 0, true, true, 4000, 0, 0},
+        {"the reader suspended for 2.5 s", -1, -1, 1000, 0, false, false, 5550, 3000, 2550},
+        {"the reader held back 0.3 s every 1.5 s", 20000, -1, -1, 30, false, false, 3700, 3000, 700},
+        {"the buffer freed in time", -1, 2000, -1, 0, false, true, 2000, 2000, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,10 +196,12 @@ TEST(ReceiverWait, ACopyOfTheBufferGivesUpOnceTheReceiverWasSilentForTheBoundOrA
         state.CaptureBuffer.fill(7);
         HeldBuffer held(state);
         VirtualReader reader(state);
+        int looks = 0;
         reader.onPause = [&](VirtualReader& r) {
             if (r.now == c.suspendAtMs) r.now += 2500;
+            if (c.holdEveryLooks > 0 && ++looks % c.holdEveryLooks == 0) r.now += 300;
             if (c.blocksCome) ++r.state.CaptureBlockCount;
-            if (r.now == c.stopAtMs) r.stop = true;
+            if (r.now >= c.stopAtMs && c.stopAtMs >= 0) r.stop = true;
             if (r.now == c.freeAtMs) held.release();
         };
         reader.wait.begin();
@@ -200,6 +210,7 @@ TEST(ReceiverWait, ACopyOfTheBufferGivesUpOnceTheReceiverWasSilentForTheBoundOrA
         EXPECT_EQ(reader.wait.copy(copy.data(), time), c.copied);
         EXPECT_EQ(reader.now, c.endMs);
         EXPECT_EQ(reader.wait.noBlockMs(), c.noBlockMs);
+        EXPECT_EQ(reader.wait.heldBackMs(), c.heldBackMs);
         EXPECT_EQ(copy[0], c.copied ? 7 : 1); // left as it was when the wait gave up
         if (!c.copied) {
             EXPECT_EQ(time.endUs, 1);
