@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -497,4 +498,95 @@ TEST(FlashRead, TheStopEndsAReaderWhoseReadingWaitsForABufferHeldByAReadThatHang
     QCoreApplication::processEvents();
     EXPECT_EQ(stored, 0);
     EXPECT_EQ(noSamples, 0);
+}
+
+// On the fly, the receiver delivers no block for 0.4 s (reading of 10, its
+// window 9 to 11), while the rotator turns on to 12; and the reader is held
+// back for 0.3 s of that time (its clock, between two of its looks, stands
+// then jumps). The reading made of the blocks after the stall is dropped
+// for the receiver, by the blocks' own dates: the reader's looks saw only
+// about 0.1 s of the silence.
+TEST(FlashRead, ALateBlocksCauseIsReadFromTheBlocksDatesNotFromTheReadersLooks) {
+    platform::UiMailbox mailbox;
+    station::StationState state;
+    mappingForward(state, 0);
+    std::atomic<int> taken{0};
+    std::atomic<long long> frozenAtMs{-1};
+    std::vector<QString> lines;
+    station::FlashReadInputs inputs{state, {0, 10, 20}, {}};
+    inputs.readingsTaken = &taken;
+    inputs.receiverClockMs = [&frozenAtMs] {
+        const long long frozen = frozenAtMs.load();
+        return frozen >= 0 ? frozen : static_cast<long long>(platform::MillisecondClock());
+    };
+    auto reader = std::make_unique<station::TFlashRead>(
+        inputs, station::FlashReadView{{}, {}, [&lines](const QString& line) { lines.push_back(line); }},
+        [&mailbox](std::function<void()> call) { mailbox.post(std::move(call)); });
+    // The capture thread's blocks every 5 ms, each recorded with the time
+    // since the one before (its thread never waiting for a processor), and
+    // the rotator's reports as often. Once `stallArmed`, the first reading
+    // begun stops the blocks before it gets one (a stall) until `blocksOn`.
+    std::atomic<bool> running{true}, blocksOn{true}, stallArmed{false};
+    std::atomic<float> azimuth{0};
+    platform::WorkerThread world;
+    world.Start(
+        [&] {
+            int64_t lastUs = platform::SteadyMicroseconds();
+            while (running) {
+                if (stallArmed && state.FlashReadingUnderWay) {
+                    stallArmed = false;
+                    blocksOn = false;
+                }
+                if (blocksOn) {
+                    state.CaptureBufferSemaphore.wait();
+                    const int64_t now = platform::SteadyMicroseconds();
+                    state.CaptureBufferTime = {now, 5000};
+                    state.CaptureBlocks.add({now, now - lastUs, 0});
+                    lastUs = now;
+                    ++state.CaptureBlockCount;
+                    state.CaptureBufferSemaphore.release();
+                }
+                state.publishRotatorAzimuth(azimuth);
+                std::this_thread::sleep_for(5ms);
+            }
+        },
+        [&running] { running = false; });
+    reader->Start();
+    const auto waitFor = [](auto done) {
+        const auto until = std::chrono::steady_clock::now() + 60s;
+        while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+        return done();
+    };
+    const auto logged = [&](const QString& text) {
+        QCoreApplication::processEvents();
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(text); });
+    };
+    ASSERT_TRUE(waitFor([&] { return taken == 1 && !state.FlashReadingUnderWay; }));
+    stallArmed = true;
+    azimuth = 9.5f;
+    ASSERT_TRUE(waitFor([&] { return !blocksOn; }));
+    std::this_thread::sleep_for(50ms);
+    frozenAtMs = static_cast<long long>(platform::MillisecondClock());
+    azimuth = 10.5f;
+    std::this_thread::sleep_for(300ms);
+    frozenAtMs = -1;
+    azimuth = 12.0f;
+    std::this_thread::sleep_for(50ms);
+    blocksOn = true;
+    const QString dropped = QStringLiteral("WARNING - READING DROPPED, NO BLOCK FROM THE RECEIVER  index=2  target=10  no_block_ms=");
+    const bool named = waitFor([&] { return logged(dropped) || logged(QStringLiteral("DROPPED")); });
+    state.StopFlashRead = 1;
+    running = false;
+    world.Join();
+    ASSERT_TRUE(reader->WaitFor(10000));
+    QCoreApplication::processEvents();
+    std::string log;
+    for (const QString& l : lines) log += l.toStdString() + "\n";
+    ASSERT_TRUE(named) << log;
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(dropped); });
+    ASSERT_NE(line, lines.end()) << log;
+    EXPECT_GE(line->mid(line->indexOf(dropped) + dropped.size()).section(QLatin1Char(' '), 0, 0).toLongLong(), 400) << log;
+    EXPECT_TRUE(line->contains(QStringLiteral("capture_wait_ms=0  samples_at="))) << log;
+    EXPECT_EQ(state.FlashMissCause, static_cast<int>(station::flash::MissCause::Receiver));
+    EXPECT_EQ(taken, 1);
 }

@@ -1190,6 +1190,7 @@ TEST(FlashReader, AReadingsWaitForItsReportLeavesOutTheTimeTheStationWasHeldBack
     h.report(160.0f);
     ReportingRotator rotator{160.0, 0.3, 150, 1650};
     h.onSleep = std::ref(rotator);
+    h.onTake = [](FakeHost& w) { w.sleepMs(20); }; // each reading's samples last 20 ms
     h.isMapping = true;
     r.pass(); // index 0 becomes 1
     r.pass();
