@@ -209,7 +209,9 @@ TEST_F(FlashEndToEnd, ReportsGoingOutLateLoseNoReading) {
     // that holds the station back while the rotator crosses a window lets it
     // pass unseen. Either takes the row's rest along: the readings before
     // it are checked then.
-    EXPECT_THAT(testsupport::flashMisses(lines, 1.0).faults, ::testing::IsEmpty());
+    // Two reports lie at most 75 + 150 ms apart as the program sends them:
+    // 1.35 degrees, 1.45 with the one decimal.
+    EXPECT_THAT(testsupport::flashMisses(lines, 1.0, 1.45).faults, ::testing::IsEmpty());
     std::vector<double> serpentine = grid;
     serpentine.insert(serpentine.end(), grid.rbegin(), grid.rend());
     if (!storedBeforeDrop) {

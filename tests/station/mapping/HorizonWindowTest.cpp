@@ -700,7 +700,8 @@ protected:
         // azimuth pass unseen, which ends the map with the sampling error
         // for the cause the last miss names (the capture thread held back
         // leaves no block for a while); each must be one that load explains.
-        const testsupport::FlashMisses misses = testsupport::flashMisses(log, window);
+        // Reports 0.1 degrees apart as sent, 0.2 with the one decimal.
+        const testsupport::FlashMisses misses = testsupport::flashMisses(log, window, 0.2);
         EXPECT_THAT(misses.faults, ::testing::IsEmpty()) << logText;
         if (messages().empty()) {
             EXPECT_EQ(noiseHorizonWindow->phaseEdit->text(), "Finished mapping PRESS STOP");
