@@ -1,5 +1,6 @@
 #include "HorizonRun.h"
 
+#include "platform/core/HeldBackClock.h"
 #include "platform/core/NumberFormat.h"
 #include "station/sky/RotatorProtocol.h"
 
@@ -507,15 +508,18 @@ private:
     }
 
     // Waits until `count` readings are in, for RowReadingsWaitMs, and while
-    // a reading is under way up to UnderWayWaitMs; returns that latest end.
-    long long waitForReadings(int count) {
-        const long long until = host_.nowMs() + RowReadingsWaitMs;
-        const long long latest = host_.nowMs() + UnderWayWaitMs;
+    // a reading is under way up to UnderWayWaitMs in all, the time the worker
+    // was held back left out (as the reader's own waits leave it out);
+    // returns the clock of that bound, for the wait that follows.
+    platform::HeldBackClock waitForReadings(int count) {
+        const long long start = host_.nowMs();
+        platform::HeldBackClock waited(start);
         waitWhile([&] {
             const long long now = host_.nowMs();
-            return host_.readingsTaken() < count && now < latest && (now < until || host_.readingUnderWay());
+            return host_.readingsTaken() < count && waited.look(now) < UnderWayWaitMs &&
+                   (now - start < RowReadingsWaitMs || host_.readingUnderWay());
         });
-        return latest;
+        return waited;
     }
 
     void sweepRow(bool forwardRow, int rowsSwept) {
@@ -559,9 +563,9 @@ private:
         // is waited for, and after capture is lowered one begun just before
         // is too: the row is judged only once each of its readings is stored
         // or dropped with its reason in the log.
-        const long long latest = waitForReadings(rowsSwept * map_.azimuthCount());
+        platform::HeldBackClock waited = waitForReadings(rowsSwept * map_.azimuthCount());
         host_.setMapping(false);
-        waitWhile([&] { return host_.readingUnderWay() && host_.nowMs() < latest; });
+        waitWhile([&] { return host_.readingUnderWay() && waited.look(host_.nowMs()) < UnderWayWaitMs; });
         forward_ = !forwardRow;
         host_.setDirection(forward_);
         checkScanComplete();

@@ -106,7 +106,8 @@ constexpr long long LastRowSettleMs = 2000;
 // and a row's end keeps capture allowed for the row's last readings.
 constexpr long long RowReadingsWaitMs = 1000;
 // How long a row's start or end waits at most for a reading under way at the
-// reader (the reader's own waits for blocks and a position end it within 5 s).
+// reader, the time the worker was held back left out (the reader's own waits
+// for blocks and a position, which leave it out too, end it within 5 s).
 constexpr long long UnderWayWaitMs = 10000;
 
 extern const QString SamplingErrorText;

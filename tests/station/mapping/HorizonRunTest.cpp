@@ -433,24 +433,44 @@ TEST(HorizonRowMotion, PeerSilentMidRowEndsWithAMessage) {
 // The reader's last reading of the first row is under way for 3 s (a busy
 // machine, a rotator program that has to be asked): the worker waits for it
 // beyond its second for the row's readings, and judges the row only once it
-// is stored, or dropped with its reason in the log.
+// is stored, or dropped with its reason in the log. Under way 11 s while the
+// worker is held back 0.3 s at every 1.5 s (its clock jumps between two
+// looks), the reading is still waited for: the worker's bound of 10 s
+// leaves out the held-back time, as the reader's waits do.
 TEST(HorizonRowMotion, ARowIsJudgedOnlyOnceAReadingUnderWayIsStoredOrDropped) {
-    for (const bool stored : {true, false}) {
-        SCOPED_TRACE(stored ? "stored" : "dropped");
+    struct Case {
+        const char* what;
+        bool stored;
+        long long underWayMs;
+        bool heldBack;
+    };
+    const Case cases[] = {
+        {"stored", true, 3000, false},
+        {"dropped", false, 3000, false},
+        {"stored after 11 s, the worker held back again and again", true, 11000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         const HorizonMap map = onTheFly(0, 30, 0, 20, 10);
         FakeHorizonHost host;
         withReader(host, map);
         std::optional<long long> endsAt;
+        long long lastHoldMs = 0;
         const QString dropped = QStringLiteral("WARNING - READING DROPPED, NO POSITION REPORT AFTER IT  index=4  target=30  UP");
         host.onWait = [&](FakeHorizonHost& h) {
             if (!endsAt && h.flashTaken == 3) h.readerHeld = true;
             if (!endsAt && h.readerHeld && h.mapping && std::fabs(h.reportedAz - 30) <= 1) {
                 h.underWay = true;
-                endsAt = h.now + 3000;
+                endsAt = h.now + c.underWayMs;
+                lastHoldMs = h.now;
+            }
+            if (c.heldBack && h.underWay && h.now - lastHoldMs >= 1500) {
+                h.now += 300;
+                lastHoldMs = h.now;
             }
             if (endsAt && h.underWay && h.now >= *endsAt) {
                 h.underWay = false;
-                if (stored) {
+                if (c.stored) {
                     ++h.flashTaken;
                     h.readings.push_back({h.flashTaken, {30, h.el}, h.az, h.el, FakeHorizonHost::noiseAt(h.az, h.el)});
                     h.readerIndex = 4; // the row is read
@@ -462,7 +482,7 @@ TEST(HorizonRowMotion, ARowIsJudgedOnlyOnceAReadingUnderWayIsStoredOrDropped) {
         };
         const HorizonOutcome out = runHorizon(map, host);
         ASSERT_TRUE(endsAt);
-        if (stored) {
+        if (c.stored) {
             EXPECT_EQ(out.end, HorizonEnd::Complete) << out.message.toStdString();
             EXPECT_EQ(out.readingsTaken, 12);
             for (const auto& [ok, n] : host.samplingShown) EXPECT_TRUE(ok) << n;
