@@ -408,8 +408,8 @@ void FlashReader::checkPassedUnseen() {
     const float rotator = host_.rotatorAzimuthDeg();
     if (beyond(rotator) <= window) return;
     missExplained_ = std::make_pair(index_, direction);
-    const std::optional<station::PositionReport> standing = host_.azimuthReportAtOrBefore(freeSinceUs_);
-    const int64_t seenFromUs = standing ? standing->atUs : freeSinceUs_;
+    const std::optional<station::PositionReport> atFree = host_.azimuthReportAtOrBefore(freeSinceUs_);
+    const int64_t seenFromUs = atFree ? atFree->atUs : freeSinceUs_;
 
     // Back from the newest report: those beyond the window, then those in
     // it, then the last one short of it.
@@ -439,7 +439,7 @@ void FlashReader::checkPassedUnseen() {
     const auto position = [](const std::optional<station::PositionReport>& r) {
         return r ? QString::number(static_cast<double>(r->azimuthDeg)) : QStringLiteral("none");
     };
-    const station::PositionReport& seen = firstInsideFree ? *firstInsideFree : firstInside.value_or(station::PositionReport{});
+    const station::PositionReport seen = firstInsideFree ? *firstInsideFree : firstInside.value_or(station::PositionReport{});
     const QString figure =
         cause == MissCause::ReportsTooSeldom
             ? QStringLiteral("last_before=%1  first_after=%2").arg(position(lastShort), position(firstBeyond))
