@@ -1141,7 +1141,7 @@ TEST(FlashReader, AWindowCrossedWhileTheReaderWasFreeIsTheStationsMiss) {
     FlashReader r(h, grid(160, 170, 1));
     r.start();
     h.report(160.0f);
-    ReportingRotator rotator{160.0, 0.3, 150, 1650};
+    ReportingRotator rotator{160.0, 0.3, 150, 1650, false, {}};
     h.onSleep = std::ref(rotator);
     h.isMapping = true;
     h.onTake = [](FakeHost& w) {
@@ -1188,7 +1188,7 @@ TEST(FlashReader, AReadingsWaitForItsReportLeavesOutTheTimeTheStationWasHeldBack
     FlashReader r(h, grid(160, 170, 1));
     r.start();
     h.report(160.0f);
-    ReportingRotator rotator{160.0, 0.3, 150, 1650};
+    ReportingRotator rotator{160.0, 0.3, 150, 1650, false, {}};
     h.onSleep = std::ref(rotator);
     h.onTake = [](FakeHost& w) { w.sleepMs(20); }; // each reading's samples last 20 ms
     h.isMapping = true;
