@@ -2,10 +2,12 @@
 // The environment of services the process runs in: the receiver driver, the
 // audio output, the Internet probe, the process list, the end of program,
 // the console, the dialogs, the launcher, the update-check place, the
-// program folder, the wall clock and the other programs' windows. Each
-// left empty means the real one. The program runs in the empty environment;
-// a test installs its own as a whole with ScopedServices and gets the
-// previous one back at its end, so no test leaves a stand-in behind.
+// program folder, the wall clock, the other programs' windows and a
+// thread's wait for a processor. Each left empty means the real one. The
+// program runs in the empty environment; a test installs its own as a whole
+// with ScopedServices and gets the previous one back at its end, so no test
+// leaves a stand-in behind.
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -47,6 +49,9 @@ struct Services {
     std::optional<std::string> programFolder;      // the running executable's folder
     std::shared_ptr<Clock> clock;                  // the system clock and time zone
     std::shared_ptr<DesktopWindows> desktopWindows; // other programs' windows: none on Linux
+    // The calling thread's wait for a processor so far, microseconds
+    // (ProcessorWait.h); none where the system does not say.
+    std::function<std::optional<int64_t>()> processorWait; // /proc/thread-self/schedstat
 };
 
 // A copy of the current environment; any thread.

@@ -10,6 +10,24 @@ namespace station {
 
 StationState::StationState() { fillSkySources(SkySources); }
 
+void CaptureBlockHistory::add(const CaptureBlockRecord& record) {
+    std::lock_guard lock(mutex_);
+    ring_[count_ % Kept] = record;
+    ++count_;
+}
+
+std::optional<CaptureBlockRecord> CaptureBlockHistory::longestWait(int64_t afterUs, int64_t untilUs) const {
+    std::lock_guard lock(mutex_);
+    const size_t kept = count_ < Kept ? count_ : Kept;
+    std::optional<CaptureBlockRecord> longest;
+    for (size_t k = 1; k <= kept; ++k) {
+        const CaptureBlockRecord& r = ring_[(count_ - k) % Kept];
+        if (r.endUs <= afterUs) break;
+        if (r.endUs <= untilUs && (!longest || r.sinceUs > longest->sinceUs)) longest = r;
+    }
+    return longest;
+}
+
 void StationState::lowerCaptureStop() {
     if (CaptureThreadsRunning.running() == 0) StopCapture = 0;
 }

@@ -58,6 +58,35 @@ struct CaptureBlockTime {
     int64_t spanUs = 0;
 };
 
+// One capture block as the capture thread delivered it: when its read
+// returned (platform::SteadyMicroseconds), how long after the block before
+// it of the same run (the run's first: its read), and how long of that time
+// the capture thread waited for a processor (platform/core/ProcessorWait.h;
+// -1: not known). A reader tells by them whether blocks came late because
+// the receiver delivered none or because a busy computer held that thread
+// back, whenever the reader itself looked.
+struct CaptureBlockRecord {
+    int64_t endUs = 0;
+    int64_t sinceUs = 0;
+    int64_t processorWaitUs = -1;
+};
+
+class CaptureBlockHistory {
+public:
+    // Blocks come in the order their reads returned.
+    void add(const CaptureBlockRecord& record);
+    // Of the blocks returned after `afterUs` and at or before `untilUs`, the
+    // one that came the longest after the block before it; none when no such
+    // block is kept.
+    std::optional<CaptureBlockRecord> longestWait(int64_t afterUs, int64_t untilUs) const;
+
+private:
+    static constexpr size_t Kept = 512; // 7 s of blocks at 2.4 MS/s
+    mutable std::mutex mutex_;
+    std::array<CaptureBlockRecord, Kept> ring_{};
+    size_t count_ = 0; // blocks added so far
+};
+
 struct StationState {
     StationState();
     StationState(const StationState&) = delete;
@@ -91,6 +120,8 @@ struct StationState {
     std::atomic<uint64_t> CaptureBufferGeneration{0};
     // Written with the buffer, under its semaphore.
     CaptureBlockTime CaptureBufferTime;
+    // The capture thread's recent blocks, each added before it is counted.
+    CaptureBlockHistory CaptureBlocks;
     platform::CountingSemaphore CaptureBufferSemaphore{1, 1};
     platform::CountingSemaphore HorizonUiSemaphore{1, 1};
     // Copies only when the buffer has been written since `generation` (the
@@ -214,10 +245,11 @@ struct StationState {
     // stored or dropped (its reason logged). The horizon worker waits for it
     // at a row's end before it judges the row.
     std::atomic<bool> FlashReadingUnderWay{false};
-    // Written by the on-the-fly reader: it missed a grid azimuth of the
-    // running map because the receiver's blocks did not come in time. The
-    // worker's sampling check then names the receiver.
-    std::atomic<bool> FlashMissedByReceiver{false};
+    // Written by the on-the-fly reader: the cause of the miss the running
+    // map lacks a reading for, where the reader stands (a
+    // station::flash::MissCause; 0: none, or made good). The worker's
+    // sampling check names it.
+    std::atomic<int> FlashMissCause{0};
 
     // Station location and sky
     std::string LocationName;

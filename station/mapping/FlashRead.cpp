@@ -21,7 +21,9 @@ public:
     // waits are counted in real milliseconds.
     explicit FlashThreadHost(TFlashRead& reader)
         : r_(reader), s_(reader.inputs_.state),
-          receiver_(s_, {[] { return static_cast<long long>(platform::MillisecondClock()); },
+          receiver_(s_, {reader.inputs_.receiverClockMs
+                             ? reader.inputs_.receiverClockMs
+                             : std::function<long long()>([] { return static_cast<long long>(platform::MillisecondClock()); }),
                          [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); },
                          [this] { return stopRequested(); }, reader.inputs_.freshBlockWaitMs}) {}
 
@@ -44,16 +46,30 @@ public:
     float accuracyDeg() override { return s_.HorizonAccuracy.load(); }
     bool stopRequested() override { return s_.StopFlashRead.load() == 1 || r_.detached_.load(); }
 
+    // How the blocks kept the reading waiting is read from their own dates,
+    // which a reader held back meanwhile does not change; without them (no
+    // capture thread recorded them) from the reader's looks, the cause then
+    // not known.
     std::optional<flash::FlashReading> takeReading(int blocks) override {
+        const int64_t beganUs = platform::SteadyMicroseconds();
         receiver_.begin();
         // The block under way now may have begun before the rotator came to
         // the grid azimuth; the one after it began later.
-        if (!receiver_.blockAfter(s_.CaptureBlockCount.load() + 1)) return std::nullopt;
-        const std::optional<CaptureAverage> a = averageCaptureBlocks(receiver_, blocks, copy_);
-        if (!a) return std::nullopt;
+        std::optional<CaptureAverage> a;
+        if (receiver_.blockAfter(s_.CaptureBlockCount.load() + 1)) a = averageCaptureBlocks(receiver_, blocks, copy_);
+        if (!a) {
+            delay_ = {receiver_.noBlockMs(), std::nullopt, receiver_.heldBackMs()};
+            return std::nullopt;
+        }
+        const std::optional<CaptureBlockRecord> longest = s_.CaptureBlocks.longestWait(beganUs, a->toUs);
+        delay_ = longest ? flash::BlockDelay{longest->sinceUs / 1000,
+                                             longest->processorWaitUs >= 0
+                                                 ? std::optional<int64_t>(longest->processorWaitUs / 1000)
+                                                 : std::nullopt}
+                         : flash::BlockDelay{receiver_.noBlockMs(), std::nullopt};
         return flash::FlashReading{a->levelDb, a->lastBlockDb, a->fromUs, a->toUs};
     }
-    int64_t noBlockMs() override { return receiver_.noBlockMs(); }
+    flash::BlockDelay blockDelay() override { return delay_; }
     int64_t reportClockUs() override { return platform::SteadyMicroseconds(); }
     std::optional<PositionReport> azimuthReportAtOrBefore(int64_t us) override {
         return s_.AzimuthReports.lastAtOrBefore(us);
@@ -77,9 +93,9 @@ public:
         if (r_.view_.store) r_.keep_.Queue([store = r_.view_.store, reading] { store(reading); });
         if (r_.inputs_.readingsTaken) r_.inputs_.readingsTaken->fetch_add(1);
     }
-    // A detached reader raises nothing: the flag may belong to the next map.
-    void missedByReceiver() override {
-        if (!r_.detached_.load()) s_.FlashMissedByReceiver = true;
+    // A detached reader writes nothing: the cause may belong to the next map.
+    void missCause(flash::MissCause cause) override {
+        if (!r_.detached_.load()) s_.FlashMissCause = static_cast<int>(cause);
     }
     void noSamples() override {
         if (r_.view_.noSamples) r_.ui_.Call([noSamples = r_.view_.noSamples] { noSamples(); });
@@ -116,6 +132,7 @@ private:
     TFlashRead& r_;
     StationState& s_;
     ReceiverWait receiver_;
+    flash::BlockDelay delay_;
     std::vector<uint8_t> copy_;
     std::optional<flash::FlashTarget> shown_;
     bool underWay_ = false;

@@ -36,8 +36,9 @@ struct StationState;
 
 struct FlashReadInputs {
     // HorizonMapping, HorizonForward, HorizonAccuracy, RotatorAzimuth,
-    // StopFlashRead and the capture buffer are read here; FlashTargetIndex,
-    // FlashTargetAzimuth, FlashDistance and FlashReadingUnderWay are written.
+    // StopFlashRead, the capture buffer and its block history are read here;
+    // FlashTargetIndex, FlashTargetAzimuth, FlashDistance,
+    // FlashReadingUnderWay and FlashMissCause are written.
     StationState& state;
     // The row's azimuths, increasing, whole degrees.
     std::vector<double> gridAzimuthsDeg;
@@ -49,8 +50,10 @@ struct FlashReadInputs {
     std::function<uint64_t()> clockMs = {};
     std::function<void(int)> sleep = {};
     // How long the receiver may deliver no block before a reading gives up
-    // (real milliseconds: the receiver's pace).
+    // (real milliseconds: the receiver's pace), and the clock that counts
+    // it; empty: the monotonic clock.
     int freshBlockWaitMs = 3000;
+    std::function<long long()> receiverClockMs = {};
     // How long a reading waits for the first position report after its
     // blocks, asking the rotator program now and then (real milliseconds:
     // the rotator program's pace).

@@ -9,6 +9,35 @@ QString directionText(Direction direction) {
     return direction == Direction::Up ? QStringLiteral("UP") : QStringLiteral("DOWN");
 }
 
+QString causeText(MissCause cause) {
+    switch (cause) {
+    case MissCause::None: break;
+    case MissCause::Receiver: return QStringLiteral("NO BLOCK FROM THE RECEIVER");
+    case MissCause::CaptureHeldBack: return QStringLiteral("CAPTURE THREAD HELD BACK");
+    case MissCause::ReceiverOrCapture: return QStringLiteral("NO BLOCK FROM THE RECEIVER OR CAPTURE THREAD HELD BACK");
+    case MissCause::StationHeldBack: return QStringLiteral("STATION HELD BACK");
+    case MissCause::RotatorLeftWindow: return QStringLiteral("ROTATOR LEFT THE WINDOW");
+    case MissCause::ReportsTooSeldom: return QStringLiteral("REPORTS TOO SELDOM");
+    case MissCause::NoReport: return QStringLiteral("NO POSITION REPORT AFTER IT");
+    }
+    return {};
+}
+
+MissCause blockCause(const BlockDelay& delay) {
+    if (delay.noBlockMs < ReceiverLateMs) return MissCause::None;
+    if (!delay.captureWaitMs) return MissCause::ReceiverOrCapture;
+    return delay.noBlockMs - *delay.captureWaitMs >= ReceiverLateMs ? MissCause::Receiver : MissCause::CaptureHeldBack;
+}
+
+namespace {
+// "no_block_ms=..", and the capture thread's wait for a processor where known.
+QString blockFigures(const BlockDelay& delay) {
+    QString text = QStringLiteral("no_block_ms=%1").arg(delay.noBlockMs);
+    if (delay.captureWaitMs) text += QStringLiteral("  capture_wait_ms=%1").arg(*delay.captureWaitMs);
+    return text;
+}
+} // namespace
+
 FlashReader::FlashReader(FlashReaderHost& host, std::vector<double> gridAzimuthsDeg, int reportWaitMs)
     : host_(host), grid_(std::move(gridAzimuthsDeg)), reportWaitMs_(reportWaitMs) {}
 
@@ -33,7 +62,16 @@ void FlashReader::start() {
     pausedSinceCheck_ = true;
     timeoutSinceMs_ = lastTickMs_;
     missExplained_.reset();
-    receiverSilence_.reset();
+    lastDelay_ = {};
+    freeSinceUs_ = host_.reportClockUs();
+    standing_.reset();
+    namedThrough_.reset();
+}
+
+void FlashReader::moveTo(int32_t index) {
+    if (index == index_) return;
+    index_ = index;
+    freeSinceUs_ = host_.reportClockUs();
 }
 
 bool FlashReader::pass() {
@@ -54,7 +92,7 @@ bool FlashReader::pass() {
         if (static_cast<float>(window) >= target_.distanceDeg && i >= 1 && lastUpIndex_ != i &&
             tryCapture(i, Direction::Up)) {
             lastUpIndex_ = i;
-            index_ = i + 1;
+            moveTo(i + 1);
         }
         updateTarget();
         if (index_ > rowLength) index_ = rowLength;
@@ -64,15 +102,17 @@ bool FlashReader::pass() {
         if (static_cast<float>(window) >= target_.distanceDeg && i >= 1 && lastDownIndex_ != i &&
             tryCapture(i, Direction::Down)) {
             lastDownIndex_ = i;
-            index_ = i - 1;
+            moveTo(i - 1);
         }
         updateTarget();
         if (index_ == 0) index_ = 1;
 
         checkPassedUnseen();
+        nameSkipped(false);
         checkTimeout();
     } else {
         pausedSinceCheck_ = true;
+        nameSkipped(true);
     }
     if (host_.stopRequested()) {
         // Readings still waiting for their report are not stored: the map
@@ -122,40 +162,44 @@ bool FlashReader::tryCapture(int32_t index, Direction direction) {
 // samples, and the reader goes on meanwhile; true unless it (or one taken
 // before it) was dropped, which holds the index at the dropped one.
 bool FlashReader::capture(int32_t index, Direction direction) {
-    const int64_t beganUs = host_.reportClockUs();
     const std::optional<FlashReading> reading = host_.takeReading(ReadingBlocks);
-    const int64_t silentMs = host_.noBlockMs();
-    if (silentMs >= ReceiverLateMs) receiverSilence_ = ReceiverSilence{beganUs, host_.reportClockUs(), silentMs};
+    const BlockDelay delay = host_.blockDelay();
     if (!reading) {
         if (!host_.stopRequested()) {
             missExplained_ = std::make_pair(index, direction);
-            write(QStringLiteral("WARNING - NO SAMPLES FROM THE RECEIVER  index=%1  target=%2  no_block_ms=%3  %4")
+            write(QStringLiteral("WARNING - NO SAMPLES FROM THE RECEIVER  index=%1  target=%2  no_block_ms=%3  "
+                                 "held_back_ms=%4  %5")
                       .arg(index)
                       .arg(grid_[static_cast<size_t>(index) - 1])
-                      .arg(silentMs)
+                      .arg(delay.noBlockMs)
+                      .arg(delay.heldBackMs)
                       .arg(directionText(direction)));
-            host_.missedByReceiver();
+            stand(index, direction, MissCause::Receiver);
             host_.noSamples();
         }
         return false;
     }
+    lastDelay_ = delay;
     const std::optional<int32_t> lastBefore = direction == Direction::Up ? lastUpIndex_ : lastDownIndex_;
-    pending_.push_back({index, direction, *reading, lastBefore, reading->toUs, silentMs});
+    pending_.push_back({index, direction, *reading, lastBefore, reading->toUs, delay,
+                        platform::HeldBackClock(reading->toUs / 1000)});
     return settle();
 }
 
 bool FlashReader::settle() {
     bool kept = true;
     while (!pending_.empty()) {
-        const Verdict v = judge(pending_.front());
+        MissCause cause = MissCause::None;
+        const Verdict v = judge(pending_.front(), cause);
         if (v == Verdict::Waiting) break;
         if (v == Verdict::Dropped) {
             // The grid azimuth stays missing; readings taken after it would
             // fill its place, so they go too.
             const Pending& p = pending_.front();
-            index_ = p.index;
+            moveTo(p.index);
             missExplained_ = std::make_pair(p.index, p.direction);
             (p.direction == Direction::Up ? lastUpIndex_ : lastDownIndex_) = p.lastIndexBefore;
+            if (cause != MissCause::None) stand(p.index, p.direction, cause);
             pending_.clear();
             kept = false;
             break;
@@ -178,16 +222,21 @@ bool FlashReader::settle() {
 // azimuth (the arrival at a row's end) is asked, and its answer is a
 // position after the samples as well.
 //
-// A reading whose blocks the receiver held back (ReceiverLateMs or more
-// without one) and that the rotator took out of the window is the
-// receiver's miss, and its line says so.
-FlashReader::Verdict FlashReader::judge(Pending& p) {
+// A reading whose blocks came late (ReceiverLateMs or more without one, by
+// the blocks' own dates) and that the rotator took out of the window is the
+// miss of the receiver, or of its capture thread held back, and its line
+// says which: a block that stalled spans the stall, and the one after a
+// stall comes late.
+//
+// The wait for a report leaves out the time the reader was held back: the
+// reports that came meanwhile, dated by their arrival, are read first.
+FlashReader::Verdict FlashReader::judge(Pending& p, MissCause& cause) {
     const FlashReading& reading = p.reading;
     const float targetDeg = static_cast<float>(grid_[static_cast<size_t>(p.index) - 1]);
     const std::optional<station::PositionReport> after = host_.azimuthReportAtOrAfter(reading.toUs);
     if (!after && !host_.stopRequested()) {
         const int64_t now = host_.reportClockUs();
-        if (now - reading.toUs < int64_t{1000} * reportWaitMs_) {
+        if (p.reportWait.look(now / 1000) < reportWaitMs_) {
             if (now - p.askedUs >= int64_t{1000} * AskAfterMs) {
                 host_.askAzimuth();
                 p.askedUs = now;
@@ -212,30 +261,77 @@ FlashReader::Verdict FlashReader::judge(Pending& p) {
     if (inside(first) && inside(last)) {
         host_.storeReading(reading);
         logEvent(p.index, p.direction);
+        madeGood(p.index, p.direction);
         return Verdict::Stored;
     }
     if (host_.stopRequested()) return Verdict::Dropped;
-    const bool receiverLate = after && p.noBlockMs >= ReceiverLateMs;
-    const QString samplesAt = QStringLiteral("samples_at=%1..%2  reported=%3")
-                                  .arg(static_cast<double>(first.value_or(0)), 0, 'f', 2)
-                                  .arg(static_cast<double>(last.value_or(0)), 0, 'f', 2)
-                                  .arg(static_cast<double>(after ? after->azimuthDeg : 0));
-    const QString why =
-        receiverLate ? QStringLiteral("NO BLOCK FROM THE RECEIVER  index=%1  target=%2  no_block_ms=%3  %4")
-                           .arg(p.index)
-                           .arg(static_cast<double>(targetDeg))
-                           .arg(p.noBlockMs)
-                           .arg(samplesAt)
-        : after ? QStringLiteral("ROTATOR LEFT THE WINDOW  index=%1  target=%2  %3")
-                      .arg(p.index)
-                      .arg(static_cast<double>(targetDeg))
-                      .arg(samplesAt)
-                : QStringLiteral("NO POSITION REPORT AFTER IT  index=%1  target=%2")
-                      .arg(p.index)
-                      .arg(static_cast<double>(targetDeg));
-    if (receiverLate) host_.missedByReceiver();
+    const MissCause late = after ? blockCause(p.delay) : MissCause::None;
+    cause = late != MissCause::None ? late : after ? MissCause::RotatorLeftWindow : MissCause::NoReport;
+    QString why = causeText(cause) + QStringLiteral("  index=%1  target=%2").arg(p.index).arg(static_cast<double>(targetDeg));
+    if (late != MissCause::None) why += QStringLiteral("  ") + blockFigures(p.delay);
+    if (after)
+        why += QStringLiteral("  samples_at=%1..%2  reported=%3")
+                   .arg(static_cast<double>(first.value_or(0)), 0, 'f', 2)
+                   .arg(static_cast<double>(last.value_or(0)), 0, 'f', 2)
+                   .arg(static_cast<double>(after->azimuthDeg));
     write(QStringLiteral("WARNING - READING DROPPED, ") + why + QStringLiteral("  ") + directionText(p.direction));
     return Verdict::Dropped;
+}
+
+void FlashReader::stand(int32_t index, Direction direction, MissCause cause) {
+    standing_ = Standing{index, direction, cause};
+    host_.missCause(cause);
+}
+
+// A reading stored where the reader stood at a miss makes it good. The grid
+// azimuths passed meanwhile stay missing, for the same cause: the reader
+// now stands at the next.
+void FlashReader::madeGood(int32_t index, Direction direction) {
+    if (!standing_ || standing_->index != index || standing_->direction != direction) return;
+    const int32_t next = direction == Direction::Up ? index + 1 : index - 1;
+    if (named(next, direction)) {
+        standing_->index = next;
+        return;
+    }
+    standing_.reset();
+    host_.missCause(MissCause::None);
+}
+
+bool FlashReader::named(int32_t index, Direction direction) const {
+    if (!namedThrough_ || namedThrough_->second != direction) return false;
+    return direction == Direction::Up ? index <= namedThrough_->first : index >= namedThrough_->first;
+}
+
+bool FlashReader::passed(int32_t index, Direction direction) {
+    const auto target = static_cast<float>(grid_[static_cast<size_t>(index) - 1]);
+    const float rotator = host_.rotatorAzimuthDeg();
+    const float beyond = direction == Direction::Up ? rotator - target : target - rotator;
+    return beyond > std::trunc(host_.accuracyDeg()) + EdgeToleranceDeg;
+}
+
+// Once a reading is missing, the reader stays on its grid azimuth (readings
+// taken after it would fill its place), so the row's later grid azimuths get
+// none either: each gets its line, naming the miss, as the rotator passes
+// it, and those left when the row ends (capture lowered) then.
+void FlashReader::nameSkipped(bool rowEnded) {
+    if (!standing_) return;
+    const Direction direction = standing_->direction;
+    if (!rowEnded && host_.forward() != (direction == Direction::Up)) return;
+    const int32_t step = direction == Direction::Up ? 1 : -1;
+    const auto rowLength = static_cast<int32_t>(grid_.size());
+    for (int32_t j = standing_->index + step; j >= 1 && j <= rowLength; j += step) {
+        if (named(j, direction)) continue;
+        if (!rowEnded && !passed(j, direction)) break;
+        write(QStringLiteral("WARNING - GRID AZIMUTH SKIPPED AFTER A MISS  index=%1  target=%2  reported=%3  "
+                             "miss_index=%4  miss_target=%5  %6")
+                  .arg(j)
+                  .arg(grid_[static_cast<size_t>(j) - 1])
+                  .arg(static_cast<double>(host_.rotatorAzimuthDeg()))
+                  .arg(standing_->index)
+                  .arg(grid_[static_cast<size_t>(standing_->index) - 1])
+                  .arg(directionText(direction)));
+        namedThrough_ = std::make_pair(j, direction);
+    }
 }
 
 void FlashReader::logEvent(int32_t index, Direction direction) {
@@ -288,18 +384,22 @@ void FlashReader::logEvent(int32_t index, Direction direction) {
 
 // The rotator lies beyond the grid azimuth's window in the direction it
 // turns: its reading can no longer be taken on this row. The reports, dated
-// by their arrival, tell why. One inside the window came and was overtaken
-// before the reader found it: while the reader waited for the receiver's
-// blocks of a reading, the receiver's; else the station was held back (busy
-// or suspended), reports and reader alike, and the time that report waited
-// says how long at least. None inside: the reports came too seldom for the
-// rotator's speed, and the two either side of the window show the gap.
+// by their arrival, and the blocks' dates tell why. A report inside the
+// window that the reader could see at this grid azimuth (the one standing
+// when it came to it, or a later one) was overtaken before the reader found
+// it: the station was held back (busy or suspended), and the time that
+// report waited says how long at least. Every report inside came while the
+// reader was still taking the reading before: the cause that held that
+// reading, its blocks late (the receiver's, or its capture thread's, as the
+// blocks' dates say), or else the station held back. None inside: the
+// reports came too seldom for the rotator's speed, and the two either side
+// of the window show the gap.
 void FlashReader::checkPassedUnseen() {
     if (index_ < 1 || static_cast<size_t>(index_) > grid_.size()) return;
     const Direction direction = host_.forward() ? Direction::Up : Direction::Down;
     // The row's last grid azimuth stays the index once it is taken.
     if ((direction == Direction::Up ? lastUpIndex_ : lastDownIndex_) == index_) return;
-    if (missExplained_ == std::make_pair(index_, direction)) return;
+    if (missExplained_ == std::make_pair(index_, direction) || named(index_, direction)) return;
     const float window = std::trunc(host_.accuracyDeg()) + EdgeToleranceDeg;
     const auto target = static_cast<float>(grid_[static_cast<size_t>(index_) - 1]);
     const auto beyond = [&](float azimuthDeg) {
@@ -308,10 +408,12 @@ void FlashReader::checkPassedUnseen() {
     const float rotator = host_.rotatorAzimuthDeg();
     if (beyond(rotator) <= window) return;
     missExplained_ = std::make_pair(index_, direction);
+    const std::optional<station::PositionReport> atFree = host_.azimuthReportAtOrBefore(freeSinceUs_);
+    const int64_t seenFromUs = atFree ? atFree->atUs : freeSinceUs_;
 
     // Back from the newest report: those beyond the window, then those in
     // it, then the last one short of it.
-    std::optional<station::PositionReport> firstBeyond, firstInside, lastShort;
+    std::optional<station::PositionReport> firstBeyond, firstInside, firstInsideFree, lastShort;
     for (const station::PositionReport& r : host_.azimuthReportsNewestFirst()) {
         const float b = beyond(r.azimuthDeg);
         if (b > window) {
@@ -319,33 +421,36 @@ void FlashReader::checkPassedUnseen() {
             firstBeyond = r;
         } else if (b >= -window) {
             firstInside = r;
+            if (r.atUs >= seenFromUs) firstInsideFree = r;
         } else {
             lastShort = r;
             break;
         }
     }
-    const bool receiverLate = firstInside && receiverSilence_ && firstInside->atUs >= receiverSilence_->fromUs &&
-                              firstInside->atUs <= receiverSilence_->toUs;
-    const QString cause = receiverLate  ? QStringLiteral("NO BLOCK FROM THE RECEIVER")
-                          : firstInside ? QStringLiteral("STATION HELD BACK")
-                                        : QStringLiteral("REPORTS TOO SELDOM");
+    const MissCause late = firstInside && !firstInsideFree ? blockCause(lastDelay_) : MissCause::None;
+    const MissCause cause = !firstInside           ? MissCause::ReportsTooSeldom
+                            : late != MissCause::None ? late
+                                                      : MissCause::StationHeldBack;
     const QString head = QStringLiteral("WARNING - GRID AZIMUTH PASSED UNSEEN, %1  index=%2  target=%3  reported=%4  ")
-                             .arg(cause)
+                             .arg(causeText(cause))
                              .arg(index_)
                              .arg(static_cast<double>(target))
                              .arg(static_cast<double>(rotator));
     const auto position = [](const std::optional<station::PositionReport>& r) {
         return r ? QString::number(static_cast<double>(r->azimuthDeg)) : QStringLiteral("none");
     };
+    const station::PositionReport seen = firstInsideFree ? *firstInsideFree : firstInside.value_or(station::PositionReport{});
     const QString figure =
-        receiverLate ? QStringLiteral("no_block_ms=%1").arg(receiverSilence_->noBlockMs)
-        : firstInside
+        cause == MissCause::ReportsTooSeldom
+            ? QStringLiteral("last_before=%1  first_after=%2").arg(position(lastShort), position(firstBeyond))
+        : cause == MissCause::StationHeldBack
             ? QStringLiteral("in_window=%1  waited_ms=%2")
-                  .arg(position(firstInside))
-                  .arg((host_.reportClockUs() - firstInside->atUs) / 1000)
-            : QStringLiteral("last_before=%1  first_after=%2").arg(position(lastShort), position(firstBeyond));
+                  .arg(position(std::optional<station::PositionReport>(seen)))
+                  .arg((host_.reportClockUs() - seen.atUs) / 1000)
+            : blockFigures(lastDelay_);
     write(head + figure + QStringLiteral("  ") + directionText(direction));
-    if (receiverLate) host_.missedByReceiver();
+    namedThrough_ = std::make_pair(index_, direction);
+    stand(index_, direction, cause);
 }
 
 uint64_t FlashReader::timeoutMs() const {

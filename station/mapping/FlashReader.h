@@ -5,8 +5,9 @@
 // window of the next grid azimuth, and logs every capture event (first
 // reading, direction change, every tenth regular capture, skipped index), a
 // grid azimuth the rotator turned past unseen and why (the receiver's blocks
-// late, the station held back, reports too seldom), and a warning when no
-// reading comes within an adaptive time-out.
+// late, the capture thread or the station held back, reports too seldom),
+// each later grid azimuth of a row that a miss holds the reader back from,
+// and a warning when no reading comes within an adaptive time-out.
 //
 // The reader is a plain state machine behind FlashReaderHost; tests drive it
 // in virtual time, and TFlashRead (FlashRead.h) runs it on a worker thread
@@ -39,6 +40,7 @@
 //    reading's samples on the same clock;
 //  - the rotator link: AzimuthQuery when no report follows a reading's
 //    samples, and StopCommand, sent as the reader's last act.
+#include "platform/core/HeldBackClock.h"
 #include "station/core/PositionHistory.h"
 
 #include <QString>
@@ -66,10 +68,39 @@ constexpr int AskAfterMs = 300;
 // How far past the capture window's edge a sample still counts as inside:
 // float rounding only, far below the reports' tenth of a degree.
 constexpr float EdgeToleranceDeg = 0.001f;
-// A reading that found the receiver silent this long (a healthy one
-// delivers a block every 14 to 110 ms, by its sample rate) blames the miss
-// it leads to on the receiver.
+// A reading whose blocks came this long after the one before (a healthy
+// receiver delivers one every 14 to 110 ms, by its sample rate) blames the
+// miss it leads to on the receiver, or on its capture thread held back.
 constexpr int64_t ReceiverLateMs = 250;
+
+// Why the map lacks a reading: the cause its logger line names.
+enum class MissCause {
+    None = 0,
+    Receiver,          // no block from the receiver for ReceiverLateMs or more
+    CaptureHeldBack,   // as long without a block, the capture thread waiting for a processor
+    ReceiverOrCapture, // as long without a block; the system does not say whether that thread waited
+    StationHeldBack,   // the reader held back while the rotator crossed the window
+    RotatorLeftWindow, // the samples, in time from the receiver, lay outside the window
+    ReportsTooSeldom,  // no report inside the window
+    NoReport,          // neither a report after the samples nor an answer
+};
+
+// How long a reading waited for the receiver's blocks: the longest time
+// without a block, from the last block before the reading began to its last
+// one, by the blocks' own dates (whenever the reader looked), and of that
+// time how long the capture thread waited for a processor (none: the system
+// does not say). For a reading that got no block: the silence as the reader
+// counted it, and the time it left out, the reader held back.
+struct BlockDelay {
+    int64_t noBlockMs = 0;
+    std::optional<int64_t> captureWaitMs;
+    int64_t heldBackMs = 0;
+};
+
+// The cause that a reading's late blocks explain; None when they came in
+// time. Of the time without a block, the capture thread's wait for a
+// processor is not the receiver's.
+MissCause blockCause(const BlockDelay& delay);
 
 // One flash reading: the mean of the block means and the last block's mean,
 // both dB, and when its samples were taken: from the first to the last, on
@@ -108,10 +139,9 @@ public:
     // never the previous reading's samples again. Empty when no block came
     // within a bound or the stop request came first.
     virtual std::optional<FlashReading> takeReading(int blocks) = 0;
-    // How long the receiver delivered no block while the last takeReading
-    // waited for its blocks (the silence under way when it began included),
-    // ms.
-    virtual int64_t noBlockMs() { return 0; }
+    // How the receiver's blocks kept the last takeReading waiting (the
+    // silence under way when it began included).
+    virtual BlockDelay blockDelay() { return {}; }
     // The azimuth reports, dated on the clock of the samples: the newest at
     // or before `us`, and the oldest at or after it; empty when there is
     // none (yet).
@@ -131,9 +161,9 @@ public:
     virtual void storeReading(const FlashReading& reading) = 0;
     // The receiver delivered nothing for a reading: the map ends.
     virtual void noSamples() = 0;
-    // A grid azimuth is missed because the receiver's blocks did not come
-    // in time: the worker's sampling check names the receiver.
-    virtual void missedByReceiver() {}
+    // The cause of the miss the map now lacks a reading for, where the reader
+    // stands (None: made good): the worker's sampling check names it.
+    virtual void missCause(MissCause /*cause*/) {}
     // FlashTargetIndex, FlashTargetAzimuth, FlashDistance and their display.
     virtual void publishTarget(const FlashTarget& /*target*/) {}
     // One line for the mapping logger, without its time.
@@ -177,13 +207,27 @@ private:
     bool settle();
     enum class Verdict { Waiting, Stored, Dropped };
     struct Pending;
-    Verdict judge(Pending& p);
+    Verdict judge(Pending& p, MissCause& cause);
     void logEvent(int32_t index, Direction direction);
     // Logs, once, a grid azimuth the rotator has turned past without a
-    // reading, and why: the station held back, or reports too seldom.
+    // reading, and why: the receiver's blocks late, the station held back,
+    // or reports too seldom.
     void checkPassedUnseen();
+    // The reader stands at a miss: each later grid azimuth of that row the
+    // rotator has passed (all of them once the row has ended) gets its line.
+    void nameSkipped(bool rowEnded);
     void checkTimeout();
     void write(const QString& text) { host_.log(text); }
+    // The reader now stands at a miss of `cause`; a reading stored there
+    // makes it good.
+    void stand(int32_t index, Direction direction, MissCause cause);
+    void madeGood(int32_t index, Direction direction);
+    // The grid azimuth's pass or miss is told in the log already.
+    bool named(int32_t index, Direction direction) const;
+    // The rotator lies beyond the window of grid azimuth `index` in
+    // `direction`.
+    bool passed(int32_t index, Direction direction);
+    void moveTo(int32_t index);
 
     FlashReaderHost& host_;
     std::vector<double> grid_;
@@ -212,20 +256,36 @@ private:
         FlashReading reading;
         std::optional<int32_t> lastIndexBefore; // lastUpIndex_ or lastDownIndex_ before it
         int64_t askedUs;                         // the last AzimuthQuery for it, or its samples' end
-        int64_t noBlockMs;                       // the receiver's silence while it waited for its blocks
+        BlockDelay delay;                        // how its blocks kept it waiting
+        // Its wait for a report after its samples (ms of the reports'
+        // clock), the time the reader was held back left out: reports that
+        // came meanwhile are read before it is given up.
+        platform::HeldBackClock reportWait;
     };
     std::vector<Pending> pending_;
     uint64_t timeoutSinceMs_ = 0;
     // The grid azimuth (index, direction) whose miss the log already explains.
     std::optional<std::pair<int32_t, Direction>> missExplained_;
-    // The last reading that waited ReceiverLateMs or more for the receiver:
-    // from when it began to when it ended, on the reports' clock, and the
-    // silence. A report that came meanwhile went unseen for the receiver.
-    struct ReceiverSilence {
-        int64_t fromUs, toUs, noBlockMs;
+    // The last reading taken: how its blocks kept it waiting. A grid azimuth
+    // whose window the rotator crossed meanwhile went unseen for that cause.
+    BlockDelay lastDelay_;
+    // When the reader came to the current index (the reports' clock): a
+    // report inside its window from then on found the reader free to read.
+    int64_t freeSinceUs_ = 0;
+    // The miss where the reader stands, holding the rest of its row back.
+    struct Standing {
+        int32_t index;
+        Direction direction;
+        MissCause cause;
     };
-    std::optional<ReceiverSilence> receiverSilence_;
+    std::optional<Standing> standing_;
+    // The furthest grid azimuth of a row, in its direction, whose pass or
+    // miss the log tells.
+    std::optional<std::pair<int32_t, Direction>> namedThrough_;
 };
+
+// The cause as the logger lines name it.
+QString causeText(MissCause cause);
 
 // "UP" or "DOWN".
 QString directionText(Direction direction);

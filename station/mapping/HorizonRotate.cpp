@@ -57,16 +57,22 @@ public:
     // when its read hangs with the capture buffer after blocks came in the
     // damping; a stop ends the reading at once.
     std::optional<NoiseLevel> readNoiseLevel() override {
-        ReceiverWait receiver(in_.state, {[] { return static_cast<long long>(platform::MillisecondClock()); },
-                                          [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); },
-                                          [this] { return stopRequested(); }, in_.freshBlockWaitMs});
+        ReceiverWait receiver(in_.state,
+                              {in_.receiverClockMs ? in_.receiverClockMs
+                                                   : std::function<long long()>([] {
+                                                         return static_cast<long long>(platform::MillisecondClock());
+                                                     }),
+                               [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); },
+                               [this] { return stopRequested(); }, in_.freshBlockWaitMs});
         receiver.begin();
         std::optional<NoiseLevel> level;
         if (receiver.blockAfter(reachedAtBlock_ + 1)) level = readCaptureLevel(receiver);
         noBlockMs_ = receiver.noBlockMs();
+        heldBackMs_ = receiver.heldBackMs();
         return level;
     }
     long long noBlockMs() override { return noBlockMs_; }
+    long long heldBackMs() override { return heldBackMs_; }
 
     void showLogLine(const QString& line) override {
         ui_.Call([this, line] { view_.showLogLine(line); });
@@ -96,7 +102,7 @@ public:
     void setMapping(bool on) override { in_.state.HorizonMapping = on ? 1 : 0; }
     int readingsTaken() override { return in_.readingsTaken.load(); }
     bool readingUnderWay() override { return in_.state.FlashReadingUnderWay.load(); }
-    bool missedByReceiver() override { return in_.state.FlashMissedByReceiver.load(); }
+    flash::MissCause missCause() override { return static_cast<flash::MissCause>(in_.state.FlashMissCause.load()); }
     void completeOnTheFly() override {
         in_.state.StopCapture = 1;
         in_.state.StopHorizon = 1;
@@ -118,7 +124,7 @@ private:
     const platform::UiCaller& ui_;
     const std::chrono::steady_clock::time_point start_;
     uint64_t reachedAtBlock_;
-    long long noBlockMs_ = 0;
+    long long noBlockMs_ = 0, heldBackMs_ = 0;
 };
 
 } // namespace

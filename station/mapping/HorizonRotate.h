@@ -56,8 +56,10 @@ struct HorizonInputs {
     // real time, with every wait and time-out shortened alike.
     double timeScale = 1;
     // How long the receiver may deliver no block before a reading gives up,
-    // real milliseconds whatever the time scale.
+    // real milliseconds whatever the time scale, and the clock that counts
+    // it; empty: the monotonic clock.
     int freshBlockWaitMs = 3000;
+    std::function<long long()> receiverClockMs = {};
 };
 
 class HorizonRotate {

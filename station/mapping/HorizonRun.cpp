@@ -1,5 +1,6 @@
 #include "HorizonRun.h"
 
+#include "platform/core/HeldBackClock.h"
 #include "platform/core/NumberFormat.h"
 #include "station/sky/RotatorProtocol.h"
 
@@ -16,6 +17,35 @@ const QString ReceiverMissText = QStringLiteral(
     "ERROR : No samples arrived from the receiver for a while,\n"
     "so one or more noise measurement points were skipped.\n\n"
     "Check the receiver and its USB connection, then map again.");
+const QString BusyMissText = QStringLiteral(
+    "ERROR : The computer was too busy to keep up with the map,\n"
+    "so one or more noise measurement points were skipped.\n\n"
+    "Give the computer less to do while it maps, then map again.");
+const QString ReceiverOrBusyMissText = QStringLiteral(
+    "ERROR : No samples arrived for a while, so one or more noise\n"
+    "measurement points were skipped: either the receiver delivered none\n"
+    "or the computer was too busy to read them.\n\n"
+    "Check the receiver and its USB connection, give the computer less\n"
+    "to do while it maps, then map again.");
+const QString NoReportMissText = QStringLiteral(
+    "ERROR : PstRotator sent no position after one or more readings,\n"
+    "so those noise measurement points were skipped.\n\n"
+    "Check that PstRotator runs and reports the rotator's position\n"
+    "on its own, then map again.");
+
+const QString& samplingErrorMessage(flash::MissCause cause) {
+    switch (cause) {
+    case flash::MissCause::Receiver: return ReceiverMissText;
+    case flash::MissCause::CaptureHeldBack:
+    case flash::MissCause::StationHeldBack: return BusyMissText;
+    case flash::MissCause::ReceiverOrCapture: return ReceiverOrBusyMissText;
+    case flash::MissCause::NoReport: return NoReportMissText;
+    case flash::MissCause::None:
+    case flash::MissCause::RotatorLeftWindow:
+    case flash::MissCause::ReportsTooSeldom: break;
+    }
+    return SamplingErrorText;
+}
 
 double roundToTenth(double x) { return std::floor(10 * x + 0.5) / 10; }
 bool changedAtTenth(double a, double b) { return roundToTenth(a) != roundToTenth(b); }
@@ -308,7 +338,8 @@ private:
         if (!level && host_.stopRequested()) throw Ended{HorizonEnd::Stopped, {}};
         if (!level) {
             log(QStringLiteral("*** NO SAMPLES FROM THE RECEIVER ***  no_block_ms=") +
-                QString::number(host_.noBlockMs()));
+                QString::number(host_.noBlockMs()) + QStringLiteral("  held_back_ms=") +
+                QString::number(host_.heldBackMs()));
             throw Ended{HorizonEnd::NoSamples,
                         QStringLiteral("Sarvenholt Error:\nNo samples arrive from the receiver.\nThe map was "
                                        "stopped; the readings taken so far can be saved.")};
@@ -419,8 +450,8 @@ private:
     }
 
     // After `rows` whole rows every reading of them is in; a missing one ends
-    // the map with the sampling error, which names the receiver when its
-    // blocks did not come in time (the reader's log says where).
+    // the map with the sampling error, which names the cause of the miss the
+    // reader stands at (its log says where).
     void checkSamplingCount(int rows) {
         const int taken = host_.readingsTaken();
         const bool ok = taken >= rows * map_.azimuthCount();
@@ -428,7 +459,7 @@ private:
         if (!ok) {
             log(QStringLiteral("*** SAMPLING ERROR *** readings=") + QString::number(taken) +
                 QStringLiteral(" expected=") + QString::number(rows * map_.azimuthCount()));
-            throw Ended{HorizonEnd::SamplingError, host_.missedByReceiver() ? ReceiverMissText : SamplingErrorText};
+            throw Ended{HorizonEnd::SamplingError, samplingErrorMessage(host_.missCause())};
         }
         log(QStringLiteral("Reading samples OK = ") + QString::fromStdString(platform::FormatFloat("####", taken)));
     }
@@ -477,15 +508,18 @@ private:
     }
 
     // Waits until `count` readings are in, for RowReadingsWaitMs, and while
-    // a reading is under way up to UnderWayWaitMs; returns that latest end.
-    long long waitForReadings(int count) {
-        const long long until = host_.nowMs() + RowReadingsWaitMs;
-        const long long latest = host_.nowMs() + UnderWayWaitMs;
+    // a reading is under way up to UnderWayWaitMs in all, the time the worker
+    // was held back left out (as the reader's own waits leave it out);
+    // returns the clock of that bound, for the wait that follows.
+    platform::HeldBackClock waitForReadings(int count) {
+        const long long start = host_.nowMs();
+        platform::HeldBackClock waited(start);
         waitWhile([&] {
             const long long now = host_.nowMs();
-            return host_.readingsTaken() < count && now < latest && (now < until || host_.readingUnderWay());
+            return host_.readingsTaken() < count && waited.look(now) < UnderWayWaitMs &&
+                   (now - start < RowReadingsWaitMs || host_.readingUnderWay());
         });
-        return latest;
+        return waited;
     }
 
     void sweepRow(bool forwardRow, int rowsSwept) {
@@ -529,9 +563,9 @@ private:
         // is waited for, and after capture is lowered one begun just before
         // is too: the row is judged only once each of its readings is stored
         // or dropped with its reason in the log.
-        const long long latest = waitForReadings(rowsSwept * map_.azimuthCount());
+        platform::HeldBackClock waited = waitForReadings(rowsSwept * map_.azimuthCount());
         host_.setMapping(false);
-        waitWhile([&] { return host_.readingUnderWay() && host_.nowMs() < latest; });
+        waitWhile([&] { return host_.readingUnderWay() && waited.look(host_.nowMs()) < UnderWayWaitMs; });
         forward_ = !forwardRow;
         host_.setDirection(forward_);
         checkScanComplete();

@@ -5,6 +5,7 @@
 // map over the grid in serpentine order with its final sequence. Tests drive
 // a whole map against a fake rotator in virtual time; the worker thread only
 // supplies the real host.
+#include "station/mapping/FlashReader.h"
 #include "station/mapping/HorizonMap.h"
 
 #include <QByteArray>
@@ -41,8 +42,10 @@ public:
     // was reached; none when the receiver delivers none (the map then stops,
     // the point left empty).
     virtual std::optional<NoiseLevel> readNoiseLevel() = 0;
-    // How long the receiver delivered no block during the last reading, ms.
+    // How long the receiver delivered no block during the last reading, and
+    // the time left out of it, the worker held back, ms.
     virtual long long noBlockMs() { return 0; }
+    virtual long long heldBackMs() { return 0; }
 
     // Display and log; each is one update of the window.
     virtual void showLogLine(const QString& /*line*/) {}
@@ -66,9 +69,9 @@ public:
     virtual int readingsTaken() { return 0; }
     // A reading has begun at the reader and is not yet stored or dropped.
     virtual bool readingUnderWay() { return false; }
-    // The reader missed a grid azimuth because the receiver's blocks did
-    // not come in time.
-    virtual bool missedByReceiver() { return false; }
+    // The cause of the miss the map lacks a reading for, as the reader
+    // named it (None: none named).
+    virtual flash::MissCause missCause() { return flash::MissCause::None; }
     // All readings are in: the capture and the reader stop, the phase reads
     // "Finished mapping PRESS STOP", "Save readings" comes back.
     virtual void completeOnTheFly() {}
@@ -103,12 +106,21 @@ constexpr long long LastRowSettleMs = 2000;
 // and a row's end keeps capture allowed for the row's last readings.
 constexpr long long RowReadingsWaitMs = 1000;
 // How long a row's start or end waits at most for a reading under way at the
-// reader (the reader's own waits for blocks and a position end it within 5 s).
+// reader, the time the worker was held back left out (the reader's own waits
+// for blocks and a position, which leave it out too, end it within 5 s).
 constexpr long long UnderWayWaitMs = 10000;
 
 extern const QString SamplingErrorText;
-// The sampling check's message when a missing reading is the receiver's.
+// The sampling check's messages that name another cause of the miss: the
+// receiver; the computer too busy (the station or its capture thread held
+// back); either of the two; the rotator program silent.
 extern const QString ReceiverMissText;
+extern const QString BusyMissText;
+extern const QString ReceiverOrBusyMissText;
+extern const QString NoReportMissText;
+// The sampling check's message for a miss of `cause`: the pointing
+// accuracy's advice where the cause is the rotator's pace or none is known.
+const QString& samplingErrorMessage(flash::MissCause cause);
 
 // Runs one map: start, reset, set-up, then the step-by-step mapping or, on
 // the fly, the row motion (whole rows swept while the reader takes the

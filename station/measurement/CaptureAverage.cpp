@@ -15,27 +15,26 @@ constexpr uint64_t AlwaysCopy = std::numeric_limits<uint64_t>::max();
 } // namespace
 
 ReceiverWait::ReceiverWait(StationState& state, FreshBlockWait wait)
-    : state_(state), wait_(std::move(wait)), lastCount_(state.CaptureBlockCount.load()),
-      lastLookMs_(wait_.nowMs()), silentSinceMs_(lastLookMs_) {}
+    : state_(state), wait_(std::move(wait)), lastCount_(state.CaptureBlockCount.load()), silence_(wait_.nowMs()) {}
 
 void ReceiverWait::look() {
     const long long now = wait_.nowMs();
     const uint64_t count = state_.CaptureBlockCount.load();
-    if (count != lastCount_ || now - lastLookMs_ > ReaderHeldBackMs) silentSinceMs_ = now;
+    if (count != lastCount_) silence_.restart(now);
+    else silence_.look(now);
     lastCount_ = count;
-    lastLookMs_ = now;
-    longestMs_ = std::max(longestMs_, now - silentSinceMs_);
+    longestMs_ = std::max(longestMs_, silence_.countedMs());
 }
 
 void ReceiverWait::begin() {
     look();
-    longestMs_ = lastLookMs_ - silentSinceMs_;
+    longestMs_ = silence_.countedMs();
 }
 
 bool ReceiverWait::goOn() {
     look();
     if (wait_.stop && wait_.stop()) return false;
-    return lastLookMs_ - silentSinceMs_ < wait_.boundMs;
+    return silence_.countedMs() < wait_.boundMs;
 }
 
 bool ReceiverWait::blockAfter(uint64_t blockCount) {

@@ -4,6 +4,8 @@
 // and the block means averaged in single precision. Every wait of a reading
 // for the receiver is bounded and sees the reader's stop: a receiver read
 // that hangs holds the buffer's semaphore for as long as it hangs.
+#include "platform/core/HeldBackClock.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -34,16 +36,16 @@ struct FreshBlockWait {
     long long boundMs = 3000;
 };
 
-// A look at the block count that comes this long after the one before says
-// that the reader itself was held back (a busy or suspended computer): that
-// time is not the receiver's silence.
-constexpr long long ReaderHeldBackMs = 100;
 // How long a copy waits for the buffer at a time before it looks again.
 constexpr int CopySliceMs = 10;
 
 // One reader's waits for the receiver's blocks. It keeps how long the block
-// count has stood still while the reader looked on (the receiver's silence);
-// a wait gives up when the stop came or the silence reached the bound.
+// count has stood still while the reader looked on (the receiver's silence):
+// a look that comes more than platform::HeldBackMs after the one before says
+// that the reader itself was held back (a busy or suspended computer), and
+// that time is left out, the silence before and after it kept
+// (platform::HeldBackClock). A wait gives up when the stop came or the
+// silence reached the bound.
 class ReceiverWait {
 public:
     ReceiverWait(StationState& state, FreshBlockWait wait);
@@ -63,6 +65,8 @@ public:
     bool copy(uint8_t* destination, CaptureBlockTime& time);
     // The longest silence since begin(), ms.
     long long noBlockMs() const { return longestMs_; }
+    // The time left out of the silence under way, the reader held back, ms.
+    long long heldBackMs() const { return silence_.heldBackMs(); }
 
 private:
     // One look; false when the stop came or the silence reached the bound.
@@ -71,7 +75,7 @@ private:
     StationState& state_;
     FreshBlockWait wait_;
     uint64_t lastCount_;
-    long long lastLookMs_, silentSinceMs_;
+    platform::HeldBackClock silence_;
     long long longestMs_ = 0;
 };
 

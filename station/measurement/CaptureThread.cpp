@@ -1,6 +1,9 @@
 #include "CaptureThread.h"
 
 #include "platform/core/BusyDelay.h"
+#include "platform/core/ProcessorWait.h"
+
+#include <optional>
 
 namespace station {
 
@@ -88,6 +91,12 @@ void MyCaptureThread::Execute() {
             return; // the device closes with dev
         }
     }
+    // Each block is recorded with how long after the one before it came and
+    // how long of that this thread waited for a processor, read right after
+    // the read returned (the figure is brought up to date as the thread gets
+    // the processor back).
+    const platform::ProcessorWaitReader processorWait = platform::processorWaitReader();
+    std::optional<int64_t> lastEndUs, lastWaitUs = processorWait();
     while (state_.StopRequest == 0 && state_.StopCapture == 0) {
         if (!state_.CaptureBufferSemaphore.wait()) break;
         dev->setCenterFreq(static_cast<uint32_t>(state_.CenterFrequency.load()));
@@ -96,10 +105,15 @@ void MyCaptureThread::Execute() {
         const int64_t startUs = platform::SteadyMicroseconds();
         const int rc = dev->readSync(state_.CaptureBuffer.data(), CaptureBufferBytes, &bytesRead);
         const int64_t endUs = platform::SteadyMicroseconds();
+        const std::optional<int64_t> waitUs = processorWait();
         state_.CaptureBytesRead = bytesRead;
         ++state_.CaptureBufferGeneration;
         if (rc >= 0 && bytesRead > 0) {
             state_.CaptureBufferTime = blockTimeOfRead(startUs, endUs, bytesRead, sampleRate);
+            state_.CaptureBlocks.add({endUs, endUs - lastEndUs.value_or(startUs),
+                                      waitUs && lastWaitUs ? *waitUs - *lastWaitUs : -1});
+            lastEndUs = endUs;
+            lastWaitUs = waitUs;
             ++blocks_;
             ++state_.CaptureBlockCount;
         }

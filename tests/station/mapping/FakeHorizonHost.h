@@ -88,9 +88,9 @@ struct FakeHorizonHost : station::horizon::HorizonHost {
     void setDirection(bool forward) override { forwardFlag = forward; }
     int readingsTaken() override { return flashTaken; }
     bool readingUnderWay() override { return underWay; }
-    // The reader blamed a miss on the receiver's blocks.
-    bool receiverMissed = false;
-    bool missedByReceiver() override { return receiverMissed; }
+    // The cause of the miss the reader named.
+    station::flash::MissCause cause = station::flash::MissCause::None;
+    station::flash::MissCause missCause() override { return cause; }
     void completeOnTheFly() override { completed = true; }
     void showSampling(bool ok, int count) override { samplingShown.emplace_back(ok, count); }
 

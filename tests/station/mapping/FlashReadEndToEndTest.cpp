@@ -148,7 +148,12 @@ protected:
 } // namespace
 
 // Reports every quarter degree, a few inside each capture window, as a
-// reading needs one after its blocks.
+// reading needs one after its blocks. Every reading within the capture
+// window of its grid azimuth, in serpentine order. A computer busy enough to
+// hold the station back while the rotator crosses a window (sanitizers
+// beside other tests) lets a grid azimuth pass, and the rest of its row
+// with it: each such miss must be one that load explains, and only the
+// readings stored before it are checked.
 TEST_F(FlashEndToEnd, TwoRowsAtFiveDegreesPerSecondWithReportsEvery50Ms) {
     startRun(5, 50);
     sweepRow("20");
@@ -156,14 +161,21 @@ TEST_F(FlashEndToEnd, TwoRowsAtFiveDegreesPerSecondWithReportsEvery50Ms) {
     link->Send(rotator::ElevationCommand(QStringLiteral("5")));
     QTest::qWait(200);
     sweepRow("0");
-    // Every reading within the capture window of its grid azimuth, in
-    // serpentine order.
     const std::vector<int> grid{0, 5, 10, 15, 20, 20, 15, 10, 5, 0};
-    ASSERT_EQ(taken.size(), grid.size()) << ::testing::PrintToString(taken);
-    for (size_t k = 0; k < grid.size(); ++k) EXPECT_LE(std::abs(taken[k] - grid[k]), 1) << "reading " << k + 1;
+    std::string log;
+    for (const QString& line : lines) log += line.toStdString() + "\n";
+    // Reports 0.25 degrees apart as sent, 0.35 with the one decimal.
+    EXPECT_THAT(testsupport::flashMisses(lines, 1.0, 0.35).faults, ::testing::IsEmpty()) << log;
+    if (!storedBeforeDrop) {
+        ASSERT_EQ(taken.size(), grid.size()) << ::testing::PrintToString(taken) << "\n" << log;
+    }
+    const size_t checked = std::min(storedBeforeDrop.value_or(taken.size()), grid.size());
+    for (size_t k = 0; k < checked; ++k) EXPECT_LE(std::abs(taken[k] - grid[k]), 1) << "reading " << k + 1;
     ASSERT_GE(lines.size(), 2u);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("  -> FIRST READING  index=1  UP"))) << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("  -> DIRECTION CHANGE  last_index=5  new_index=5  DOWN")));
+    if (!storedBeforeDrop || *storedBeforeDrop > 5) {
+        EXPECT_TRUE(lines[1].endsWith(QStringLiteral("  -> DIRECTION CHANGE  last_index=5  new_index=5  DOWN"))) << log;
+    }
 
     pstRotator->Control(QStringLiteral("report query")); // quiet, so what it received can be read
     pstRotator->Received();
@@ -209,7 +221,9 @@ TEST_F(FlashEndToEnd, ReportsGoingOutLateLoseNoReading) {
     // that holds the station back while the rotator crosses a window lets it
     // pass unseen. Either takes the row's rest along: the readings before
     // it are checked then.
-    EXPECT_THAT(testsupport::flashMisses(lines, 1.0).faults, ::testing::IsEmpty());
+    // Two reports lie at most 75 + 150 ms apart as the program sends them:
+    // 1.35 degrees, 1.45 with the one decimal.
+    EXPECT_THAT(testsupport::flashMisses(lines, 1.0, 1.45).faults, ::testing::IsEmpty());
     std::vector<double> serpentine = grid;
     serpentine.insert(serpentine.end(), grid.rbegin(), grid.rend());
     if (!storedBeforeDrop) {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -165,22 +166,30 @@ TEST(CaptureAverage, TheSamplesAreDatedByTheirBlocks) {
 // A read that hangs holds the capture buffer: a copy waits for it while
 // the receiver stays silent for less than the bound, and gives up when the
 // silence reaches it or the stop comes. Time the reader itself was held back
-// (a look over 100 ms after the one before) is not the receiver's silence;
-// blocks that still come keep the copy waiting for the buffer.
+// (a look over 100 ms after the one before) is not the receiver's silence,
+// and the silence before and after it still counts: suspended 2.5 s at 1 s,
+// the reader's looks 50 ms apart count 950 ms before and 2,050 after, so it
+// gives up at 3,550 + 2,000 = 5,550 ms; held back 0.3 s at every 30th look
+// (every 1.5 s), each such step of 350 ms is left out, so the 60 steps of
+// 50 ms it counts end at the 62nd look, 62 x 50 + 2 x 300 = 3,700 ms, with
+// 700 ms left out. Blocks that still come keep the copy waiting for the
+// buffer.
 TEST(ReceiverWait, ACopyOfTheBufferGivesUpOnceTheReceiverWasSilentForTheBoundOrAtTheStop) {
     struct Case {
         const char* what;
         long long stopAtMs = -1, freeAtMs = -1, suspendAtMs = -1;
+        int holdEveryLooks = 0; // held back 300 ms at every so many looks
         bool blocksCome = false;
         bool copied;
-        long long endMs, noBlockMs;
+        long long endMs, noBlockMs, heldBackMs;
     };
     const Case cases[] = {
-        {"the read hangs", -1, -1, -1, false, false, 3000, 3000},
-        {"stopped", 200, -1, -1, false, false, 200, 200},
-        {"blocks still come, the buffer freed late", -1, 4000, -1, true, true, 4000, 0},
-        {"the reader suspended for 2.5 s", -1, -1, 1000, false, false, 6500, 3000},
-        {"the buffer freed in time", -1, 2000, -1, false, true, 2000, 2000},
+        {"the read hangs", -1, -1, -1, 0, false, false, 3000, 3000, 0},
+        {"stopped", 200, -1, -1, 0, false, false, 200, 200, 0},
+        {"blocks still come, the buffer freed late", -1, 4000, -1, 0, true, true, 4000, 0, 0},
+        {"the reader suspended for 2.5 s", -1, -1, 1000, 0, false, false, 5550, 3000, 2550},
+        {"the reader held back 0.3 s every 1.5 s", 20000, -1, -1, 30, false, false, 3700, 3000, 700},
+        {"the buffer freed in time", -1, 2000, -1, 0, false, true, 2000, 2000, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,10 +197,12 @@ TEST(ReceiverWait, ACopyOfTheBufferGivesUpOnceTheReceiverWasSilentForTheBoundOrA
         state.CaptureBuffer.fill(7);
         HeldBuffer held(state);
         VirtualReader reader(state);
+        int looks = 0;
         reader.onPause = [&](VirtualReader& r) {
             if (r.now == c.suspendAtMs) r.now += 2500;
+            if (c.holdEveryLooks > 0 && ++looks % c.holdEveryLooks == 0) r.now += 300;
             if (c.blocksCome) ++r.state.CaptureBlockCount;
-            if (r.now == c.stopAtMs) r.stop = true;
+            if (r.now >= c.stopAtMs && c.stopAtMs >= 0) r.stop = true;
             if (r.now == c.freeAtMs) held.release();
         };
         reader.wait.begin();
@@ -200,6 +211,7 @@ TEST(ReceiverWait, ACopyOfTheBufferGivesUpOnceTheReceiverWasSilentForTheBoundOrA
         EXPECT_EQ(reader.wait.copy(copy.data(), time), c.copied);
         EXPECT_EQ(reader.now, c.endMs);
         EXPECT_EQ(reader.wait.noBlockMs(), c.noBlockMs);
+        EXPECT_EQ(reader.wait.heldBackMs(), c.heldBackMs);
         EXPECT_EQ(copy[0], c.copied ? 7 : 1); // left as it was when the wait gave up
         if (!c.copied) {
             EXPECT_EQ(time.endUs, 1);
@@ -486,4 +498,95 @@ TEST(FlashRead, TheStopEndsAReaderWhoseReadingWaitsForABufferHeldByAReadThatHang
     QCoreApplication::processEvents();
     EXPECT_EQ(stored, 0);
     EXPECT_EQ(noSamples, 0);
+}
+
+// On the fly, the receiver delivers no block for 0.4 s (reading of 10, its
+// window 9 to 11), while the rotator turns on to 12; and the reader is held
+// back for 0.3 s of that time (its clock, between two of its looks, stands
+// then jumps). The reading made of the blocks after the stall is dropped
+// for the receiver, by the blocks' own dates: the reader's looks saw only
+// about 0.1 s of the silence.
+TEST(FlashRead, ALateBlocksCauseIsReadFromTheBlocksDatesNotFromTheReadersLooks) {
+    platform::UiMailbox mailbox;
+    station::StationState state;
+    mappingForward(state, 0);
+    std::atomic<int> taken{0};
+    std::atomic<long long> frozenAtMs{-1};
+    std::vector<QString> lines;
+    station::FlashReadInputs inputs{state, {0, 10, 20}, {}};
+    inputs.readingsTaken = &taken;
+    inputs.receiverClockMs = [&frozenAtMs] {
+        const long long frozen = frozenAtMs.load();
+        return frozen >= 0 ? frozen : static_cast<long long>(platform::MillisecondClock());
+    };
+    auto reader = std::make_unique<station::TFlashRead>(
+        inputs, station::FlashReadView{{}, {}, [&lines](const QString& line) { lines.push_back(line); }},
+        [&mailbox](std::function<void()> call) { mailbox.post(std::move(call)); });
+    // The capture thread's blocks every 5 ms, each recorded with the time
+    // since the one before (its thread never waiting for a processor), and
+    // the rotator's reports as often. Once `stallArmed`, the first reading
+    // begun stops the blocks before it gets one (a stall) until `blocksOn`.
+    std::atomic<bool> running{true}, blocksOn{true}, stallArmed{false};
+    std::atomic<float> azimuth{0};
+    platform::WorkerThread world;
+    world.Start(
+        [&] {
+            int64_t lastUs = platform::SteadyMicroseconds();
+            while (running) {
+                if (stallArmed && state.FlashReadingUnderWay) {
+                    stallArmed = false;
+                    blocksOn = false;
+                }
+                if (blocksOn) {
+                    state.CaptureBufferSemaphore.wait();
+                    const int64_t now = platform::SteadyMicroseconds();
+                    state.CaptureBufferTime = {now, 5000};
+                    state.CaptureBlocks.add({now, now - lastUs, 0});
+                    lastUs = now;
+                    ++state.CaptureBlockCount;
+                    state.CaptureBufferSemaphore.release();
+                }
+                state.publishRotatorAzimuth(azimuth);
+                std::this_thread::sleep_for(5ms);
+            }
+        },
+        [&running] { running = false; });
+    reader->Start();
+    const auto waitFor = [](auto done) {
+        const auto until = std::chrono::steady_clock::now() + 60s;
+        while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+        return done();
+    };
+    const auto logged = [&](const QString& text) {
+        QCoreApplication::processEvents();
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(text); });
+    };
+    ASSERT_TRUE(waitFor([&] { return taken == 1 && !state.FlashReadingUnderWay; }));
+    stallArmed = true;
+    azimuth = 9.5f;
+    ASSERT_TRUE(waitFor([&] { return !blocksOn; }));
+    std::this_thread::sleep_for(50ms);
+    frozenAtMs = static_cast<long long>(platform::MillisecondClock());
+    azimuth = 10.5f;
+    std::this_thread::sleep_for(300ms);
+    frozenAtMs = -1;
+    azimuth = 12.0f;
+    std::this_thread::sleep_for(50ms);
+    blocksOn = true;
+    const QString dropped = QStringLiteral("WARNING - READING DROPPED, NO BLOCK FROM THE RECEIVER  index=2  target=10  no_block_ms=");
+    const bool named = waitFor([&] { return logged(dropped) || logged(QStringLiteral("DROPPED")); });
+    state.StopFlashRead = 1;
+    running = false;
+    world.Join();
+    ASSERT_TRUE(reader->WaitFor(10000));
+    QCoreApplication::processEvents();
+    std::string log;
+    for (const QString& l : lines) log += l.toStdString() + "\n";
+    ASSERT_TRUE(named) << log;
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(dropped); });
+    ASSERT_NE(line, lines.end()) << log;
+    EXPECT_GE(line->mid(line->indexOf(dropped) + dropped.size()).section(QLatin1Char(' '), 0, 0).toLongLong(), 400) << log;
+    EXPECT_TRUE(line->contains(QStringLiteral("capture_wait_ms=0  samples_at="))) << log;
+    EXPECT_EQ(state.FlashMissCause, static_cast<int>(station::flash::MissCause::Receiver));
+    EXPECT_EQ(taken, 1);
 }

@@ -2,6 +2,7 @@
 // capture window, the serpentine order over whole rows, the log lines and
 // the adaptive time-out.
 #include "station/mapping/FlashReader.h"
+#include "station/mapping/HorizonRun.h"
 
 #include "station/core/PositionHistory.h"
 
@@ -80,11 +81,16 @@ struct FakeHost : FlashReaderHost {
         if (samplesUs) std::tie(r.fromUs, r.toUs) = *samplesUs;
         return r;
     }
-    // How long the receiver delivered no block during the last reading.
+    // How long the receiver delivered no block during the last reading, by
+    // the blocks' dates, and of it the capture thread's wait for a
+    // processor (none: not known).
     int64_t silentMs = 0;
-    int receiverMisses = 0;
-    int64_t noBlockMs() override { return silentMs; }
-    void missedByReceiver() override { ++receiverMisses; }
+    std::optional<int64_t> captureWaitMs = 0;
+    BlockDelay blockDelay() override { return {silentMs, captureWaitMs}; }
+    // The causes the reader published, in order.
+    std::vector<MissCause> causes;
+    void missCause(MissCause cause) override { causes.push_back(cause); }
+    MissCause cause() const { return causes.empty() ? MissCause::None : causes.back(); }
     int64_t reportClockUs() override { return nowUs(); }
     std::optional<station::PositionReport> azimuthReportAtOrBefore(int64_t us) override {
         std::optional<station::PositionReport> found;
@@ -769,25 +775,41 @@ struct ReportingRotator {
 // A grid azimuth the rotator turned past without a reading is logged once,
 // with its cause read from the dated reports: one came inside the window and
 // was overtaken while the whole station was held back, or none came inside.
+// The reader stays on it, so each later grid azimuth of the row gets no
+// reading either: each gets its line as the rotator passes it (beyond the
+// grid azimuth itself, the window being 0), naming the miss it follows. The
+// worker hears the miss's cause.
 TEST(FlashReader, AGridAzimuthPassedUnseenIsLoggedOnceWithItsCause) {
     struct Case {
         const char* name;
         double stepDeg;
         uint64_t reportMs;
         uint64_t holdAtMs; // 0: never held
-        std::string warning;
+        std::vector<std::string> warnings;
+        MissCause cause;
+    };
+    const auto skipped = [](int index, int target, const char* reported) {
+        return "WARNING - GRID AZIMUTH SKIPPED AFTER A MISS  index=" + std::to_string(index) +
+               "  target=" + std::to_string(target) + "  reported=" + reported + "  miss_index=2  miss_target=161  UP";
     };
     const Case cases[] = {
         // 2 deg/s, a report every 0.05 s; paused 0.6 s from 1852 ms, while
         // 160.8 .. 161.9 arrive (161.0 at 2000 ms). After the pause the reader
-        // looks once before the reports are handed on, then 2 ms later.
+        // looks once before the reports are handed on, then 2 ms later. By
+        // 2600 ms the rotator reports 162.1, past 162.
         {"station held back", 0.1, 50, 1852,
-         "WARNING - GRID AZIMUTH PASSED UNSEEN, STATION HELD BACK  index=2  target=161  reported=161.9  "
-         "in_window=161  waited_ms=454  UP"},
-        // 6 deg/s, a report every 0.15 s: 160.0, 160.9, 161.8.
+         {"WARNING - GRID AZIMUTH PASSED UNSEEN, STATION HELD BACK  index=2  target=161  reported=161.9  "
+          "in_window=161  waited_ms=454  UP",
+          skipped(3, 162, "162.1")},
+         MissCause::StationHeldBack},
+        // 6 deg/s, a report every 0.15 s: 160.0, 160.9, 161.8, then 162.7
+        // .. 166.3 by 2550 ms, each the first past a grid azimuth.
         {"reports too seldom", 0.9, 150, 0,
-         "WARNING - GRID AZIMUTH PASSED UNSEEN, REPORTS TOO SELDOM  index=2  target=161  reported=161.8  "
-         "last_before=160.9  first_after=161.8  UP"},
+         {"WARNING - GRID AZIMUTH PASSED UNSEEN, REPORTS TOO SELDOM  index=2  target=161  reported=161.8  "
+          "last_before=160.9  first_after=161.8  UP",
+          skipped(3, 162, "162.7"), skipped(4, 163, "163.6"), skipped(5, 164, "164.5"), skipped(6, 165, "165.4"),
+          skipped(7, 166, "166.3")},
+         MissCause::ReportsTooSeldom},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -813,9 +835,11 @@ TEST(FlashReader, AGridAzimuthPassedUnseenIsLoggedOnceWithItsCause) {
             r.pass();
             h.sleepMs(2);
         }
-        EXPECT_EQ(h.lines, (std::vector<std::string>{"FIRST READING  index=1  UP", c.warning}));
+        std::vector<std::string> expected{"FIRST READING  index=1  UP"};
+        expected.insert(expected.end(), c.warnings.begin(), c.warnings.end());
+        EXPECT_EQ(h.lines, expected);
+        EXPECT_EQ(h.cause(), c.cause);
     }
-
 }
 
 // Within the window's whole degrees of a grid azimuth it is taken, not
@@ -851,29 +875,57 @@ TEST(FlashReader, AGridAzimuthTakenIsNotPassedUnseen) {
 // The receiver's read hangs mid-row as the reading of 162 begins (the
 // rotator reported at 161.8; the capture window is 1 degree), while the
 // rotator turns on at 6 deg/s, reporting every 0.15 s. Its blocks come a
-// second later, at 167.8, or none come for 3 s. The log names the receiver
-// and how long no block came, for the reading it took out of the window and
-// for the next grid azimuth passed while the reader waited for it, and
-// never blames a station held back or the reports; the worker hears of the
-// receiver's miss. No reading of the late blocks is stored.
-TEST(FlashReader, AMissWhoseBlocksDidNotComeIsTheReceiversAndSaysSo) {
+// second later, at 167.8, or none come for 3 s. The log names the cause and
+// how long no block came, for the reading it took out of the window and for
+// the next grid azimuth passed while the reader waited for it, and never
+// blames a station held back or the reports: the receiver, or, when the
+// capture thread waited that second for a processor (990 ms of the 1000),
+// that thread held back; or either, when the system does not say. The reader
+// then stays at 162, and each later grid azimuth gets its line as the
+// rotator passes it, naming the miss it follows (163 to 166 first passed
+// while the reader waited on 163, whose reading 162 still held open). The
+// worker hears the cause. No reading of the late blocks is stored.
+TEST(FlashReader, AMissWhoseBlocksDidNotComeNamesWhatHeldThemBack) {
     struct Case {
         const char* what;
         bool blocksCome;
-        std::vector<std::string> warnings; // the log's lines other than the time-out's
+        std::optional<int64_t> captureWaitMs;
+        std::string cause, figures; // as the lines give them
+        MissCause published;
     };
     const Case cases[] = {
-        {"blocks a second late", true,
-         {"FIRST READING  index=1  UP",
-          "WARNING - GRID AZIMUTH PASSED UNSEEN, NO BLOCK FROM THE RECEIVER  index=4  target=163  reported=167.2  "
-          "no_block_ms=1000  UP",
-          "WARNING - READING DROPPED, NO BLOCK FROM THE RECEIVER  index=3  target=162  no_block_ms=1000  "
-          "samples_at=167.80..167.95  reported=168.1  UP"}},
-        {"no block for 3 s", false,
-         {"FIRST READING  index=1  UP", "WARNING - NO SAMPLES FROM THE RECEIVER  index=3  target=162  no_block_ms=3000  UP"}},
+        {"the receiver's blocks a second late", true, 0, "NO BLOCK FROM THE RECEIVER",
+         "no_block_ms=1000  capture_wait_ms=0", MissCause::Receiver},
+        {"the capture thread held back a second", true, 990, "CAPTURE THREAD HELD BACK",
+         "no_block_ms=1000  capture_wait_ms=990", MissCause::CaptureHeldBack},
+        {"a second late, the capture thread's wait not known", true, std::nullopt,
+         "NO BLOCK FROM THE RECEIVER OR CAPTURE THREAD HELD BACK", "no_block_ms=1000", MissCause::ReceiverOrCapture},
+        {"no block for 3 s", false, 0, "", "", MissCause::Receiver},
+    };
+    const auto skipped = [](int index, const char* reported, int missIndex) {
+        return "WARNING - GRID AZIMUTH SKIPPED AFTER A MISS  index=" + std::to_string(index) +
+               "  target=" + std::to_string(159 + index) + "  reported=" + reported +
+               "  miss_index=" + std::to_string(missIndex) + "  miss_target=" + std::to_string(159 + missIndex) +
+               "  UP";
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        std::vector<std::string> expected{"FIRST READING  index=1  UP"};
+        if (c.blocksCome) {
+            expected.insert(expected.end(),
+                            {"WARNING - GRID AZIMUTH PASSED UNSEEN, " + c.cause +
+                                 "  index=4  target=163  reported=167.2  " + c.figures + "  UP",
+                             skipped(5, "167.2", 4), skipped(6, "167.2", 4), skipped(7, "167.2", 4),
+                             "WARNING - READING DROPPED, " + c.cause + "  index=3  target=162  " + c.figures +
+                                 "  samples_at=167.80..167.95  reported=168.1  UP",
+                             skipped(8, "168.1", 3), skipped(9, "169.9", 3), skipped(10, "170.8", 3),
+                             skipped(11, "171.7", 3)});
+        } else {
+            // Found after the 3 s wait, at 179.8: every later grid azimuth passed.
+            expected.push_back(
+                "WARNING - NO SAMPLES FROM THE RECEIVER  index=3  target=162  no_block_ms=3000  held_back_ms=0  UP");
+            for (int k = 4; k <= 11; ++k) expected.push_back(skipped(k, "179.8", 3));
+        }
         FakeHost h;
         h.reportsAsEvents = true;
         h.accuracy = 1.0f;
@@ -890,9 +942,11 @@ TEST(FlashReader, AMissWhoseBlocksDidNotComeIsTheReceiversAndSaysSo) {
         h.onTake = [&](FakeHost& w) {
             w.samplesUs.reset();
             w.silentMs = 14;
+            w.captureWaitMs = 0;
             if (stalled || w.rotator < 161.5f) return;
             stalled = true;
             w.silentMs = c.blocksCome ? 1000 : 3000;
+            w.captureWaitMs = c.captureWaitMs;
             w.sleepMs(static_cast<int>(w.silentMs));
             if (!c.blocksCome) return;
             w.samplesUs = std::make_pair(w.nowUs(), w.nowUs() + 25000);
@@ -905,9 +959,9 @@ TEST(FlashReader, AMissWhoseBlocksDidNotComeIsTheReceiversAndSaysSo) {
         std::vector<std::string> warnings;
         for (const std::string& line : h.lines)
             if (line.rfind("WARNING - NO FLASH READING", 0) != 0) warnings.push_back(line);
-        EXPECT_EQ(warnings, c.warnings);
+        EXPECT_EQ(warnings, expected);
         EXPECT_EQ(h.levels(), (std::vector<float>{160, 160})); // 160 and 161, both taken at 160
-        EXPECT_GE(h.receiverMisses, 1);
+        EXPECT_EQ(h.cause(), c.published);
         EXPECT_EQ(h.noSampleReports, c.blocksCome ? 0 : 1);
     }
 }
@@ -952,5 +1006,203 @@ TEST(FlashReader, AMissAfterTheReceiverDeliveredAgainIsNotTheReceivers) {
                            "WARNING - GRID AZIMUTH PASSED UNSEEN, STATION HELD BACK  index=4  target=163  reported=164.2  "
                            "in_window=162.1  waited_ms=1150  UP"}));
     EXPECT_EQ(h.stored.size(), 3u);
-    EXPECT_EQ(h.receiverMisses, 0);
+    EXPECT_EQ(h.cause(), MissCause::StationHeldBack);
+}
+
+namespace {
+
+// A world told event by event, each at its time: a position report, capture
+// raised or lowered, the direction of the row. While `held`, the station is
+// paused: the events wait, unseen, until deliver() hands them on.
+struct Script {
+    struct Event {
+        uint64_t atMs;
+        enum { Report, Mapping, Forward } what;
+        float value;
+    };
+    std::vector<Event> events;
+    size_t next = 0;
+    bool held = false;
+
+    void report(uint64_t atMs, float az) { events.push_back({atMs, Event::Report, az}); }
+    void mapping(uint64_t atMs, bool on) { events.push_back({atMs, Event::Mapping, on ? 1.0f : 0.0f}); }
+    void forward(uint64_t atMs, bool on) { events.push_back({atMs, Event::Forward, on ? 1.0f : 0.0f}); }
+    void operator()(FakeHost& h) {
+        if (!held) deliver(h);
+    }
+    void deliver(FakeHost& h) {
+        for (; next < events.size() && events[next].atMs <= h.now; ++next) {
+            const Event& e = events[next];
+            if (e.what == Event::Report) h.history.push_back({static_cast<int64_t>(e.atMs) * 1000, e.value});
+            if (e.what == Event::Report) h.rotator = e.value;
+            if (e.what == Event::Mapping) h.isMapping = e.value != 0;
+            if (e.what == Event::Forward) h.isForward = e.value != 0;
+        }
+    }
+};
+
+} // namespace
+
+// A miss made good no longer names the map's end. The rotator turns at
+// 6 deg/s over 160..166 (windows of 1 degree overlap), reporting every 0.15
+// s. The reading of 165 waits 0.3 s for the receiver's blocks, and the
+// rotator, overshooting the row's end, reports 166.3 then: dropped, the
+// receiver's miss. It settles back to 166.0, within the window of 165, and
+// the reader, still at 165, takes it there. On the way back the station is
+// held back 0.6 s after the reading of 164, while the rotator crosses the
+// window of 163: that miss is the station's, and so is the map's end, with
+// its message; the grid azimuths after it are named. (The passes, 2 ms
+// apart, fall on odd milliseconds after the 325 ms of that reading: 164 is
+// taken at 3751, the reader looks again at 4353, 453 ms after 163.3.)
+TEST(FlashReader, AMissMadeGoodNamesTheMapsEndNoLongerALaterOneDoes) {
+    FakeHost h;
+    h.reportsAsEvents = true;
+    h.accuracy = 1.0f;
+    FlashReader r(h, grid(160, 166, 1));
+    r.start();
+    ASSERT_EQ(h.now, 1500u);
+    Script world;
+    uint64_t t = 1500;
+    for (float az : {160.0f, 160.9f, 161.8f, 162.7f, 163.6f, 164.5f, 165.4f, 166.3f, 166.3f, 166.0f, 166.0f, 166.0f}) {
+        world.report(t, az);
+        t += 150;
+    }
+    world.mapping(3200, false);
+    world.forward(3200, false);
+    world.report(3300, 166.0f);
+    world.report(3450, 166.0f);
+    world.mapping(3500, true);
+    t = 3600;
+    for (float az : {165.1f, 164.2f, 163.3f, 162.4f, 161.5f, 160.6f, 160.0f, 160.0f}) {
+        world.report(t, az);
+        t += 150;
+    }
+    world.mapping(4700, false);
+    h.onSleep = std::ref(world);
+    h.isMapping = true;
+    world.deliver(h);
+    bool stalled = false;
+    h.onTake = [&](FakeHost& w) {
+        w.samplesUs.reset();
+        w.silentMs = 14;
+        if (stalled || !w.isForward || w.rotator < 164.5f) return;
+        stalled = true;
+        w.silentMs = 300;
+        w.sleepMs(300);
+        w.samplesUs = std::make_pair(w.nowUs(), w.nowUs() + 25000);
+        w.sleepMs(25);
+    };
+    bool heldBack = false;
+    while (h.now < 5000) {
+        r.pass();
+        if (!heldBack && !h.isForward && r.targetIndex() == 4) {
+            heldBack = true;
+            world.held = true;
+            h.sleepMs(600);
+            r.pass();
+            world.held = false;
+            world.deliver(h);
+        }
+        h.sleepMs(2);
+    }
+    std::vector<std::string> warnings;
+    for (const std::string& line : h.lines)
+        if (line.rfind("WARNING", 0) == 0 && line.rfind("WARNING - NO FLASH READING", 0) != 0) warnings.push_back(line);
+    EXPECT_EQ(warnings,
+              (std::vector<std::string>{
+                  "WARNING - READING DROPPED, NO BLOCK FROM THE RECEIVER  index=6  target=165  no_block_ms=300  "
+                  "capture_wait_ms=0  samples_at=166.30..166.30  reported=166.3  UP",
+                  "WARNING - GRID AZIMUTH PASSED UNSEEN, STATION HELD BACK  index=4  target=163  reported=160.6  "
+                  "in_window=163.3  waited_ms=453  DOWN",
+                  "WARNING - GRID AZIMUTH SKIPPED AFTER A MISS  index=3  target=162  reported=160.6  miss_index=4  "
+                  "miss_target=163  DOWN",
+                  "WARNING - GRID AZIMUTH SKIPPED AFTER A MISS  index=2  target=161  reported=160  miss_index=4  "
+                  "miss_target=163  DOWN",
+                  "WARNING - GRID AZIMUTH SKIPPED AFTER A MISS  index=1  target=160  reported=160  miss_index=4  "
+                  "miss_target=163  DOWN"}));
+    // Row 1 whole, 165 taken where the rotator settled; row 2 up to 164.
+    EXPECT_EQ(h.levels(), (std::vector<float>{160.0f, 160.0f, 161.8f, 162.7f, 163.6f, 166.0f, 166.0f, 166.0f, 166.0f,
+                                              164.2f}));
+    EXPECT_EQ(h.causes, (std::vector<MissCause>{MissCause::Receiver, MissCause::None, MissCause::StationHeldBack}));
+    EXPECT_EQ(station::horizon::samplingErrorMessage(h.cause()), station::horizon::BusyMissText);
+}
+
+// The reading of 162 waits 0.5 s for the receiver's blocks (from 2100 ms,
+// at 161.2) while the rotator, at 2 deg/s reporting every 0.15 s, enters the
+// window of 163 (162.1 at 2550); its samples, at 162.1, are inside its own
+// window. The reader comes to 163 with 162.1 reported, free to read it, but
+// the station is held back 1.2 s then: the rotator crosses the window of 163
+// unseen. That miss is the station's, whatever held the reading before: the
+// reports say the reader had its chance.
+TEST(FlashReader, AWindowCrossedWhileTheReaderWasFreeIsTheStationsMiss) {
+    FakeHost h;
+    h.reportsAsEvents = true;
+    h.accuracy = 1.0f;
+    FlashReader r(h, grid(160, 170, 1));
+    r.start();
+    h.report(160.0f);
+    ReportingRotator rotator{160.0, 0.3, 150, 1650, false, {}};
+    h.onSleep = std::ref(rotator);
+    h.isMapping = true;
+    h.onTake = [](FakeHost& w) {
+        w.samplesUs.reset();
+        w.silentMs = 14;
+        if (w.rotator < 161.0f || w.rotator > 161.5f) return;
+        w.silentMs = 500;
+        w.sleepMs(500);
+        w.samplesUs = std::make_pair(w.nowUs(), w.nowUs() + 25000);
+        w.sleepMs(25);
+    };
+    bool held = false;
+    while (h.now < 3900) {
+        r.pass();
+        if (!held && r.targetIndex() == 4) {
+            // Taken at 2625 ms; held back until 3825, when the reports that
+            // came meanwhile are in; the next look 2 ms later.
+            held = true;
+            rotator.held = true;
+            h.sleepMs(1200);
+            rotator.held = false;
+            rotator.deliver(h);
+        }
+        h.sleepMs(2);
+    }
+    EXPECT_EQ(h.lines, (std::vector<std::string>{
+                           "FIRST READING  index=1  UP",
+                           "WARNING - GRID AZIMUTH PASSED UNSEEN, STATION HELD BACK  index=4  target=163  reported=164.5  "
+                           "in_window=162.1  waited_ms=1277  UP"}));
+    EXPECT_EQ(h.levels(), (std::vector<float>{160.0f, 160.0f, 161.2f})); // 162 stored
+    EXPECT_EQ(h.cause(), MissCause::StationHeldBack);
+}
+
+// A reading waits for the report after its samples (at 2 deg/s, a report
+// every 0.15 s), and the station is held back 2.5 s right after taking it:
+// the reports that came meanwhile are read before the wait is given up, as
+// the wait leaves out the time the station was held back. The readings of
+// 160 and 161, both taken at 160.0, are stored; nothing is dropped for want
+// of a report.
+TEST(FlashReader, AReadingsWaitForItsReportLeavesOutTheTimeTheStationWasHeldBack) {
+    FakeHost h;
+    h.reportsAsEvents = true;
+    h.accuracy = 1.0f;
+    FlashReader r(h, grid(160, 170, 1));
+    r.start();
+    h.report(160.0f);
+    ReportingRotator rotator{160.0, 0.3, 150, 1650, false, {}};
+    h.onSleep = std::ref(rotator);
+    h.onTake = [](FakeHost& w) { w.sleepMs(20); }; // each reading's samples last 20 ms
+    h.isMapping = true;
+    r.pass(); // index 0 becomes 1
+    r.pass();
+    r.pass();
+    ASSERT_EQ(r.targetIndex(), 3); // 160 and 161 taken, waiting for a report after them
+    rotator.held = true;
+    h.sleepMs(2500);
+    r.pass();
+    rotator.held = false;
+    rotator.deliver(h);
+    h.sleepMs(2);
+    r.pass();
+    EXPECT_EQ(h.levels(), (std::vector<float>{160.0f, 160.0f}));
+    for (const std::string& line : h.lines) EXPECT_EQ(line.find("DROPPED"), std::string::npos) << line;
 }

@@ -345,11 +345,12 @@ TEST(HorizonRowMotion, ReportsTooSparseEndInTheSamplingError) {
     EXPECT_EQ(host.appended.back(), "ThreadExit");
 }
 
-// A row short of readings ends the map with the sampling error: advice on
-// the pointing accuracy, word for word, or, when the reader missed a grid
-// azimuth because the receiver's blocks did not come in time, a message
-// about the receiver that gives no such advice.
-TEST(HorizonRowMotion, TheSamplingErrorNamesTheReceiverWhenItsBlocksDidNotCome) {
+// A row short of readings ends the map with the sampling error, which names
+// the cause of the miss the reader stands at: advice on the pointing
+// accuracy, word for word, where the rotator's pace (or no known cause) left
+// the reading out; otherwise a message about what did, with no such advice.
+TEST(HorizonRowMotion, TheSamplingErrorNamesTheCauseOfTheMiss) {
+    using station::flash::MissCause;
     const QString pointingAccuracy = QStringLiteral("ERROR : Sarvenholt skipped reading one or more noise\n") +
                                      QString(15, ' ') + QStringLiteral("measurement points.\n\n") + QString(15, ' ') +
                                      QStringLiteral("Please try to increase\n") + QString(16, ' ') +
@@ -359,16 +360,36 @@ TEST(HorizonRowMotion, TheSamplingErrorNamesTheReceiverWhenItsBlocksDidNotCome) 
     const QString receiver = QStringLiteral(
         "ERROR : No samples arrived from the receiver for a while,\nso one or more noise measurement points were "
         "skipped.\n\nCheck the receiver and its USB connection, then map again.");
-    for (const bool receiverMissed : {false, true}) {
-        SCOPED_TRACE(receiverMissed ? "the receiver's miss" : "reports too seldom");
+    const QString busy = QStringLiteral(
+        "ERROR : The computer was too busy to keep up with the map,\nso one or more noise measurement points were "
+        "skipped.\n\nGive the computer less to do while it maps, then map again.");
+    const QString either = QStringLiteral(
+        "ERROR : No samples arrived for a while, so one or more noise\nmeasurement points were skipped: either the "
+        "receiver delivered none\nor the computer was too busy to read them.\n\nCheck the receiver and its USB "
+        "connection, give the computer less\nto do while it maps, then map again.");
+    const QString noReport = QStringLiteral(
+        "ERROR : PstRotator sent no position after one or more readings,\nso those noise measurement points were "
+        "skipped.\n\nCheck that PstRotator runs and reports the rotator's position\non its own, then map again.");
+    const std::pair<MissCause, QString> cases[] = {
+        {MissCause::None, pointingAccuracy},
+        {MissCause::ReportsTooSeldom, pointingAccuracy},
+        {MissCause::RotatorLeftWindow, pointingAccuracy},
+        {MissCause::Receiver, receiver},
+        {MissCause::CaptureHeldBack, busy},
+        {MissCause::StationHeldBack, busy},
+        {MissCause::ReceiverOrCapture, either},
+        {MissCause::NoReport, noReport},
+    };
+    for (const auto& [cause, message] : cases) {
+        SCOPED_TRACE(station::flash::causeText(cause).toStdString());
         const HorizonMap map = onTheFly(0, 30, 0, 20, 10);
         FakeHorizonHost host;
         withReader(host, map);
         host.reportEveryMs = 1500; // 30 degrees between two reports
-        host.receiverMissed = receiverMissed;
+        host.cause = cause;
         const HorizonOutcome out = runHorizon(map, host);
         EXPECT_EQ(out.end, HorizonEnd::SamplingError);
-        EXPECT_EQ(out.message, receiverMissed ? receiver : pointingAccuracy);
+        EXPECT_EQ(out.message, message);
         EXPECT_TRUE(host.logged("*** SAMPLING ERROR *** readings="));
         EXPECT_LE(host.maxElevationCommanded, 10);
         EXPECT_EQ(host.sent.back(), Stop);
@@ -412,24 +433,44 @@ TEST(HorizonRowMotion, PeerSilentMidRowEndsWithAMessage) {
 // The reader's last reading of the first row is under way for 3 s (a busy
 // machine, a rotator program that has to be asked): the worker waits for it
 // beyond its second for the row's readings, and judges the row only once it
-// is stored, or dropped with its reason in the log.
+// is stored, or dropped with its reason in the log. Under way 11 s while the
+// worker is held back 0.3 s at every 1.5 s (its clock jumps between two
+// looks), the reading is still waited for: the worker's bound of 10 s
+// leaves out the held-back time, as the reader's waits do.
 TEST(HorizonRowMotion, ARowIsJudgedOnlyOnceAReadingUnderWayIsStoredOrDropped) {
-    for (const bool stored : {true, false}) {
-        SCOPED_TRACE(stored ? "stored" : "dropped");
+    struct Case {
+        const char* what;
+        bool stored;
+        long long underWayMs;
+        bool heldBack;
+    };
+    const Case cases[] = {
+        {"stored", true, 3000, false},
+        {"dropped", false, 3000, false},
+        {"stored after 11 s, the worker held back again and again", true, 11000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         const HorizonMap map = onTheFly(0, 30, 0, 20, 10);
         FakeHorizonHost host;
         withReader(host, map);
         std::optional<long long> endsAt;
+        long long lastHoldMs = 0;
         const QString dropped = QStringLiteral("WARNING - READING DROPPED, NO POSITION REPORT AFTER IT  index=4  target=30  UP");
         host.onWait = [&](FakeHorizonHost& h) {
             if (!endsAt && h.flashTaken == 3) h.readerHeld = true;
             if (!endsAt && h.readerHeld && h.mapping && std::fabs(h.reportedAz - 30) <= 1) {
                 h.underWay = true;
-                endsAt = h.now + 3000;
+                endsAt = h.now + c.underWayMs;
+                lastHoldMs = h.now;
+            }
+            if (c.heldBack && h.underWay && h.now - lastHoldMs >= 1500) {
+                h.now += 300;
+                lastHoldMs = h.now;
             }
             if (endsAt && h.underWay && h.now >= *endsAt) {
                 h.underWay = false;
-                if (stored) {
+                if (c.stored) {
                     ++h.flashTaken;
                     h.readings.push_back({h.flashTaken, {30, h.el}, h.az, h.el, FakeHorizonHost::noiseAt(h.az, h.el)});
                     h.readerIndex = 4; // the row is read
@@ -441,7 +482,7 @@ TEST(HorizonRowMotion, ARowIsJudgedOnlyOnceAReadingUnderWayIsStoredOrDropped) {
         };
         const HorizonOutcome out = runHorizon(map, host);
         ASSERT_TRUE(endsAt);
-        if (stored) {
+        if (c.stored) {
             EXPECT_EQ(out.end, HorizonEnd::Complete) << out.message.toStdString();
             EXPECT_EQ(out.readingsTaken, 12);
             for (const auto& [ok, n] : host.samplingShown) EXPECT_TRUE(ok) << n;

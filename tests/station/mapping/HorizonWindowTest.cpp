@@ -4,6 +4,7 @@
 // whose samples follow the position it reports.
 #include "support/StationFixture.h"
 
+#include "platform/core/BusyDelay.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/NoiseMapFile.h"
@@ -35,6 +36,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -160,11 +162,12 @@ protected:
     // A step-by-step map of the small grid whose receiver read hangs from the
     // damping at the second point on (5000 ms, a second of real time here):
     // blocks came early in the damping, and the read that hangs holds the
-    // capture buffer.
-    void stallInTheSecondDamping(std::optional<ReadStall>& stall) {
+    // capture buffer. `beforeMap` sets what the test needs before MAP.
+    void stallInTheSecondDamping(std::optional<ReadStall>& stall, const std::function<void()>& beforeMap = {}) {
         openSmallMap(0, false);
         noiseHorizonWindow->dampingCombo->setItemIndex(5);
         noiseHorizonWindow->onDampingChanged();
+        if (beforeMap) beforeMap();
         noiseHorizonWindow->onMapClicked();
         ASSERT_TRUE(QTest::qWaitFor([] { return logCount(QStringLiteral("AZ FORWARD DAMPING 5000 ms")) == 2; }, 60000));
         stall.emplace(*receiver);
@@ -172,6 +175,49 @@ protected:
         // Still in the damping: the second reading has not begun.
         ASSERT_EQ(logCount(QStringLiteral("AZ FORWARD aligned - Read_Noise")), 1);
         ASSERT_EQ(noiseHorizonWindow->Map.taken(), 1);
+    }
+    // The capture thread's wait for a processor as the system would say it:
+    // none, except that while `heldBack` the thread gets no processor, so all
+    // the time from its last look to its next counts (it is counted then and
+    // the flag lowered).
+    struct CaptureThreadWait {
+        std::mutex mutex;
+        bool heldBack = false;        // guarded by mutex
+        int64_t waitUs = 0, lastUs = 0; // guarded by mutex
+    };
+    std::shared_ptr<CaptureThreadWait> useCaptureThreadWait() {
+        auto wait = std::make_shared<CaptureThreadWait>();
+        changeServices([wait](platform::Services& s) {
+            s.processorWait = [wait]() -> std::optional<int64_t> {
+                std::lock_guard lock(wait->mutex);
+                const int64_t now = platform::SteadyMicroseconds();
+                if (wait->heldBack && wait->lastUs != 0) wait->waitUs += now - wait->lastUs;
+                wait->heldBack = false;
+                wait->lastUs = now;
+                return wait->waitUs;
+            };
+        });
+        return wait;
+    }
+    // On the fly, the receiver's read hangs for a moment mid-row, while the
+    // rotator turns past the next grid azimuth (10, its window 9 to 11), then
+    // the receiver delivers again; the capture thread waits all that time
+    // for a processor when `captureHeldBack`, for none otherwise.
+    void shortStallOnTheFly(bool captureHeldBack) {
+        const std::shared_ptr<CaptureThreadWait> wait = useCaptureThreadWait();
+        ASSERT_NO_FATAL_FAILURE(sweepFirstRowOnTheFly());
+        ASSERT_EQ(noiseHorizonWindow->Map.taken(), 1);
+        {
+            ReadStall stall(*receiver);
+            ASSERT_TRUE(QTest::qWaitFor([this] { return receiver->stalledReads() == 1; }, 10000));
+            {
+                std::lock_guard lock(wait->mutex);
+                wait->heldBack = captureHeldBack;
+            }
+            ASSERT_TRUE(QTest::qWaitFor([] { return noiseHorizonWindow->ReadBacks.value(false).value_or(0) > 11.5; }, 10000));
+        }
+        ASSERT_TRUE(waitForEnd());
+        QTest::qWait(100);
     }
     // The number after `key` in the first logger line that holds it; -1 when none does.
     static long long loggedNumber(const QString& key) {
@@ -652,16 +698,22 @@ protected:
         // A computer too busy to keep up (sanitizers beside other tests)
         // may drop a reading, which is tried again at once, or let a grid
         // azimuth pass unseen, which ends the map with the sampling error
-        // (the receiver's, when the capture thread held back left no block
-        // for a while); each must be one that load explains.
-        const testsupport::FlashMisses misses = testsupport::flashMisses(log, window);
+        // for the cause the last miss names (the capture thread held back
+        // leaves no block for a while); each must be one that load explains.
+        // Reports 0.1 degrees apart as sent, 0.2 with the one decimal.
+        const testsupport::FlashMisses misses = testsupport::flashMisses(log, window, 0.2);
         EXPECT_THAT(misses.faults, ::testing::IsEmpty()) << logText;
         if (messages().empty()) {
             EXPECT_EQ(noiseHorizonWindow->phaseEdit->text(), "Finished mapping PRESS STOP");
             EXPECT_EQ(map.taken(), n);
         } else {
-            EXPECT_EQ(messages()[0], misses.receiver > 0 ? station::horizon::ReceiverMissText
-                                                         : station::horizon::SamplingErrorText);
+            using station::flash::MissCause;
+            MissCause cause = MissCause::None;
+            for (const MissCause c : {MissCause::Receiver, MissCause::CaptureHeldBack, MissCause::ReceiverOrCapture,
+                                      MissCause::StationHeldBack, MissCause::RotatorLeftWindow,
+                                      MissCause::ReportsTooSeldom, MissCause::NoReport})
+                if (station::flash::causeText(c) == misses.lastCause) cause = c;
+            EXPECT_EQ(messages()[0], station::horizon::samplingErrorMessage(cause)) << logText;
             EXPECT_GT(misses.explained, 0) << "the map ended without a miss that load explains\n" << logText;
         }
         noiseHorizonWindow->onCloseClicked();
@@ -1002,17 +1054,10 @@ TEST_F(HorizonWindow, TheStopButtonEndsAMapWhoseReadHangs) {
 // the receiver delivers again. The reading made of the first blocks after it
 // lies outside the window and is dropped: the logger names the receiver and
 // how long no block came, and the map stops with a message about the
-// receiver, not with advice about the pointing accuracy.
+// receiver, not with advice about the pointing accuracy. The row's last grid
+// azimuth, which the reader held at 10 never took, gets its line too.
 TEST_F(HorizonWindow, AShortStallOnTheFlyIsTheReceiversMissNotThePointingAccuracys) {
-    ASSERT_NO_FATAL_FAILURE(sweepFirstRowOnTheFly());
-    ASSERT_EQ(noiseHorizonWindow->Map.taken(), 1);
-    {
-        ReadStall stall(*receiver);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return receiver->stalledReads() == 1; }, 10000));
-        ASSERT_TRUE(QTest::qWaitFor([] { return noiseHorizonWindow->ReadBacks.value(false).value_or(0) > 11.5; }, 10000));
-    }
-    ASSERT_TRUE(waitForEnd());
-    QTest::qWait(100);
+    ASSERT_NO_FATAL_FAILURE(shortStallOnTheFly(false));
     const QStringList log = mappingLoggerWindow->Lines();
     const std::string logText = log.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(messages().size(), 1u) << logText;
@@ -1026,11 +1071,76 @@ TEST_F(HorizonWindow, AShortStallOnTheFlyIsTheReceiversMissNotThePointingAccurac
     EXPECT_GE(loggedNumber(QStringLiteral("NO BLOCK FROM THE RECEIVER  index=2  target=10  no_block_ms=")), 250) << logText;
     EXPECT_FALSE(logHas(QStringLiteral("STATION HELD BACK"))) << logText;
     EXPECT_FALSE(logHas(QStringLiteral("ROTATOR LEFT THE WINDOW"))) << logText;
+    EXPECT_TRUE(logHas(QStringLiteral("WARNING - GRID AZIMUTH SKIPPED AFTER A MISS  index=3  target=20  reported=20  "
+                                      "miss_index=2  miss_target=10  UP")))
+        << logText;
     EXPECT_TRUE(logHas(QStringLiteral("*** SAMPLING ERROR *** readings=1 expected=3"))) << logText;
     EXPECT_EQ(noiseHorizonWindow->phaseEdit->text(), "Ready"); // stopped as with the stop button
     const std::vector<double> golden = savedReadings(SCAN_DATA_DIR "/horizon_otf_e2e_golden.nsm");
     ASSERT_EQ(golden.size(), 6u);
     ASSERT_EQ(noiseHorizonWindow->Map.taken(), 1);
     EXPECT_NEAR(noiseHorizonWindow->Map.readings()[0], golden[0], 1e-4);
+    noiseHorizonWindow->onCloseClicked();
+}
+
+// The same stall, but the receiver delivered in time: the capture thread's
+// read returned late because a busy computer gave that thread alone no
+// processor, while the reader and the rotator's reports went on. The drop
+// names the capture thread held back, with how long of the silence it
+// waited for a processor, never the receiver, and the map ends with the
+// message of a computer too busy.
+TEST_F(HorizonWindow, ACaptureThreadHeldBackOnTheFlyIsNotTheReceiversMiss) {
+    ASSERT_NO_FATAL_FAILURE(shortStallOnTheFly(true));
+    const QStringList log = mappingLoggerWindow->Lines();
+    const std::string logText = log.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(messages().size(), 1u) << logText;
+    EXPECT_EQ(messages()[0], "ERROR : The computer was too busy to keep up with the map,\nso one or more noise "
+                             "measurement points were skipped.\n\nGive the computer less to do while it maps, then "
+                             "map again.");
+    EXPECT_TRUE(logHas(QStringLiteral("WARNING - READING DROPPED, CAPTURE THREAD HELD BACK  index=2  target=10  no_block_ms=")))
+        << logText;
+    const long long silentMs = loggedNumber(QStringLiteral("CAPTURE THREAD HELD BACK  index=2  target=10  no_block_ms="));
+    EXPECT_GE(silentMs, 250) << logText;
+    // All but the few milliseconds between its look and the block's return.
+    EXPECT_GE(loggedNumber(QStringLiteral("capture_wait_ms=")), silentMs - 5) << logText;
+    EXPECT_FALSE(logHas(QStringLiteral("NO BLOCK FROM THE RECEIVER"))) << logText;
+    EXPECT_TRUE(logHas(QStringLiteral("WARNING - GRID AZIMUTH SKIPPED AFTER A MISS  index=3  target=20"))) << logText;
+    EXPECT_TRUE(logHas(QStringLiteral("*** SAMPLING ERROR *** readings=1 expected=3"))) << logText;
+    ASSERT_EQ(noiseHorizonWindow->Map.taken(), 1);
+    noiseHorizonWindow->onCloseClicked();
+}
+
+// The receiver's read hangs from the damping at the second point on while a
+// busy computer holds the station back 0.3 s every 1.5 s (the worker's
+// clock, between two of its looks at the receiver, jumps that far): the map
+// still stops with the receiver's message while the read hangs. The
+// reading's wait counts the silence before and after each hold-back and
+// leaves out only the held-back time: it gives up at 3 s of silence counted
+// (each look at most 0.1 s after the last, or that step is left out whole),
+// with two hold-backs or more left out.
+TEST_F(HorizonWindow, AReadThatHangsStopsTheMapAlsoWhenTheStationIsHeldBackAgainAndAgain) {
+    std::optional<ReadStall> stall;
+    ASSERT_NO_FATAL_FAILURE(stallInTheSecondDamping(stall, [] {
+        const auto start = std::chrono::steady_clock::now();
+        noiseHorizonWindow->ReceiverClockMs = [start] {
+            const long long real =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+            return real + 300 * (real / 1500);
+        };
+    }));
+    // Without the message the map would wait out the stall: a last resort.
+    stall->releaseAfter(std::chrono::seconds(30));
+    ASSERT_TRUE(waitForEnd(60000));
+    EXPECT_FALSE(stall->timedOut()) << "the map waited for the read that hangs";
+    QTest::qWait(50);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], "Sarvenholt Error:\nNo samples arrive from the receiver.\nThe map was stopped; the "
+                             "readings taken so far can be saved.");
+    const long long silentMs = loggedNumber(QStringLiteral("*** NO SAMPLES FROM THE RECEIVER ***  no_block_ms="));
+    EXPECT_GE(silentMs, 3000);
+    EXPECT_LE(silentMs, 3100);
+    EXPECT_GE(loggedNumber(QStringLiteral("held_back_ms=")), 600);
+    EXPECT_EQ(noiseHorizonWindow->Map.taken(), 1);
+    stall->release();
     noiseHorizonWindow->onCloseClicked();
 }

@@ -1,11 +1,20 @@
 #include "platform/core/BusyDelay.h"
+#include "platform/core/ProcessorWait.h"
+#include "platform/core/Services.h"
 #include "platform/core/SyntheticReceiver.h"
+#include "platform/core/WorkerThread.h"
 #include "support/ReadStall.h"
 #include "station/measurement/CaptureThread.h"
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+#include <time.h>
+
+#include <atomic>
 #include <chrono>
+#include <latch>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -172,4 +181,161 @@ TEST_F(Capture, TheBlockOfAReadThatHungIsDatedFromTheReadsStart) {
     ASSERT_TRUE(state.copyCaptureBufferIfWritten(copy.data(), ~uint64_t{0}, 0, &time));
     EXPECT_GE(time.endUs, stalledUs + 300000);
     EXPECT_LE(time.endUs - time.spanUs, stalledUs);
+}
+
+// Of the blocks that returned within a time span, the one that came the
+// longest after the block before it, with the capture thread's wait for a
+// processor in that time.
+TEST(CaptureBlockHistory, TheLongestWaitAmongTheBlocksOfASpan) {
+    station::CaptureBlockHistory history;
+    EXPECT_FALSE(history.longestWait(0, 1000000));
+    // Blocks every 14 ms from 1.000 s, one 400 ms late at 1.456 s (its
+    // thread waited 390 ms of it for a processor), one 300 ms late at
+    // 1.770 s (not known).
+    int64_t at = 1000000;
+    for (int k = 0; k < 30; ++k) {
+        at += 14000;
+        history.add({at, 14000, 0});
+    }
+    history.add({at += 400000, 400000, 390000}); // 1.820 s
+    history.add({at += 14000, 14000, 0});
+    history.add({at += 300000, 300000, -1}); // 2.134 s
+    history.add({at += 14000, 14000, 0});
+    struct Case {
+        const char* what;
+        int64_t afterUs, untilUs;
+        int64_t sinceUs, waitUs; // of the block found
+    };
+    const Case cases[] = {
+        {"before the late blocks", 1000000, 1420000, 14000, 0},
+        {"the first late one's return included", 1800000, 1820000, 400000, 390000},
+        {"both: the longer", 1400000, 3000000, 400000, 390000},
+        {"after the first, the second", 1820000, 2148000, 300000, -1},
+        {"a span that ends before the second's return", 1820000, 2133999, 14000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<station::CaptureBlockRecord> found = history.longestWait(c.afterUs, c.untilUs);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->sinceUs, c.sinceUs);
+        EXPECT_EQ(found->processorWaitUs, c.waitUs);
+    }
+    EXPECT_FALSE(history.longestWait(2148000, 3000000)); // none returned after the last
+}
+
+namespace {
+
+// The capture thread's wait for a processor as the system would say it: 1 ms
+// more at each look, and, while the thread is held back, 400 ms more at the
+// next look; or nothing known.
+struct ProcessorWaitStandIn {
+    std::atomic<int64_t> waitUs{0};
+    std::atomic<bool> heldBack{false}, known{true};
+    platform::ProcessorWaitReader reader() {
+        return [this]() -> std::optional<int64_t> {
+            if (!known) return std::nullopt;
+            return waitUs += heldBack.exchange(false) ? 400000 : 1000;
+        };
+    }
+};
+
+} // namespace
+
+// Each block is recorded as its read returns: how long after the one before
+// it came (a read that hung: the whole stall) and how long of that time the
+// capture thread waited for a processor, as the system says (unknown: -1).
+TEST_F(Capture, EachBlockIsRecordedWithTheTimeSinceTheOneBeforeAndTheThreadsWaitForAProcessor) {
+    for (const bool known : {true, false}) {
+        SCOPED_TRACE(known ? "the system says" : "the system does not say");
+        ProcessorWaitStandIn standIn;
+        standIn.known = known;
+        platform::Services env = platform::services();
+        env.processorWait = standIn.reader();
+        platform::ScopedServices scoped(env);
+        state.StopCapture = 0;
+        auto t = start();
+        waitForBlocks(*t, 2);
+        int64_t stalledUs = 0;
+        {
+            testsupport::ReadStall stall(*rx);
+            for (int i = 0; i < 5000 && rx->stalledReads() == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_EQ(rx->stalledReads(), 1);
+            stalledUs = platform::SteadyMicroseconds(); // the read began before this
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            standIn.heldBack = true;
+        }
+        // Two blocks after the stall: the bound is the test's time limit's.
+        const uint64_t before = t->BlocksRead();
+        for (int i = 0; i < 60000 && t->BlocksRead() < before + 2 && !t->Finished(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        state.StopCapture = 1;
+        ASSERT_TRUE(t->WaitFor(5000));
+        // The block of the read that hung, and the next.
+        const std::optional<station::CaptureBlockRecord> stalled =
+            state.CaptureBlocks.longestWait(stalledUs, platform::SteadyMicroseconds());
+        ASSERT_TRUE(stalled);
+        EXPECT_GE(stalled->sinceUs, 300000);
+        EXPECT_EQ(stalled->processorWaitUs, known ? 400000 : -1);
+        const std::optional<station::CaptureBlockRecord> next =
+            state.CaptureBlocks.longestWait(stalled->endUs, platform::SteadyMicroseconds());
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->processorWaitUs, known ? 1000 : -1);
+    }
+}
+
+// The system's figure in the form Linux writes it, and the real one: two
+// threads that each want a processor for 200 ms, held to the same one, take
+// turns, so one of them waits at least the other's 200 ms less the one turn
+// it may have had before its first look (a few ms); each counts its own.
+TEST(ProcessorWait, LinuxSaysHowLongAThreadWaitedForAProcessor) {
+    struct Case {
+        const char* text;
+        std::optional<int64_t> waitUs;
+    };
+    const Case cases[] = {
+        {"16083581 53758817 5\n", 53758},
+        {"  1 2000 3", 2},
+        {"0 0 0\n", std::nullopt}, // a kernel that keeps none
+        {"1 2\n", std::nullopt},
+        {"", std::nullopt},
+        {"a b c", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::parseSchedstatWaitUs(c.text), c.waitUs) << c.text;
+
+    if (!platform::threadProcessorWaitUs()) GTEST_SKIP() << "this system does not say how long a thread waited";
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int cpu = 0;
+    while (cpu < CPU_SETSIZE && !CPU_ISSET(cpu, &allowed)) ++cpu;
+    ASSERT_LT(cpu, CPU_SETSIZE);
+    std::latch ready(2);
+    std::atomic<int64_t> waited[2] = {-1, -1};
+    std::atomic<bool> pinned[2] = {false, false};
+    const auto spin = [&](int k) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        pinned[k] = pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
+        ready.arrive_and_wait();
+        const std::optional<int64_t> from = platform::threadProcessorWaitUs();
+        timespec start{}, now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+        do clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        while ((now.tv_sec - start.tv_sec) * 1000000000LL + (now.tv_nsec - start.tv_nsec) < 200000000LL);
+        const std::optional<int64_t> to = platform::threadProcessorWaitUs();
+        if (from && to) waited[k] = *to - *from;
+    };
+    {
+        platform::WorkerThread a, b;
+        a.Start([&] { spin(0); });
+        b.Start([&] { spin(1); });
+        a.Join();
+        b.Join();
+    }
+    if (!pinned[0] || !pinned[1]) GTEST_SKIP() << "threads cannot be held to one processor here";
+    ASSERT_GE(waited[0], 0);
+    ASSERT_GE(waited[1], 0);
+    EXPECT_GE(std::max(waited[0].load(), waited[1].load()), 150000);
 }
