@@ -747,7 +747,7 @@ void NoiseHorizonWindow::onMapClicked() {
     // A stop from anywhere before (the horizon window's own, or one raised
     // while it was closed) no longer holds the capture back.
     mainWindow->StopRequest = 0;
-    mainWindow->StopCapture = 0;
+    mainWindow->lowerCaptureStop();
     startCapture();
 }
 
