@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace testsupport {
 
@@ -30,6 +31,13 @@ public:
                 }
             },
             [this] { endWatch(); });
+    }
+    // Until a read stands in the stall, at most `bound`; true once one does.
+    bool waitForRead(std::chrono::milliseconds bound = std::chrono::seconds(5)) {
+        const auto end = std::chrono::steady_clock::now() + bound;
+        while (receiver_.stalledReads() == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return receiver_.stalledReads() > 0;
     }
     bool timedOut() {
         std::lock_guard lock(mutex_);

@@ -772,6 +772,15 @@ struct ReportingRotator {
     }
 };
 
+// A reading whose receiver blocks come `silentMs` late; its samples then
+// last 25 ms.
+void blocksComeLate(FakeHost& w, int silentMs) {
+    w.silentMs = silentMs;
+    w.sleepMs(silentMs);
+    w.samplesUs = std::make_pair(w.nowUs(), w.nowUs() + 25000);
+    w.sleepMs(25);
+}
+
 // A grid azimuth the rotator turned past without a reading is logged once,
 // with its cause read from the dated reports: one came inside the window and
 // was overtaken while the whole station was held back, or none came inside.
@@ -945,12 +954,13 @@ TEST(FlashReader, AMissWhoseBlocksDidNotComeNamesWhatHeldThemBack) {
             w.captureWaitMs = 0;
             if (stalled || w.rotator < 161.5f) return;
             stalled = true;
-            w.silentMs = c.blocksCome ? 1000 : 3000;
             w.captureWaitMs = c.captureWaitMs;
-            w.sleepMs(static_cast<int>(w.silentMs));
-            if (!c.blocksCome) return;
-            w.samplesUs = std::make_pair(w.nowUs(), w.nowUs() + 25000);
-            w.sleepMs(25);
+            if (c.blocksCome) {
+                blocksComeLate(w, 1000);
+                return;
+            }
+            w.silentMs = 3000;
+            w.sleepMs(3000);
         };
         while (h.now < 5000) {
             r.pass();
@@ -984,10 +994,7 @@ TEST(FlashReader, AMissAfterTheReceiverDeliveredAgainIsNotTheReceivers) {
         w.samplesUs.reset();
         w.silentMs = 14;
         if (w.rotator < 161.0f || w.rotator > 161.5f) return;
-        w.silentMs = 300;
-        w.sleepMs(300);
-        w.samplesUs = std::make_pair(w.nowUs(), w.nowUs() + 25000);
-        w.sleepMs(25);
+        blocksComeLate(w, 300);
     };
     bool held = false;
     while (h.now < 3800) {
@@ -1087,10 +1094,7 @@ TEST(FlashReader, AMissMadeGoodNamesTheMapsEndNoLongerALaterOneDoes) {
         w.silentMs = 14;
         if (stalled || !w.isForward || w.rotator < 164.5f) return;
         stalled = true;
-        w.silentMs = 300;
-        w.sleepMs(300);
-        w.samplesUs = std::make_pair(w.nowUs(), w.nowUs() + 25000);
-        w.sleepMs(25);
+        blocksComeLate(w, 300);
     };
     bool heldBack = false;
     while (h.now < 5000) {
@@ -1148,10 +1152,7 @@ TEST(FlashReader, AWindowCrossedWhileTheReaderWasFreeIsTheStationsMiss) {
         w.samplesUs.reset();
         w.silentMs = 14;
         if (w.rotator < 161.0f || w.rotator > 161.5f) return;
-        w.silentMs = 500;
-        w.sleepMs(500);
-        w.samplesUs = std::make_pair(w.nowUs(), w.nowUs() + 25000);
-        w.sleepMs(25);
+        blocksComeLate(w, 500);
     };
     bool held = false;
     while (h.now < 3900) {

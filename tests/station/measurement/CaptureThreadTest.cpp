@@ -167,9 +167,7 @@ TEST_F(Capture, TheBlockOfAReadThatHungIsDatedFromTheReadsStart) {
     int64_t stalledUs = 0;
     {
         testsupport::ReadStall stall(*rx);
-        for (int i = 0; i < 5000 && rx->stalledReads() == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_EQ(rx->stalledReads(), 1);
+        ASSERT_TRUE(stall.waitForRead());
         stalledUs = platform::SteadyMicroseconds(); // the read began before this
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         // The read that hung is the thread's last: its block stays in the buffer.
@@ -258,9 +256,7 @@ TEST_F(Capture, EachBlockIsRecordedWithTheTimeSinceTheOneBeforeAndTheThreadsWait
         int64_t stalledUs = 0;
         {
             testsupport::ReadStall stall(*rx);
-            for (int i = 0; i < 5000 && rx->stalledReads() == 0; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            ASSERT_EQ(rx->stalledReads(), 1);
+            ASSERT_TRUE(stall.waitForRead());
             stalledUs = platform::SteadyMicroseconds(); // the read began before this
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             standIn.heldBack = true;
