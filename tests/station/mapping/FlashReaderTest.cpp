@@ -976,44 +976,72 @@ TEST(FlashReader, AMissWhoseBlocksDidNotComeNamesWhatHeldThemBack) {
     }
 }
 
-// A reading waits 0.3 s for the receiver's blocks yet is stored, inside the
-// window of 162 (at 2 deg/s); later the station is held back for 1.2 s while
-// the rotator crosses the window of 163. That miss is the station's, its
-// report having come after the receiver delivered again.
-TEST(FlashReader, AMissAfterTheReceiverDeliveredAgainIsNotTheReceivers) {
-    FakeHost h;
-    h.reportsAsEvents = true;
-    h.accuracy = 1.0f;
-    FlashReader r(h, grid(160, 170, 1));
-    r.start();
-    h.report(160.0f);
-    ReportingRotator rotator{160.0, 0.3, 150, 1650};
-    h.onSleep = std::ref(rotator);
-    h.isMapping = true;
-    h.onTake = [](FakeHost& w) {
-        w.samplesUs.reset();
-        w.silentMs = 14;
-        if (w.rotator < 161.0f || w.rotator > 161.5f) return;
-        blocksComeLate(w, 300);
+// A reading of 162 waits for the receiver's blocks (at 2 deg/s, a report
+// every 0.15 s) and is stored; later the station is held back about 1.2 s
+// while the rotator crosses the window of 163 unseen. That miss is the station's:
+// - the blocks 0.3 s late, the hold-back from 2500 ms: its report came after
+//   the receiver delivered again;
+// - the blocks 0.5 s late (from 2100 ms, at 161.2) while the rotator enters
+//   the window of 163 (162.1 at 2550), the samples at 162.1 inside their own
+//   window; the hold-back once the reader comes to 163 (taken at 2625 ms,
+//   held until 3825, when the reports that came meanwhile are in): the
+//   reports say the reader had its chance, whatever held the reading before.
+TEST(FlashReader, AWindowCrossedWhileTheStationWasHeldBackIsTheStationsMiss) {
+    struct Case {
+        const char* what;
+        int lateMs;
+        bool holdAtIndex4; // else from 2500 ms
+        uint64_t endMs;
+        const char* passedLine;
+        std::vector<float> levels;
     };
-    bool held = false;
-    while (h.now < 3800) {
-        if (!held && h.now >= 2500) {
+    const Case cases[] = {
+        {"after the receiver delivered again", 300, false, 3800,
+         "WARNING - GRID AZIMUTH PASSED UNSEEN, STATION HELD BACK  index=4  target=163  reported=164.2  "
+         "in_window=162.1  waited_ms=1150  UP",
+         {}},
+        {"while the reader was free", 500, true, 3900,
+         "WARNING - GRID AZIMUTH PASSED UNSEEN, STATION HELD BACK  index=4  target=163  reported=164.5  "
+         "in_window=162.1  waited_ms=1277  UP",
+         {160.0f, 160.0f, 161.2f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeHost h;
+        h.reportsAsEvents = true;
+        h.accuracy = 1.0f;
+        FlashReader r(h, grid(160, 170, 1));
+        r.start();
+        h.report(160.0f);
+        ReportingRotator rotator{160.0, 0.3, 150, 1650, false, {}};
+        h.onSleep = std::ref(rotator);
+        h.isMapping = true;
+        h.onTake = [late = c.lateMs](FakeHost& w) {
+            w.samplesUs.reset();
+            w.silentMs = 14;
+            if (w.rotator < 161.0f || w.rotator > 161.5f) return;
+            blocksComeLate(w, late);
+        };
+        bool held = false;
+        // Held back until 3700 ms, or 1200 ms from index 4.
+        const auto holdBack = [&] {
             held = true;
             rotator.held = true;
-            h.sleepMs(3700 - static_cast<int>(h.now));
+            h.sleepMs(c.holdAtIndex4 ? 1200 : 3700 - static_cast<int>(h.now));
             rotator.held = false;
             rotator.deliver(h);
+        };
+        while (h.now < c.endMs) {
+            if (!c.holdAtIndex4 && !held && h.now >= 2500) holdBack();
+            r.pass();
+            if (c.holdAtIndex4 && !held && r.targetIndex() == 4) holdBack();
+            h.sleepMs(2);
         }
-        r.pass();
-        h.sleepMs(2);
+        EXPECT_EQ(h.lines, (std::vector<std::string>{"FIRST READING  index=1  UP", c.passedLine}));
+        EXPECT_EQ(h.stored.size(), 3u);
+        if (!c.levels.empty()) EXPECT_EQ(h.levels(), c.levels); // 162 stored
+        EXPECT_EQ(h.cause(), MissCause::StationHeldBack);
     }
-    EXPECT_EQ(h.lines, (std::vector<std::string>{
-                           "FIRST READING  index=1  UP",
-                           "WARNING - GRID AZIMUTH PASSED UNSEEN, STATION HELD BACK  index=4  target=163  reported=164.2  "
-                           "in_window=162.1  waited_ms=1150  UP"}));
-    EXPECT_EQ(h.stored.size(), 3u);
-    EXPECT_EQ(h.cause(), MissCause::StationHeldBack);
 }
 
 namespace {
@@ -1129,51 +1157,6 @@ TEST(FlashReader, AMissMadeGoodNamesTheMapsEndNoLongerALaterOneDoes) {
                                               164.2f}));
     EXPECT_EQ(h.causes, (std::vector<MissCause>{MissCause::Receiver, MissCause::None, MissCause::StationHeldBack}));
     EXPECT_EQ(station::horizon::samplingErrorMessage(h.cause()), station::horizon::BusyMissText);
-}
-
-// The reading of 162 waits 0.5 s for the receiver's blocks (from 2100 ms,
-// at 161.2) while the rotator, at 2 deg/s reporting every 0.15 s, enters the
-// window of 163 (162.1 at 2550); its samples, at 162.1, are inside its own
-// window. The reader comes to 163 with 162.1 reported, free to read it, but
-// the station is held back 1.2 s then: the rotator crosses the window of 163
-// unseen. That miss is the station's, whatever held the reading before: the
-// reports say the reader had its chance.
-TEST(FlashReader, AWindowCrossedWhileTheReaderWasFreeIsTheStationsMiss) {
-    FakeHost h;
-    h.reportsAsEvents = true;
-    h.accuracy = 1.0f;
-    FlashReader r(h, grid(160, 170, 1));
-    r.start();
-    h.report(160.0f);
-    ReportingRotator rotator{160.0, 0.3, 150, 1650, false, {}};
-    h.onSleep = std::ref(rotator);
-    h.isMapping = true;
-    h.onTake = [](FakeHost& w) {
-        w.samplesUs.reset();
-        w.silentMs = 14;
-        if (w.rotator < 161.0f || w.rotator > 161.5f) return;
-        blocksComeLate(w, 500);
-    };
-    bool held = false;
-    while (h.now < 3900) {
-        r.pass();
-        if (!held && r.targetIndex() == 4) {
-            // Taken at 2625 ms; held back until 3825, when the reports that
-            // came meanwhile are in; the next look 2 ms later.
-            held = true;
-            rotator.held = true;
-            h.sleepMs(1200);
-            rotator.held = false;
-            rotator.deliver(h);
-        }
-        h.sleepMs(2);
-    }
-    EXPECT_EQ(h.lines, (std::vector<std::string>{
-                           "FIRST READING  index=1  UP",
-                           "WARNING - GRID AZIMUTH PASSED UNSEEN, STATION HELD BACK  index=4  target=163  reported=164.5  "
-                           "in_window=162.1  waited_ms=1277  UP"}));
-    EXPECT_EQ(h.levels(), (std::vector<float>{160.0f, 160.0f, 161.2f})); // 162 stored
-    EXPECT_EQ(h.cause(), MissCause::StationHeldBack);
 }
 
 // A reading waits for the report after its samples (at 2 deg/s, a report
