@@ -772,6 +772,22 @@ struct ReportingRotator {
     }
 };
 
+// A row of 160..170, the rotator at 160.0 turning `stepDeg` between two
+// reports, which come as events every `reportMs` from `firstMs`; the reader
+// started (its start delay over) at the accuracy `accuracyDeg`.
+struct ReportedRow {
+    FakeHost h;
+    FlashReader r{h, grid(160, 170, 1)};
+    ReportingRotator rotator;
+    ReportedRow(float accuracyDeg, double stepDeg, uint64_t reportMs, uint64_t firstMs)
+        : rotator{160.0, stepDeg, reportMs, firstMs, false, {}} {
+        h.reportsAsEvents = true;
+        h.accuracy = accuracyDeg;
+        r.start();
+        h.report(160.0f);
+    }
+};
+
 // A reading whose receiver blocks come `silentMs` late; its samples then
 // last 25 ms.
 void blocksComeLate(FakeHost& w, int silentMs) {
@@ -822,14 +838,12 @@ TEST(FlashReader, AGridAzimuthPassedUnseenIsLoggedOnceWithItsCause) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeHost h;
-        h.reportsAsEvents = true;
-        h.accuracy = 0.5f; // window 0: the grid azimuth itself
-        FlashReader r(h, grid(160, 170, 1));
-        r.start();
+        // Window 0: the grid azimuth itself.
+        ReportedRow row(0.5f, c.stepDeg, c.reportMs, 1500 + c.reportMs);
+        FakeHost& h = row.h;
+        FlashReader& r = row.r;
+        ReportingRotator& rotator = row.rotator;
         ASSERT_EQ(h.now, 1500u);
-        h.report(160.0f);
-        ReportingRotator rotator{160.0, c.stepDeg, c.reportMs, 1500 + c.reportMs};
         h.onSleep = std::ref(rotator);
         h.isMapping = true;
         while (h.now < 2600) {
@@ -935,13 +949,10 @@ TEST(FlashReader, AMissWhoseBlocksDidNotComeNamesWhatHeldThemBack) {
                 "WARNING - NO SAMPLES FROM THE RECEIVER  index=3  target=162  no_block_ms=3000  held_back_ms=0  UP");
             for (int k = 4; k <= 11; ++k) expected.push_back(skipped(k, "179.8", 3));
         }
-        FakeHost h;
-        h.reportsAsEvents = true;
-        h.accuracy = 1.0f;
-        FlashReader r(h, grid(160, 170, 1));
-        r.start();
-        h.report(160.0f);
-        ReportingRotator rotator{160.0, 0.9, 150, 1650};
+        ReportedRow row(1.0f, 0.9, 150, 1650);
+        FakeHost& h = row.h;
+        FlashReader& r = row.r;
+        ReportingRotator& rotator = row.rotator;
         bool stalled = false;
         h.onSleep = [&](FakeHost& w) {
             rotator(w);
@@ -1007,13 +1018,10 @@ TEST(FlashReader, AWindowCrossedWhileTheStationWasHeldBackIsTheStationsMiss) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FakeHost h;
-        h.reportsAsEvents = true;
-        h.accuracy = 1.0f;
-        FlashReader r(h, grid(160, 170, 1));
-        r.start();
-        h.report(160.0f);
-        ReportingRotator rotator{160.0, 0.3, 150, 1650, false, {}};
+        ReportedRow row(1.0f, 0.3, 150, 1650);
+        FakeHost& h = row.h;
+        FlashReader& r = row.r;
+        ReportingRotator& rotator = row.rotator;
         h.onSleep = std::ref(rotator);
         h.isMapping = true;
         h.onTake = [late = c.lateMs](FakeHost& w) {
@@ -1166,13 +1174,10 @@ TEST(FlashReader, AMissMadeGoodNamesTheMapsEndNoLongerALaterOneDoes) {
 // 160 and 161, both taken at 160.0, are stored; nothing is dropped for want
 // of a report.
 TEST(FlashReader, AReadingsWaitForItsReportLeavesOutTheTimeTheStationWasHeldBack) {
-    FakeHost h;
-    h.reportsAsEvents = true;
-    h.accuracy = 1.0f;
-    FlashReader r(h, grid(160, 170, 1));
-    r.start();
-    h.report(160.0f);
-    ReportingRotator rotator{160.0, 0.3, 150, 1650, false, {}};
+    ReportedRow row(1.0f, 0.3, 150, 1650);
+    FakeHost& h = row.h;
+    FlashReader& r = row.r;
+    ReportingRotator& rotator = row.rotator;
     h.onSleep = std::ref(rotator);
     h.onTake = [](FakeHost& w) { w.sleepMs(20); }; // each reading's samples last 20 ms
     h.isMapping = true;
