@@ -328,7 +328,20 @@ TEST_F(SettingsWindow, ResetToDefaultDeletesBothFilesAfterConfirmation) {
     EXPECT_FALSE(QFile::exists(dataDir() + "/SarvenholtDB.txt"));
 }
 
-class ReceiverControls : public StationFixture {};
+class ReceiverControls : public StationFixture {
+protected:
+    // Typed entry kept with its lamp and box, the slider at 1300 and the
+    // receiver at 600 MHz, as before a refused click or save.
+    static void expectTypedEntryKeptAt600() {
+        EXPECT_EQ(mainWindow->FrequencySliderMode, 0);
+        EXPECT_TRUE(mainWindow->typedFrequencyMhzEdit->isEnabled());
+        EXPECT_FALSE(mainWindow->frequencySlider->isEnabled());
+        EXPECT_EQ(platform::panelColor(mainWindow->typedModeLamp), platform::LampGreen);
+        EXPECT_EQ(platform::panelColor(mainWindow->sliderModeLamp), platform::LampRed);
+        EXPECT_EQ(mainWindow->frequencySlider->Position(), 1300);
+        EXPECT_EQ(mainWindow->CenterFrequency, 600000000);
+    }
+};
 
 TEST_F(ReceiverControls, GainAndSampleRateAndAverage) {
     createMainWindow();
@@ -392,14 +405,8 @@ TEST_F(ReceiverControls, TheSliderLampWithTheTypedBoxEmptyChangesNothing) {
 
     platform::guarded([] { mainWindow->onSliderModeLampClicked(); });
     EXPECT_EQ(dialogs->texts(), std::vector<QString>{"'' is not a valid integer value"});
-    EXPECT_EQ(mainWindow->FrequencySliderMode, 0);
     EXPECT_EQ(receiverControlsEnabled(), controlsBefore);
-    EXPECT_TRUE(mainWindow->typedFrequencyMhzEdit->isEnabled());
-    EXPECT_FALSE(mainWindow->frequencySlider->isEnabled());
-    EXPECT_EQ(platform::panelColor(mainWindow->typedModeLamp), platform::LampGreen);
-    EXPECT_EQ(platform::panelColor(mainWindow->sliderModeLamp), platform::LampRed);
-    EXPECT_EQ(mainWindow->frequencySlider->Position(), 1300);
-    EXPECT_EQ(mainWindow->CenterFrequency, 600000000);
+    expectTypedEntryKeptAt600();
     EXPECT_EQ(mainWindow->systemFrequencyMhzEdit->text(), "600");
 
     mainWindow->onNoisePlotClicked();
@@ -456,13 +463,7 @@ TEST_F(ReceiverControls, ARefusedSaveSettingsChangesNothing) {
         EXPECT_TRUE(settingsFileLines().empty());
         EXPECT_EQ(receiverControlsEnabled(), controlsBefore);
         if (c.held) mainWindow->HoldReceiverSettings(MainWindow::HorizonHoldsReceiver, false);
-        EXPECT_EQ(mainWindow->FrequencySliderMode, 0);
-        EXPECT_TRUE(mainWindow->typedFrequencyMhzEdit->isEnabled());
-        EXPECT_FALSE(mainWindow->frequencySlider->isEnabled());
-        EXPECT_EQ(platform::panelColor(mainWindow->typedModeLamp), platform::LampGreen);
-        EXPECT_EQ(platform::panelColor(mainWindow->sliderModeLamp), platform::LampRed);
-        EXPECT_EQ(mainWindow->frequencySlider->Position(), 1300);
-        EXPECT_EQ(mainWindow->CenterFrequency, 600000000);
+        expectTypedEntryKeptAt600();
 
         mainWindow->loConverterFrequencyMhzEdit->setText(QStringLiteral("0"));
         typeFrequency(QStringLiteral("700"));

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <latch>
 #include <mutex>
 #include <optional>
@@ -44,6 +45,19 @@ struct Capture : ::testing::Test {
         });
         t->Start();
         return t;
+    }
+    // The receiver's next read hangs for `ms`; `beforeRelease` runs at its
+    // end. Returns a moment after the read began (0: no read came).
+    int64_t stallRead(int ms, const std::function<void()>& beforeRelease) {
+        testsupport::ReadStall stall(*rx);
+        if (!stall.waitForRead()) {
+            ADD_FAILURE() << "no read came into the stall";
+            return 0;
+        }
+        const int64_t stalledUs = platform::SteadyMicroseconds();
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        beforeRelease();
+        return stalledUs;
     }
     void waitForBlocks(const MyCaptureThread& t, uint64_t n) {
         for (int i = 0; i < 2000 && t.BlocksRead() < n && !t.Finished(); ++i)
@@ -164,15 +178,9 @@ TEST(CaptureBlockTime, AReadMuchLongerThanItsSamplesIsDatedFromItsStart) {
 TEST_F(Capture, TheBlockOfAReadThatHungIsDatedFromTheReadsStart) {
     auto t = start();
     waitForBlocks(*t, 2);
-    int64_t stalledUs = 0;
-    {
-        testsupport::ReadStall stall(*rx);
-        ASSERT_TRUE(stall.waitForRead());
-        stalledUs = platform::SteadyMicroseconds(); // the read began before this
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        // The read that hung is the thread's last: its block stays in the buffer.
-        state.StopCapture = 1;
-    }
+    // The read that hung is the thread's last: its block stays in the buffer.
+    const int64_t stalledUs = stallRead(300, [this] { state.StopCapture = 1; });
+    ASSERT_NE(stalledUs, 0);
     ASSERT_TRUE(t->WaitFor(5000));
     std::array<uint8_t, station::CaptureBufferBytes> copy{};
     station::CaptureBlockTime time;
@@ -253,14 +261,8 @@ TEST_F(Capture, EachBlockIsRecordedWithTheTimeSinceTheOneBeforeAndTheThreadsWait
         state.StopCapture = 0;
         auto t = start();
         waitForBlocks(*t, 2);
-        int64_t stalledUs = 0;
-        {
-            testsupport::ReadStall stall(*rx);
-            ASSERT_TRUE(stall.waitForRead());
-            stalledUs = platform::SteadyMicroseconds(); // the read began before this
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            standIn.heldBack = true;
-        }
+        const int64_t stalledUs = stallRead(300, [&] { standIn.heldBack = true; });
+        ASSERT_NE(stalledUs, 0);
         // Two blocks after the stall: the bound is the test's time limit's.
         const uint64_t before = t->BlocksRead();
         for (int i = 0; i < 60000 && t->BlocksRead() < before + 2 && !t->Finished(); ++i)
