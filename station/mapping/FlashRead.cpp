@@ -21,11 +21,8 @@ public:
     // waits are counted in real milliseconds.
     explicit FlashThreadHost(TFlashRead& reader)
         : r_(reader), s_(reader.inputs_.state),
-          receiver_(s_, {reader.inputs_.receiverClockMs
-                             ? reader.inputs_.receiverClockMs
-                             : std::function<long long()>([] { return static_cast<long long>(platform::MillisecondClock()); }),
-                         [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); },
-                         [this] { return stopRequested(); }, reader.inputs_.freshBlockWaitMs}) {}
+          receiver_(s_, {reader.inputs_.receiverClockMs, {}, [this] { return stopRequested(); },
+                         reader.inputs_.freshBlockWaitMs}) {}
 
     uint64_t nowMs() override {
         if (r_.inputs_.clockMs) return r_.inputs_.clockMs();

@@ -302,11 +302,15 @@ bool FlashReader::named(int32_t index, Direction direction) const {
     return direction == Direction::Up ? index <= namedThrough_->first : index >= namedThrough_->first;
 }
 
-bool FlashReader::passed(int32_t index, Direction direction) {
+float FlashReader::beyondDeg(int32_t index, Direction direction, float azimuthDeg) const {
     const auto target = static_cast<float>(grid_[static_cast<size_t>(index) - 1]);
-    const float rotator = host_.rotatorAzimuthDeg();
-    const float beyond = direction == Direction::Up ? rotator - target : target - rotator;
-    return beyond > std::trunc(host_.accuracyDeg()) + EdgeToleranceDeg;
+    return direction == Direction::Up ? azimuthDeg - target : target - azimuthDeg;
+}
+
+float FlashReader::passedWindowDeg() { return std::trunc(host_.accuracyDeg()) + EdgeToleranceDeg; }
+
+bool FlashReader::passed(int32_t index, Direction direction) {
+    return beyondDeg(index, direction, host_.rotatorAzimuthDeg()) > passedWindowDeg();
 }
 
 // Once a reading is missing, the reader stays on its grid azimuth (readings
@@ -400,11 +404,9 @@ void FlashReader::checkPassedUnseen() {
     // The row's last grid azimuth stays the index once it is taken.
     if ((direction == Direction::Up ? lastUpIndex_ : lastDownIndex_) == index_) return;
     if (missExplained_ == std::make_pair(index_, direction) || named(index_, direction)) return;
-    const float window = std::trunc(host_.accuracyDeg()) + EdgeToleranceDeg;
+    const float window = passedWindowDeg();
     const auto target = static_cast<float>(grid_[static_cast<size_t>(index_) - 1]);
-    const auto beyond = [&](float azimuthDeg) {
-        return direction == Direction::Up ? azimuthDeg - target : target - azimuthDeg;
-    };
+    const auto beyond = [&](float azimuthDeg) { return beyondDeg(index_, direction, azimuthDeg); };
     const float rotator = host_.rotatorAzimuthDeg();
     if (beyond(rotator) <= window) return;
     missExplained_ = std::make_pair(index_, direction);

@@ -224,6 +224,10 @@ private:
     void madeGood(int32_t index, Direction direction);
     // The grid azimuth's pass or miss is told in the log already.
     bool named(int32_t index, Direction direction) const;
+    // How far `azimuthDeg` lies past grid azimuth `index` in `direction`.
+    float beyondDeg(int32_t index, Direction direction, float azimuthDeg) const;
+    // How far past its grid azimuth the rotator has passed it.
+    float passedWindowDeg();
     // The rotator lies beyond the window of grid azimuth `index` in
     // `direction`.
     bool passed(int32_t index, Direction direction);

@@ -57,13 +57,8 @@ public:
     // when its read hangs with the capture buffer after blocks came in the
     // damping; a stop ends the reading at once.
     std::optional<NoiseLevel> readNoiseLevel() override {
-        ReceiverWait receiver(in_.state,
-                              {in_.receiverClockMs ? in_.receiverClockMs
-                                                   : std::function<long long()>([] {
-                                                         return static_cast<long long>(platform::MillisecondClock());
-                                                     }),
-                               [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); },
-                               [this] { return stopRequested(); }, in_.freshBlockWaitMs});
+        ReceiverWait receiver(in_.state, {in_.receiverClockMs, {}, [this] { return stopRequested(); },
+                                          in_.freshBlockWaitMs});
         receiver.begin();
         std::optional<NoiseLevel> level;
         if (receiver.blockAfter(reachedAtBlock_ + 1)) level = readCaptureLevel(receiver);

@@ -181,9 +181,6 @@ private:
         return elevation ? host_.elevationReadBack() : host_.azimuthReadBack();
     }
 
-    // Moves one axis to `text` and polls until the read-back is within the
-    // accuracy. False when the scan is to end (a stop, or a rotator that
-    // never arrives).
     // A move command, unless the scan was stopped meanwhile; false then.
     bool sendMove(const QByteArray& message) {
         if (host_.sendMove(message)) return true;
@@ -191,6 +188,9 @@ private:
         return false;
     }
 
+    // Moves one axis to `text` and polls until the read-back is within the
+    // accuracy. False when the scan is to end (a stop, or a rotator that
+    // never arrives).
     bool move(bool elevation, const QString& text) {
         host_.showStatus(elevation ? QStringLiteral("Moving Elevation") : QStringLiteral("Moving Azimuth"));
         if (!sendMove(command(elevation, text))) return false;

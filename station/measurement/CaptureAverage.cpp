@@ -5,17 +5,26 @@
 #include "station/measurement/NoiseReading.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
+#include <thread>
 
 namespace station {
 
 namespace {
 // A generation no copy ever has: copyCaptureBufferIfWritten always copies.
 constexpr uint64_t AlwaysCopy = std::numeric_limits<uint64_t>::max();
+
+// The real clock and pause where the reader gave none.
+FreshBlockWait realWhereEmpty(FreshBlockWait wait) {
+    if (!wait.nowMs) wait.nowMs = [] { return static_cast<long long>(platform::MillisecondClock()); };
+    if (!wait.pause) wait.pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    return wait;
+}
 } // namespace
 
 ReceiverWait::ReceiverWait(StationState& state, FreshBlockWait wait)
-    : state_(state), wait_(std::move(wait)), lastCount_(state.CaptureBlockCount.load()), silence_(wait_.nowMs()) {}
+    : state_(state), wait_(realWhereEmpty(std::move(wait))), lastCount_(state.CaptureBlockCount.load()), silence_(wait_.nowMs()) {}
 
 void ReceiverWait::look() {
     const long long now = wait_.nowMs();

@@ -30,8 +30,8 @@ struct CaptureAverage {
 // them), its stop, and how long the receiver may deliver no block before a
 // reading gives up.
 struct FreshBlockWait {
-    std::function<long long()> nowMs;
-    std::function<void()> pause; // one short sleep
+    std::function<long long()> nowMs; // empty: the monotonic clock
+    std::function<void()> pause;      // one short sleep; empty: 1 ms
     std::function<bool()> stop;
     long long boundMs = 3000;
 };

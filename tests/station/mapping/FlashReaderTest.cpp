@@ -1047,7 +1047,9 @@ TEST(FlashReader, AWindowCrossedWhileTheStationWasHeldBackIsTheStationsMiss) {
         }
         EXPECT_EQ(h.lines, (std::vector<std::string>{"FIRST READING  index=1  UP", c.passedLine}));
         EXPECT_EQ(h.stored.size(), 3u);
-        if (!c.levels.empty()) EXPECT_EQ(h.levels(), c.levels); // 162 stored
+        if (!c.levels.empty()) {
+            EXPECT_EQ(h.levels(), c.levels); // 162 stored
+        }
         EXPECT_EQ(h.cause(), MissCause::StationHeldBack);
     }
 }
