@@ -7,6 +7,8 @@
 // program runs in the empty environment; a test installs its own as a whole
 // with ScopedServices and gets the previous one back at its end, so no test
 // leaves a stand-in behind.
+#include "ProcessorWait.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -49,9 +51,9 @@ struct Services {
     std::optional<std::string> programFolder;      // the running executable's folder
     std::shared_ptr<Clock> clock;                  // the system clock and time zone
     std::shared_ptr<DesktopWindows> desktopWindows; // other programs' windows: none on Linux
-    // The calling thread's wait for a processor so far, microseconds
-    // (ProcessorWait.h); none where the system does not say.
-    std::function<std::optional<int64_t>()> processorWait; // /proc/thread-self/schedstat
+    // A thread's wait for a processor so far and whether it wants one now
+    // (ProcessorWait.h), by its Linux thread id; none when it is gone.
+    std::function<std::optional<ThreadSchedule>(int tid)> threadSchedule; // /proc/self/task/<tid>/
 };
 
 // A copy of the current environment; any thread.

@@ -17,15 +17,22 @@ void CaptureBlockHistory::add(const CaptureBlockRecord& record) {
 }
 
 std::optional<CaptureBlockRecord> CaptureBlockHistory::longestWait(int64_t afterUs, int64_t untilUs) const {
+    std::optional<CaptureBlockRecord> longest;
+    for (const CaptureBlockRecord& r : between(afterUs, untilUs))
+        if (!longest || r.sinceUs > longest->sinceUs) longest = r;
+    return longest;
+}
+
+std::vector<CaptureBlockRecord> CaptureBlockHistory::between(int64_t afterUs, int64_t untilUs) const {
     std::lock_guard lock(mutex_);
     const size_t kept = count_ < Kept ? count_ : Kept;
-    std::optional<CaptureBlockRecord> longest;
+    std::vector<CaptureBlockRecord> found;
     for (size_t k = 1; k <= kept; ++k) {
         const CaptureBlockRecord& r = ring_[(count_ - k) % Kept];
         if (r.endUs <= afterUs) break;
-        if (r.endUs <= untilUs && (!longest || r.sinceUs > longest->sinceUs)) longest = r;
+        if (r.endUs <= untilUs) found.push_back(r);
     }
-    return longest;
+    return found;
 }
 
 void StationState::lowerCaptureStop() {

@@ -6,6 +6,7 @@
 // reference. Everything a worker thread touches while another thread does is
 // atomic or guarded, so there is no data race by construction.
 #include "platform/core/ChangeCount.h"
+#include "platform/core/HoldBackAccount.h"
 #include "platform/core/RunningCount.h"
 #include "platform/core/Semaphore.h"
 #include "platform/core/Shared.h"
@@ -79,6 +80,9 @@ public:
     // one that came the longest after the block before it; none when no such
     // block is kept.
     std::optional<CaptureBlockRecord> longestWait(int64_t afterUs, int64_t untilUs) const;
+    // The blocks returned after `afterUs` and at or before `untilUs`, the
+    // newest first.
+    std::vector<CaptureBlockRecord> between(int64_t afterUs, int64_t untilUs) const;
 
 private:
     static constexpr size_t Kept = 512; // 7 s of blocks at 2.4 MS/s
@@ -122,6 +126,10 @@ struct StationState {
     CaptureBlockTime CaptureBufferTime;
     // The capture thread's recent blocks, each added before it is counted.
     CaptureBlockHistory CaptureBlocks;
+    // Who held the receiver's blocks back: the station, the capture thread
+    // (watched while it runs, with a pulse of its own), or else the
+    // receiver. Every watchdog of the receiver counts its silence here.
+    platform::HoldBackAccount HoldBacks;
     platform::CountingSemaphore CaptureBufferSemaphore{1, 1};
     platform::CountingSemaphore HorizonUiSemaphore{1, 1};
     // Copies only when the buffer has been written since `generation` (the
@@ -245,6 +253,10 @@ struct StationState {
     // stored or dropped (its reason logged). The horizon worker waits for it
     // at a row's end before it judges the row.
     std::atomic<bool> FlashReadingUnderWay{false};
+    // Written by the on-the-fly reader: readings begun so far (each try of
+    // a grid azimuth counts), so the worker knows a reading was tried while
+    // it looked away.
+    std::atomic<int> FlashReadingsBegun{0};
     // Written by the on-the-fly reader: the cause of the miss the running
     // map lacks a reading for, where the reader stands (a
     // station::flash::MissCause; 0: none, or made good). The worker's

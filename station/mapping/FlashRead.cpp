@@ -3,6 +3,7 @@
 #include "platform/core/BusyDelay.h"
 #include "platform/core/Console.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Deadline.h"
 #include "station/core/StationState.h"
 #include "station/measurement/CaptureAverage.h"
 
@@ -13,6 +14,32 @@
 
 namespace station {
 
+std::optional<flash::BlockDelay> readingBlockDelay(const StationState& state, int64_t afterUs, int64_t untilUs) {
+    // Each block's wait and the parts of it that the station and the
+    // capture thread explain; the receiver's part decides which block tells.
+    struct Judged {
+        flash::BlockDelay delay;
+        int64_t receiverUs;
+    };
+    std::optional<Judged> mostReceiver, longest;
+    for (const CaptureBlockRecord& r : state.CaptureBlocks.between(afterUs, untilUs)) {
+        const int64_t stationUs = state.HoldBacks.during(r.endUs - r.sinceUs, r.endUs).stationUs;
+        const std::optional<int64_t> waitUs =
+            r.processorWaitUs >= 0 ? std::optional<int64_t>(r.processorWaitUs) : std::nullopt;
+        const Judged j{{r.sinceUs / 1000, waitUs ? std::optional<int64_t>(*waitUs / 1000) : std::nullopt,
+                        stationUs / 1000},
+                       r.sinceUs - stationUs - waitUs.value_or(0)};
+        if (!mostReceiver || j.receiverUs > mostReceiver->receiverUs) mostReceiver = j;
+        if (!longest || j.delay.noBlockMs > longest->delay.noBlockMs) longest = j;
+    }
+    if (!longest) return std::nullopt;
+    // A late block the receiver explains names it; otherwise the longest
+    // wait, which the station or its capture thread explains.
+    const flash::MissCause cause = flash::blockCause(mostReceiver->delay);
+    if (cause == flash::MissCause::Receiver || cause == flash::MissCause::ReceiverOrCapture) return mostReceiver->delay;
+    return longest->delay;
+}
+
 QString flashLogTime() { return platform::localNow().time().toString(QStringLiteral("hh:mm:ss")); }
 
 class FlashThreadHost final : public flash::FlashReaderHost {
@@ -21,7 +48,7 @@ public:
     // waits are counted in real milliseconds.
     explicit FlashThreadHost(TFlashRead& reader)
         : r_(reader), s_(reader.inputs_.state),
-          receiver_(s_, {reader.inputs_.receiverClockMs, {}, [this] { return stopRequested(); },
+          receiver_(s_, {reader.inputs_.receiverClockUs, {}, [this] { return stopRequested(); },
                          reader.inputs_.freshBlockWaitMs}) {}
 
     uint64_t nowMs() override {
@@ -44,9 +71,10 @@ public:
     bool stopRequested() override { return s_.StopFlashRead.load() == 1 || r_.detached_.load(); }
 
     // How the blocks kept the reading waiting is read from their own dates,
-    // which a reader held back meanwhile does not change; without them (no
-    // capture thread recorded them) from the reader's looks, the cause then
-    // not known.
+    // which a reader held back meanwhile does not change, once the station's
+    // account has looked past its last block (a pulse still to come may find
+    // the station held back until then); without them (no capture thread
+    // recorded them) from the reader's looks, the cause then not known.
     std::optional<flash::FlashReading> takeReading(int blocks) override {
         const int64_t beganUs = platform::SteadyMicroseconds();
         receiver_.begin();
@@ -55,15 +83,13 @@ public:
         std::optional<CaptureAverage> a;
         if (receiver_.blockAfter(s_.CaptureBlockCount.load() + 1)) a = averageCaptureBlocks(receiver_, blocks, copy_);
         if (!a) {
-            delay_ = {receiver_.noBlockMs(), std::nullopt, receiver_.heldBackMs()};
+            delay_ = {receiver_.noBlockMs(), std::nullopt, 0, receiver_.heldBackMs()};
             return std::nullopt;
         }
-        const std::optional<CaptureBlockRecord> longest = s_.CaptureBlocks.longestWait(beganUs, a->toUs);
-        delay_ = longest ? flash::BlockDelay{longest->sinceUs / 1000,
-                                             longest->processorWaitUs >= 0
-                                                 ? std::optional<int64_t>(longest->processorWaitUs / 1000)
-                                                 : std::nullopt}
-                         : flash::BlockDelay{receiver_.noBlockMs(), std::nullopt};
+        const platform::Deadline settle(AccountSettleMs);
+        while (!s_.HoldBacks.settledThrough(a->toUs) && settle.leftMs() > 0 && !stopRequested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        delay_ = readingBlockDelay(s_, beganUs, a->toUs).value_or(flash::BlockDelay{receiver_.noBlockMs()});
         return flash::FlashReading{a->levelDb, a->lastBlockDb, a->fromUs, a->toUs};
     }
     flash::BlockDelay blockDelay() override { return delay_; }
@@ -82,6 +108,7 @@ public:
     void readingUnderWay(bool on) override {
         if (on == underWay_ || (on && r_.detached_.load())) return;
         underWay_ = on;
+        if (on) ++s_.FlashReadingsBegun;
         s_.FlashReadingUnderWay = on;
     }
     // Posted before it is counted: once the worker sees the count, the store

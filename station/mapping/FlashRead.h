@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace station {
@@ -38,7 +39,8 @@ struct FlashReadInputs {
     // HorizonMapping, HorizonForward, HorizonAccuracy, RotatorAzimuth,
     // StopFlashRead, the capture buffer and its block history are read here;
     // FlashTargetIndex, FlashTargetAzimuth, FlashDistance,
-    // FlashReadingUnderWay and FlashMissCause are written.
+    // FlashReadingUnderWay, FlashReadingsBegun and FlashMissCause
+    // are written.
     StationState& state;
     // The row's azimuths, increasing, whole degrees.
     std::vector<double> gridAzimuthsDeg;
@@ -51,9 +53,10 @@ struct FlashReadInputs {
     std::function<void(int)> sleep = {};
     // How long the receiver may deliver no block before a reading gives up
     // (real milliseconds: the receiver's pace), and the clock that counts
-    // it; empty: the monotonic clock.
+    // it (microseconds, on the clock of the station's account of who held
+    // the blocks back); empty: platform::SteadyMicroseconds.
     int freshBlockWaitMs = 3000;
-    std::function<long long()> receiverClockMs = {};
+    std::function<int64_t()> receiverClockUs = {};
     // How long a reading waits for the first position report after its
     // blocks, asking the rotator program now and then (real milliseconds:
     // the rotator program's pace).
@@ -109,6 +112,17 @@ private:
     QString lastLine_;
     platform::WorkerThread thread_;
 };
+
+// How long a reading waits at most for the station's account to look past
+// its last block before it judges how its blocks kept it waiting.
+constexpr int AccountSettleMs = 200;
+
+// How the capture blocks returned after `afterUs` and at or before
+// `untilUs` kept a reading waiting, by their own dates and the station's
+// account of who held them back: the block whose wait the receiver explains
+// when one reaches flash::ReceiverLateMs, else the longest wait; none when
+// no block of that time is kept.
+std::optional<flash::BlockDelay> readingBlockDelay(const StationState& state, int64_t afterUs, int64_t untilUs);
 
 // The local time of day as the flash log writes it: "hh:mm:ss".
 QString flashLogTime();

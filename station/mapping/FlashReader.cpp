@@ -25,15 +25,19 @@ QString causeText(MissCause cause) {
 
 MissCause blockCause(const BlockDelay& delay) {
     if (delay.noBlockMs < ReceiverLateMs) return MissCause::None;
-    if (!delay.captureWaitMs) return MissCause::ReceiverOrCapture;
-    return delay.noBlockMs - *delay.captureWaitMs >= ReceiverLateMs ? MissCause::Receiver : MissCause::CaptureHeldBack;
+    const int64_t receiverMs = delay.noBlockMs - delay.stationHeldBackMs - delay.captureWaitMs.value_or(0);
+    if (receiverMs >= ReceiverLateMs) return delay.captureWaitMs ? MissCause::Receiver : MissCause::ReceiverOrCapture;
+    if (!delay.captureWaitMs || delay.stationHeldBackMs >= *delay.captureWaitMs) return MissCause::StationHeldBack;
+    return MissCause::CaptureHeldBack;
 }
 
 namespace {
-// "no_block_ms=..", and the capture thread's wait for a processor where known.
+// "no_block_ms=..", the capture thread's wait for a processor where known,
+// and the time the whole station did not run, if any.
 QString blockFigures(const BlockDelay& delay) {
     QString text = QStringLiteral("no_block_ms=%1").arg(delay.noBlockMs);
     if (delay.captureWaitMs) text += QStringLiteral("  capture_wait_ms=%1").arg(*delay.captureWaitMs);
+    if (delay.stationHeldBackMs > 0) text += QStringLiteral("  station_held_back_ms=%1").arg(delay.stationHeldBackMs);
     return text;
 }
 } // namespace
@@ -445,11 +449,11 @@ void FlashReader::checkPassedUnseen() {
     const QString figure =
         cause == MissCause::ReportsTooSeldom
             ? QStringLiteral("last_before=%1  first_after=%2").arg(position(lastShort), position(firstBeyond))
-        : cause == MissCause::StationHeldBack
-            ? QStringLiteral("in_window=%1  waited_ms=%2")
+        : late != MissCause::None
+            ? blockFigures(lastDelay_)
+            : QStringLiteral("in_window=%1  waited_ms=%2")
                   .arg(position(std::optional<station::PositionReport>(seen)))
-                  .arg((host_.reportClockUs() - seen.atUs) / 1000)
-            : blockFigures(lastDelay_);
+                  .arg((host_.reportClockUs() - seen.atUs) / 1000);
     write(head + figure + QStringLiteral("  ") + directionText(direction));
     namedThrough_ = std::make_pair(index_, direction);
     stand(index_, direction, cause);

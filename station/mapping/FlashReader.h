@@ -79,7 +79,8 @@ enum class MissCause {
     Receiver,          // no block from the receiver for ReceiverLateMs or more
     CaptureHeldBack,   // as long without a block, the capture thread waiting for a processor
     ReceiverOrCapture, // as long without a block; the system does not say whether that thread waited
-    StationHeldBack,   // the reader held back while the rotator crossed the window
+    StationHeldBack,   // the station held back (busy or suspended): the reader while the rotator
+                       // crossed the window, or every thread while the blocks were late
     RotatorLeftWindow, // the samples, in time from the receiver, lay outside the window
     ReportsTooSeldom,  // no report inside the window
     NoReport,          // neither a report after the samples nor an answer
@@ -89,17 +90,22 @@ enum class MissCause {
 // without a block, from the last block before the reading began to its last
 // one, by the blocks' own dates (whenever the reader looked), and of that
 // time how long the capture thread waited for a processor (none: the system
-// does not say). For a reading that got no block: the silence as the reader
-// counted it, and the time it left out, the reader held back.
+// does not say) and how long the whole station did not run, as the
+// station's account of who held the blocks back tells it. For a reading
+// that got no block: the silence as the reader counted it, and the time it
+// left out, the station or its capture thread held back.
 struct BlockDelay {
     int64_t noBlockMs = 0;
     std::optional<int64_t> captureWaitMs;
+    int64_t stationHeldBackMs = 0;
     int64_t heldBackMs = 0;
 };
 
 // The cause that a reading's late blocks explain; None when they came in
-// time. Of the time without a block, the capture thread's wait for a
-// processor is not the receiver's.
+// time. Of the time without a block, the whole station held back and the
+// capture thread's wait for a processor are not the receiver's: it is the
+// receiver's miss only when the rest still reaches ReceiverLateMs, and
+// otherwise the miss of whichever of the two held it back longer.
 MissCause blockCause(const BlockDelay& delay);
 
 // One flash reading: the mean of the block means and the last block's mean,

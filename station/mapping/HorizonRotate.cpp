@@ -57,7 +57,7 @@ public:
     // when its read hangs with the capture buffer after blocks came in the
     // damping; a stop ends the reading at once.
     std::optional<NoiseLevel> readNoiseLevel() override {
-        ReceiverWait receiver(in_.state, {in_.receiverClockMs, {}, [this] { return stopRequested(); },
+        ReceiverWait receiver(in_.state, {{}, {}, [this] { return stopRequested(); },
                                           in_.freshBlockWaitMs});
         receiver.begin();
         std::optional<NoiseLevel> level;
@@ -97,6 +97,7 @@ public:
     void setMapping(bool on) override { in_.state.HorizonMapping = on ? 1 : 0; }
     int readingsTaken() override { return in_.readingsTaken.load(); }
     bool readingUnderWay() override { return in_.state.FlashReadingUnderWay.load(); }
+    int readingsBegun() override { return in_.state.FlashReadingsBegun.load(); }
     flash::MissCause missCause() override { return static_cast<flash::MissCause>(in_.state.FlashMissCause.load()); }
     void completeOnTheFly() override {
         in_.state.StopCapture = 1;

@@ -56,10 +56,8 @@ struct HorizonInputs {
     // real time, with every wait and time-out shortened alike.
     double timeScale = 1;
     // How long the receiver may deliver no block before a reading gives up,
-    // real milliseconds whatever the time scale, and the clock that counts
-    // it; empty: the monotonic clock.
+    // real milliseconds whatever the time scale.
     int freshBlockWaitMs = 3000;
-    std::function<long long()> receiverClockMs = {};
 };
 
 class HorizonRotate {

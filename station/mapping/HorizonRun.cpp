@@ -507,17 +507,21 @@ private:
         }
     }
 
-    // Waits until `count` readings are in, for RowReadingsWaitMs, and while
-    // a reading is under way up to UnderWayWaitMs in all, the time the worker
-    // was held back left out (as the reader's own waits leave it out);
-    // returns the clock of that bound, for the wait that follows.
+    // Waits until `count` readings are in: for RowReadingsWaitMs, and once
+    // the reader has begun a reading (under way now, or begun and dropped
+    // since, to be tried again while the rotator stands) up to
+    // UnderWayWaitMs in all, the time the worker was held back left out (as
+    // the reader's own waits leave it out); returns the clock of that bound,
+    // for the wait that follows.
     platform::HeldBackClock waitForReadings(int count) {
         const long long start = host_.nowMs();
+        const int begunBefore = host_.readingsBegun();
         platform::HeldBackClock waited(start);
         waitWhile([&] {
             const long long now = host_.nowMs();
+            const bool begun = host_.readingUnderWay() || host_.readingsBegun() != begunBefore;
             return host_.readingsTaken() < count && waited.look(now) < UnderWayWaitMs &&
-                   (now - start < RowReadingsWaitMs || host_.readingUnderWay());
+                   (now - start < RowReadingsWaitMs || begun);
         });
         return waited;
     }

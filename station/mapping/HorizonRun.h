@@ -69,6 +69,8 @@ public:
     virtual int readingsTaken() { return 0; }
     // A reading has begun at the reader and is not yet stored or dropped.
     virtual bool readingUnderWay() { return false; }
+    // Readings the reader has begun so far (each try counts).
+    virtual int readingsBegun() { return 0; }
     // The cause of the miss the map lacks a reading for, as the reader
     // named it (None: none named).
     virtual flash::MissCause missCause() { return flash::MissCause::None; }
@@ -103,11 +105,14 @@ constexpr int ArrivalLookMs = 50;
 // How long the last row's end waits for the reader's last readings.
 constexpr long long LastRowSettleMs = 2000;
 // How long the rotator stands at a row's start for the row's first reading,
-// and a row's end keeps capture allowed for the row's last readings.
+// and a row's end keeps capture allowed for the row's last readings, when
+// the reader begins none.
 constexpr long long RowReadingsWaitMs = 1000;
-// How long a row's start or end waits at most for a reading under way at the
-// reader, the time the worker was held back left out (the reader's own waits
-// for blocks and a position, which leave it out too, end it within 5 s).
+// How long a row's start or end waits at most, in all, once the reader has
+// begun a reading there: for that reading, and for its tries again while the
+// rotator stands after one was dropped; the time the worker was held back
+// left out (the reader's own waits for blocks and a position, which leave
+// it out too, end each try within 5 s).
 constexpr long long UnderWayWaitMs = 10000;
 
 extern const QString SamplingErrorText;

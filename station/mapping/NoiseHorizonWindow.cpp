@@ -521,7 +521,6 @@ void NoiseHorizonWindow::startReader() {
     for (int c = 0; c < Map.azimuthCount(); ++c) grid.push_back(std::trunc(Map.azimuthAt(c)));
     station::FlashReadInputs in{*mainWindow, grid, [this] { Rotator->Stop(); }, [this] { Rotator->AskAzimuth(); }};
     in.readingsTaken = &ReadingsTaken;
-    in.receiverClockMs = ReceiverClockMs;
     mainWindow->FlashReadingUnderWay = false;
     mainWindow->FlashMissCause = 0;
     if (WorkerTimeScale != 1) {
@@ -731,7 +730,6 @@ void NoiseHorizonWindow::onMapClicked() {
     stopPressed_ = false;
     horizon::HorizonInputs in{*Rotator, ReadBacks, *mainWindow, ReadingsTaken};
     in.timeScale = WorkerTimeScale;
-    in.receiverClockMs = ReceiverClockMs;
     worker_ = std::make_unique<horizon::HorizonRotate>(Map, in, view(), platform::guardedPost(RotatorMailbox));
     worker_->Start();
     Rotator->Stop();

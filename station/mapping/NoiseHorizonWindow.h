@@ -122,10 +122,6 @@ public:
     std::atomic<int> ReadingsTaken{0};
     // Run-clock milliseconds per real one for the worker; tests shorten a map.
     double WorkerTimeScale = 1;
-    // The clock that counts the receiver's silence for the worker and the
-    // reader (milliseconds); empty: the monotonic clock. Tests hold the
-    // station back through it.
-    std::function<long long()> ReceiverClockMs;
 
     // For the main window's launcher: the state line and "MAP"/"Save
     // readings" as PstRotator's presence allows; the progress emptied; the

@@ -1,7 +1,6 @@
 #include "RotorRotate.h"
 
 #include "platform/core/BusyDelay.h"
-#include "platform/core/HeldBackClock.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/ProcessList.h"
 #include "station/sky/RotatorLink.h"
@@ -51,13 +50,15 @@ public:
     float noiseReading() override { return in_.noiseReading.load(); }
     void pointReached() override { reachedUs_ = platform::SteadyMicroseconds(); }
     // Real time, whatever the run's waits: the receiver and the measurement
-    // keep it. Time in which the station was held back does not count.
+    // keep it. Time in which the station or its capture thread was held back
+    // does not count.
     bool waitForFreshReading() override {
         if (!in_.noiseReadingFromUs) return true;
-        platform::HeldBackClock waited(platform::MillisecondClock());
+        const int64_t fromUs = platform::SteadyMicroseconds();
         while (in_.noiseReadingFromUs->load() < reachedUs_) {
-            if (abortRequested() || closed() || waited.look(platform::MillisecondClock()) >= in_.freshReadingWaitMs)
-                return false;
+            const int64_t nowUs = platform::SteadyMicroseconds();
+            const int64_t waitedUs = in_.holdBacks ? in_.holdBacks->during(fromUs, nowUs).ownUs() : nowUs - fromUs;
+            if (abortRequested() || closed() || waitedUs >= int64_t{1000} * in_.freshReadingWaitMs) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;

@@ -3,6 +3,7 @@
 // thread against the window's rotator link, its read-backs and the newest
 // noise reading, and hands every display update to the UI thread through the
 // waiting call. One worker per GO; its owner keeps it until it has ended.
+#include "platform/core/HoldBackAccount.h"
 #include "platform/core/UiCaller.h"
 #include "platform/core/WorkerThread.h"
 #include "station/mapping/ScanRun.h"
@@ -60,8 +61,11 @@ struct ScanInputs {
     // (platform::SteadyMicroseconds); none: every reading counts as fresh.
     const std::atomic<int64_t>* noiseReadingFromUs = nullptr;
     // How long a point waits for a reading of its own samples, real
-    // milliseconds (the measurement plots a reading every 305 ms at most).
+    // milliseconds (the measurement plots a reading every 305 ms at most),
+    // and the station's account of who held the receiver's blocks back,
+    // whose held-back time does not count (none: all of it counts).
     int freshReadingWaitMs = 5000;
+    const platform::HoldBackAccount* holdBacks = nullptr;
 };
 
 class TRotorRotate {

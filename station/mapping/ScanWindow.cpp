@@ -545,10 +545,9 @@ void ScanWindow::onGoClicked() {
     ScanPointsDone = 1;
     startAzimuthDegEdit->setText(general(s.startAzimuthDeg));
     startElevationDegEdit->setText(general(s.startElevationDeg));
-    worker_ = std::make_unique<scan::TRotorRotate>(
-        s, scan::ScanInputs{*Rotator, ReadBacks, CurrentNoiseReading, mainWindow->AbortScan, WorkerWait, &CurrentNoiseReadingFromUs},
-        view(),
-        platform::guardedPost(RotatorMailbox));
+    scan::ScanInputs inputs{*Rotator, ReadBacks, CurrentNoiseReading, mainWindow->AbortScan, WorkerWait, &CurrentNoiseReadingFromUs};
+    inputs.holdBacks = &mainWindow->HoldBacks;
+    worker_ = std::make_unique<scan::TRotorRotate>(s, inputs, view(), platform::guardedPost(RotatorMailbox));
     worker_->Start();
 }
 
@@ -587,7 +586,11 @@ scan::ScanView ScanWindow::view() {
         cellOf(index)->setText(fmt("0.00", db));
         ScanPointsDone = index + 2;
     };
-    v.clearPoints = [this] { showPointNumbers(); };
+    // Only a scan the window itself stopped or aborted gives up its map; one
+    // ended by the measurement's stop keeps the readings its results hold.
+    v.clearPoints = [this] {
+        if (scanAborted_) showPointNumbers();
+    };
     v.rotatorMissing = [this] {
         if (worker_) worker_->Close();
         scanAborted_ = true;

@@ -17,33 +17,38 @@ constexpr uint64_t AlwaysCopy = std::numeric_limits<uint64_t>::max();
 
 // The real clock and pause where the reader gave none.
 FreshBlockWait realWhereEmpty(FreshBlockWait wait) {
-    if (!wait.nowMs) wait.nowMs = [] { return static_cast<long long>(platform::MillisecondClock()); };
+    if (!wait.nowUs) wait.nowUs = [] { return platform::SteadyMicroseconds(); };
     if (!wait.pause) wait.pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
     return wait;
 }
 } // namespace
 
 ReceiverWait::ReceiverWait(StationState& state, FreshBlockWait wait)
-    : state_(state), wait_(realWhereEmpty(std::move(wait))), lastCount_(state.CaptureBlockCount.load()), silence_(wait_.nowMs()) {}
+    : state_(state), wait_(realWhereEmpty(std::move(wait))), lastCount_(state.CaptureBlockCount.load()),
+      silenceFromUs_(wait_.nowUs()) {}
 
 void ReceiverWait::look() {
-    const long long now = wait_.nowMs();
+    const int64_t now = wait_.nowUs();
     const uint64_t count = state_.CaptureBlockCount.load();
-    if (count != lastCount_) silence_.restart(now);
-    else silence_.look(now);
-    lastCount_ = count;
-    longestMs_ = std::max(longestMs_, silence_.countedMs());
+    if (count != lastCount_) {
+        lastCount_ = count;
+        silenceFromUs_ = now;
+    }
+    const platform::HoldBackAccount::Share share = state_.HoldBacks.during(silenceFromUs_, now);
+    silentMs_ = share.ownUs() / 1000;
+    heldBackMs_ = share.heldBackUs() / 1000;
+    longestMs_ = std::max(longestMs_, silentMs_);
 }
 
 void ReceiverWait::begin() {
     look();
-    longestMs_ = silence_.countedMs();
+    longestMs_ = silentMs_;
 }
 
 bool ReceiverWait::goOn() {
     look();
     if (wait_.stop && wait_.stop()) return false;
-    return silence_.countedMs() < wait_.boundMs;
+    return silentMs_ < wait_.boundMs;
 }
 
 bool ReceiverWait::blockAfter(uint64_t blockCount) {

@@ -4,8 +4,6 @@
 // and the block means averaged in single precision. Every wait of a reading
 // for the receiver is bounded and sees the reader's stop: a receiver read
 // that hangs holds the buffer's semaphore for as long as it hangs.
-#include "platform/core/HeldBackClock.h"
-
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -30,8 +28,8 @@ struct CaptureAverage {
 // them), its stop, and how long the receiver may deliver no block before a
 // reading gives up.
 struct FreshBlockWait {
-    std::function<long long()> nowMs; // empty: the monotonic clock
-    std::function<void()> pause;      // one short sleep; empty: 1 ms
+    std::function<int64_t()> nowUs;  // empty: platform::SteadyMicroseconds
+    std::function<void()> pause;     // one short sleep; empty: 1 ms
     std::function<bool()> stop;
     long long boundMs = 3000;
 };
@@ -40,19 +38,19 @@ struct FreshBlockWait {
 constexpr int CopySliceMs = 10;
 
 // One reader's waits for the receiver's blocks. It keeps how long the block
-// count has stood still while the reader looked on (the receiver's silence):
-// a look that comes more than platform::HeldBackMs after the one before says
-// that the reader itself was held back (a busy or suspended computer), and
-// that time is left out, the silence before and after it kept
-// (platform::HeldBackClock). A wait gives up when the stop came or the
-// silence reached the bound.
+// count has stood still (the receiver's silence), counted in the station's
+// account of who held the blocks back (StationState::HoldBacks): time in
+// which the whole station did not run, or the capture thread waited for a
+// processor, is not the receiver's silence; the silence before and after it
+// still counts, however seldom the reader looks. A wait gives up when the
+// stop came or the silence reached the bound.
 class ReceiverWait {
 public:
     ReceiverWait(StationState& state, FreshBlockWait wait);
 
     StationState& state() { return state_; }
-    // A look at the block count between readings, so that a reading knows
-    // how long the receiver has been silent when it begins.
+    // A look at the block count, between readings too, so that a reading
+    // knows how long the receiver has been silent when it begins.
     void look();
     // A reading begins: noBlockMs() counts from here, the silence under way
     // included.
@@ -63,10 +61,13 @@ public:
     // block time into `time`, under its semaphore; left as they were when
     // the wait gave up.
     bool copy(uint8_t* destination, CaptureBlockTime& time);
+    // The silence under way at the last look, ms.
+    long long silentMs() const { return silentMs_; }
     // The longest silence since begin(), ms.
     long long noBlockMs() const { return longestMs_; }
-    // The time left out of the silence under way, the reader held back, ms.
-    long long heldBackMs() const { return silence_.heldBackMs(); }
+    // The time left out of the silence under way, the station or its capture
+    // thread held back, ms.
+    long long heldBackMs() const { return heldBackMs_; }
 
 private:
     // One look; false when the stop came or the silence reached the bound.
@@ -75,8 +76,8 @@ private:
     StationState& state_;
     FreshBlockWait wait_;
     uint64_t lastCount_;
-    platform::HeldBackClock silence_;
-    long long longestMs_ = 0;
+    int64_t silenceFromUs_;
+    long long silentMs_ = 0, heldBackMs_ = 0, longestMs_ = 0;
 };
 
 // `copy` is the caller's own work buffer (resized as needed). `blocks` < 1

@@ -60,6 +60,15 @@ void MyCaptureThread::Execute() {
         platform::RunningCount& count;
         ~Counted() { count.leave(); }
     } counted{state_.CaptureThreadsRunning};
+    // While this thread runs, the station's account of who held its blocks
+    // back watches it, with a pulse of its own (ended before the count).
+    struct Watched {
+        platform::HoldBackAccount& account;
+        const int tid = platform::currentThreadId();
+        explicit Watched(platform::HoldBackAccount& a) : account(a) { account.watch(tid); }
+        ~Watched() { account.unwatch(tid); }
+    } watched{state_.HoldBacks};
+    const platform::HoldBackPulse pulse(state_.HoldBacks);
     const auto fail = [this](CaptureFailure::Kind kind, const char* step, int code) {
         if (onFailure_) onFailure_(CaptureFailure{kind, step, code});
     };

@@ -2,6 +2,7 @@
 
 #include "platform/core/BusyDelay.h"
 #include "station/core/StationState.h"
+#include "station/measurement/CaptureAverage.h"
 
 #include <memory>
 #include <new>
@@ -59,8 +60,11 @@ void Thread_FFT::Execute() {
         std::vector<uint8_t> captureCopy(CaptureBufferBytes);
         int32_t frameCounter = 0;
         std::optional<uint64_t> copied;
-        uint64_t blocks = state_.CaptureBlockCount.load();
-        int64_t lastBlockMs = platform::MillisecondClock();
+        // The receiver's silence, counted in the station's account of who
+        // held the blocks back: a suspended station or a starved capture
+        // thread is not a receiver that sends nothing, however seldom this
+        // thread looks (a pass may wait for the UI thread to draw).
+        ReceiverWait silence(state_, {});
         bool toldNoSamples = false;
         for (;;) {
             // Longer than a read holds the buffer at the lowest sample rate
@@ -81,14 +85,8 @@ void Thread_FFT::Execute() {
             }
             if (state_.StopFft.load() == 1) break;
             if (now) ++frameCounter;
-            // Wall time since the last block: a pass may wait for the UI
-            // thread to draw, which is no reason to discount the silence.
-            const uint64_t count = state_.CaptureBlockCount.load();
-            const int64_t ms = platform::MillisecondClock();
-            if (count != blocks) {
-                blocks = count;
-                lastBlockMs = ms;
-            } else if (!toldNoSamples && ms - lastBlockMs >= noSamplesMs_) {
+            silence.look();
+            if (!toldNoSamples && silence.silentMs() >= noSamplesMs_) {
                 toldNoSamples = true;
                 if (noSamples_) noSamples_();
             }

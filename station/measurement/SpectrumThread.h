@@ -53,7 +53,9 @@ private:
 };
 
 // How long the worker goes without a new capture block (a read that hangs, or
-// reads that return nothing) before it reports that no samples arrive.
+// reads that return nothing) before it reports that no samples arrive; time
+// in which the station or its capture thread was held back does not count
+// (ReceiverWait).
 constexpr int NoSamplesMs = 3000;
 
 // The worker thread. Start() runs the loop until it finds StopFft raised after
@@ -67,8 +69,8 @@ constexpr int NoSamplesMs = 3000;
 class Thread_FFT {
 public:
     using FrameSink = std::function<void(SpectrumFrame)>;
-    // Called once per run, on the worker thread, when no capture block has
-    // come for noSamplesMs since the start or the last block.
+    // Called once per run, on the worker thread, when the receiver has been
+    // silent for noSamplesMs since the start or the last block.
     using NoSamplesSink = std::function<void()>;
 
     Thread_FFT(StationState& state, const SpectrumSettings& settings, FrameSink sink, NoSamplesSink noSamples = {},

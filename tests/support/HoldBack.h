@@ -25,4 +25,23 @@ inline bool holdBackThisProcess(int ms) {
     return true;
 }
 
+// The whole test process held back `holdMs` after every `runMs` of running,
+// from construction to destruction, by a helper process that ends, its
+// last hold-back let go, once its input closes (the destructor closes it).
+class RepeatedHoldBacks {
+public:
+    RepeatedHoldBacks(int runMs, int holdMs)
+        : helper_("/bin/bash",
+                  QStringList{QStringLiteral("-c"),
+                              QStringLiteral("while :; do read -t %2 x; [ $? -gt 128 ] || exit 0; kill -STOP %1; "
+                                             "sleep %3; kill -CONT %1; done")
+                                  .arg(::getpid())
+                                  .arg(runMs / 1000.0, 0, 'f', 3)
+                                  .arg(holdMs / 1000.0, 0, 'f', 3)}) {}
+    bool Started() const { return helper_.Started(); }
+
+private:
+    ChildProcess helper_;
+};
+
 } // namespace testsupport

@@ -88,6 +88,10 @@ struct FakeHorizonHost : station::horizon::HorizonHost {
     void setDirection(bool forward) override { forwardFlag = forward; }
     int readingsTaken() override { return flashTaken; }
     bool readingUnderWay() override { return underWay; }
+    // Readings begun: each time a test's reading comes under way.
+    int begun = 0;
+    bool wasUnderWay = false;
+    int readingsBegun() override { return begun; }
     // The cause of the miss the reader named.
     station::flash::MissCause cause = station::flash::MissCause::None;
     station::flash::MissCause missCause() override { return cause; }
@@ -114,6 +118,8 @@ struct FakeHorizonHost : station::horizon::HorizonHost {
         report();
         reader();
         if (onWait) onWait(*this);
+        if (underWay && !wasUnderWay) ++begun;
+        wasUnderWay = underWay;
         return !stop;
     }
     bool stopRequested() override { return stop; }

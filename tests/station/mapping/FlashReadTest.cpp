@@ -91,24 +91,52 @@ private:
 
 // A reader's waits for the receiver on the real clock, never stopped.
 station::ReceiverWait realWait(station::StationState& state) {
-    return station::ReceiverWait(state, {[] { return static_cast<long long>(platform::MillisecondClock()); },
-                                         [] { std::this_thread::sleep_for(1ms); }, {}, 3000});
+    return station::ReceiverWait(state, {{}, [] { std::this_thread::sleep_for(1ms); }, {}, 3000});
 }
 
 // A reader's waits on a clock of its own, 3000 ms of silence their bound:
-// each pause lasts 50 ms, unless `onPause` moves the clock on further, and
-// lets the world move.
+// each pause lasts 50 ms, unless `onPause` holds the station back further,
+// and lets the world move. The station's pulse looks every 10 ms of it; a
+// watched capture thread that waits for a processor says so as Linux does:
+// it wants one, and its figure grows by that wait once it runs again.
 struct VirtualReader {
-    explicit VirtualReader(station::StationState& s) : state(s) {}
+    explicit VirtualReader(station::StationState& s) : state(s), pulse(s.HoldBacks.beginPulse()) {
+        state.HoldBacks.watch(CaptureTid);
+        look();
+    }
     VirtualReader(const VirtualReader&) = delete;
     VirtualReader& operator=(const VirtualReader&) = delete;
+    static constexpr int CaptureTid = 4242;
     station::StationState& state;
-    long long now = 0;
+    const int pulse;
+    long long now = 0, lastLookMs = 0;
     bool stop = false;
+    bool captureWaiting = false; // the capture thread wants a processor and gets none
+    int64_t captureWaitUs = 0, captureWaitingUs = 0;
     std::function<void(VirtualReader&)> onPause;
-    station::ReceiverWait wait{state, {[this] { return now; },
+    void look() {
+        if (captureWaiting) {
+            captureWaitingUs += (now - lastLookMs) * 1000;
+        } else {
+            captureWaitUs += captureWaitingUs;
+            captureWaitingUs = 0;
+        }
+        lastLookMs = now;
+        state.HoldBacks.look(pulse, now * 1000, 0, platform::ThreadSchedule{captureWaitUs, captureWaiting});
+    }
+    // The whole station stands for `ms`: the pulse's next look comes that
+    // much later.
+    void holdBack(long long ms) { now += ms; }
+    // The station runs on for `ms`.
+    void advance(long long ms) {
+        for (long long k = 0; k < ms / 10; ++k) {
+            now += 10;
+            look();
+        }
+    }
+    station::ReceiverWait wait{state, {[this] { return now * 1000; },
                                        [this] {
-                                           now += 50;
+                                           advance(50);
                                            if (onPause) onPause(*this);
                                        },
                                        [this] { return stop; }, 3000}};
@@ -165,31 +193,37 @@ TEST(CaptureAverage, TheSamplesAreDatedByTheirBlocks) {
 
 // A read that hangs holds the capture buffer: a copy waits for it while
 // the receiver stays silent for less than the bound, and gives up when the
-// silence reaches it or the stop comes. Time the reader itself was held back
-// (a look over 100 ms after the one before) is not the receiver's silence,
-// and the silence before and after it still counts: suspended 2.5 s at 1 s,
-// the reader's looks 50 ms apart count 950 ms before and 2,050 after, so it
-// gives up at 3,550 + 2,000 = 5,550 ms; held back 0.3 s at every 30th look
-// (every 1.5 s), each such step of 350 ms is left out, so the 60 steps of
-// 50 ms it counts end at the 62nd look, 62 x 50 + 2 x 300 = 3,700 ms, with
-// 700 ms left out. Blocks that still come keep the copy waiting for the
-// buffer.
+// silence reaches it or the stop comes. Time in which the whole station did
+// not run (the pulse's looks say so: a gap its sleep and its own wait for a
+// processor do not explain) is not the receiver's silence, nor is time in
+// which the capture thread wanted a processor and got none; the silence
+// before and after either still counts. Suspended 2.5 s at 1 s: of the
+// pulse's gap of 2,510 ms, the 2,500 ms beyond its 10 ms sleep are left
+// out, so the 3,000 ms are counted at 5,500 ms. Held back 0.3 s at every 30th look
+// (every 1.8 s of the reader's clock): each 300 ms is left out, and the
+// silence reaches 3,000 ms at 3,300 ms, right before the second hold-back,
+// which the reader, looking again only after it, gives up at (3,600 ms): the
+// pulse has not yet looked after it, so its time counts as neither. The capture thread starved from 1 s to
+// 4.5 s: 3,500 ms left out, so it gives up at 6,500 ms. Blocks that still
+// come keep the copy waiting for the buffer.
 TEST(ReceiverWait, ACopyOfTheBufferGivesUpOnceTheReceiverWasSilentForTheBoundOrAtTheStop) {
     struct Case {
         const char* what;
         long long stopAtMs = -1, freeAtMs = -1, suspendAtMs = -1;
         int holdEveryLooks = 0; // held back 300 ms at every so many looks
         bool blocksCome = false;
+        long long starvedFromMs = -1, starvedUntilMs = -1; // the capture thread
         bool copied;
         long long endMs, noBlockMs, heldBackMs;
     };
     const Case cases[] = {
-        {"the read hangs", -1, -1, -1, 0, false, false, 3000, 3000, 0},
-        {"stopped", 200, -1, -1, 0, false, false, 200, 200, 0},
-        {"blocks still come, the buffer freed late", -1, 4000, -1, 0, true, true, 4000, 0, 0},
-        {"the reader suspended for 2.5 s", -1, -1, 1000, 0, false, false, 5550, 3000, 2550},
-        {"the reader held back 0.3 s every 1.5 s", 20000, -1, -1, 30, false, false, 3700, 3000, 700},
-        {"the buffer freed in time", -1, 2000, -1, 0, false, true, 2000, 2000, 0},
+        {"the read hangs", -1, -1, -1, 0, false, -1, -1, false, 3000, 3000, 0},
+        {"stopped", 200, -1, -1, 0, false, -1, -1, false, 200, 200, 0},
+        {"blocks still come, the buffer freed late", -1, 4000, -1, 0, true, -1, -1, true, 4000, 0, 0},
+        {"the station suspended for 2.5 s", -1, -1, 1000, 0, false, -1, -1, false, 5500, 3000, 2500},
+        {"the station held back 0.3 s after every 1.5 s", 20000, -1, -1, 30, false, -1, -1, false, 3600, 3000, 300},
+        {"the capture thread starved for 3.5 s", -1, -1, -1, 0, false, 1000, 4500, false, 6500, 3000, 3500},
+        {"the buffer freed in time", -1, 2000, -1, 0, false, -1, -1, true, 2000, 2000, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -199,8 +233,9 @@ TEST(ReceiverWait, ACopyOfTheBufferGivesUpOnceTheReceiverWasSilentForTheBoundOrA
         VirtualReader reader(state);
         int looks = 0;
         reader.onPause = [&](VirtualReader& r) {
-            if (r.now == c.suspendAtMs) r.now += 2500;
-            if (c.holdEveryLooks > 0 && ++looks % c.holdEveryLooks == 0) r.now += 300;
+            if (r.now == c.suspendAtMs) r.holdBack(2500);
+            if (c.holdEveryLooks > 0 && ++looks % c.holdEveryLooks == 0) r.holdBack(300);
+            r.captureWaiting = r.now >= c.starvedFromMs && r.now < c.starvedUntilMs;
             if (c.blocksCome) ++r.state.CaptureBlockCount;
             if (r.now >= c.stopAtMs && c.stopAtMs >= 0) r.stop = true;
             if (r.now == c.freeAtMs) held.release();
@@ -225,9 +260,9 @@ TEST(ReceiverWait, ACopyOfTheBufferGivesUpOnceTheReceiverWasSilentForTheBoundOrA
 TEST(ReceiverWait, AReadingCountsTheSilenceUnderWayWhenItBegins) {
     station::StationState state;
     VirtualReader reader(state);
-    for (; reader.now < 400; reader.now += 50) reader.wait.look();
+    for (; reader.now < 400; reader.advance(50)) reader.wait.look();
     ++state.CaptureBlockCount; // the last block before the receiver falls silent, seen at 400 ms
-    for (; reader.now < 1000; reader.now += 50) reader.wait.look();
+    for (; reader.now < 1000; reader.advance(50)) reader.wait.look();
     reader.wait.begin();
     EXPECT_EQ(reader.wait.noBlockMs(), 600);
     reader.onPause = [](VirtualReader& r) {
@@ -511,13 +546,13 @@ TEST(FlashRead, ALateBlocksCauseIsReadFromTheBlocksDatesNotFromTheReadersLooks) 
     station::StationState state;
     mappingForward(state, 0);
     std::atomic<int> taken{0};
-    std::atomic<long long> frozenAtMs{-1};
+    std::atomic<int64_t> frozenAtUs{-1};
     std::vector<QString> lines;
     station::FlashReadInputs inputs{state, {0, 10, 20}, {}};
     inputs.readingsTaken = &taken;
-    inputs.receiverClockMs = [&frozenAtMs] {
-        const long long frozen = frozenAtMs.load();
-        return frozen >= 0 ? frozen : static_cast<long long>(platform::MillisecondClock());
+    inputs.receiverClockUs = [&frozenAtUs] {
+        const int64_t frozen = frozenAtUs.load();
+        return frozen >= 0 ? frozen : platform::SteadyMicroseconds();
     };
     auto reader = std::make_unique<station::TFlashRead>(
         inputs, station::FlashReadView{{}, {}, [&lines](const QString& line) { lines.push_back(line); }},
@@ -566,10 +601,10 @@ TEST(FlashRead, ALateBlocksCauseIsReadFromTheBlocksDatesNotFromTheReadersLooks) 
     azimuth = 9.5f;
     ASSERT_TRUE(waitFor([&] { return !blocksOn; }));
     std::this_thread::sleep_for(50ms);
-    frozenAtMs = static_cast<long long>(platform::MillisecondClock());
+    frozenAtUs = platform::SteadyMicroseconds();
     azimuth = 10.5f;
     std::this_thread::sleep_for(300ms);
-    frozenAtMs = -1;
+    frozenAtUs = -1;
     azimuth = 12.0f;
     std::this_thread::sleep_for(50ms);
     blocksOn = true;

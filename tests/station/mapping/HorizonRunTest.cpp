@@ -543,6 +543,73 @@ TEST(HorizonRowMotion, ARowTurnsOnlyOnceItsFirstReadingIsIn) {
     }
 }
 
+// The reader's first reading of the second row is dropped (no position
+// report after it: the rotator program paused) and tried again while the
+// rotator stands, each try 300 ms under way and 100 ms apart: the rotator
+// turns only once the reading is in, on its fourth try (1.6 s in, past the
+// second the row's start waits when no reading begins), so it is made at
+// the row's first grid azimuth; when no try succeeds it turns 10 s after
+// the row's start, and the row's miss is the sampling check's.
+TEST(HorizonRowMotion, ARowsFirstReadingDroppedIsTriedAgainWhileTheRotatorStands) {
+    struct Case {
+        const char* what;
+        int storedOnTry; // 0: never
+    };
+    const Case cases[] = {{"stored on the fourth try", 4}, {"never stored", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HorizonMap map = onTheFly(0, 30, 0, 20, 10); // A = 4
+        FakeHorizonHost host;
+        withReader(host, map);
+        std::optional<long long> rowStartAt, storedAt, commandAt;
+        double azAtStore = -1;
+        int tries = 0;
+        long long tryEndsAt = 0, nextTryAt = 0;
+        host.onWait = [&](FakeHorizonHost& h) {
+            if (h.flashTaken == 4) h.readerHeld = true; // from the first row's last reading on
+            const bool secondRow = h.readerHeld && h.mapping && !h.forwardFlag;
+            if (secondRow && !rowStartAt) rowStartAt = nextTryAt = h.now;
+            if (rowStartAt && !commandAt && h.targetAz == 0) commandAt = h.now;
+            if (!secondRow || storedAt || commandAt) return;
+            if (h.underWay && h.now >= tryEndsAt) {
+                h.underWay = false;
+                if (tries == c.storedOnTry) {
+                    storedAt = h.now;
+                    azAtStore = h.az;
+                    ++h.flashTaken;
+                    h.readings.push_back({h.flashTaken, {30, h.el}, h.az, h.el, FakeHorizonHost::noiseAt(h.az, h.el)});
+                    h.readerIndex = 2;
+                    h.readerHeld = false;
+                } else {
+                    h.appended.push_back(QStringLiteral("WARNING - READING DROPPED, NO POSITION REPORT AFTER IT"));
+                    nextTryAt = h.now + 100;
+                }
+            } else if (!h.underWay && h.now >= nextTryAt) {
+                h.underWay = true;
+                ++tries;
+                tryEndsAt = h.now + 300;
+            }
+        };
+        const HorizonOutcome out = runHorizon(map, host);
+        ASSERT_TRUE(rowStartAt);
+        ASSERT_TRUE(commandAt);
+        if (c.storedOnTry > 0) {
+            ASSERT_TRUE(storedAt);
+            EXPECT_EQ(tries, 4);
+            EXPECT_EQ(azAtStore, 30);
+            EXPECT_GE(*commandAt, *storedAt);
+            EXPECT_EQ(out.end, HorizonEnd::Complete) << out.message.toStdString();
+            EXPECT_EQ(out.readingsTaken, 12);
+        } else {
+            EXPECT_FALSE(storedAt);
+            EXPECT_GE(*commandAt - *rowStartAt, UnderWayWaitMs);
+            EXPECT_LE(*commandAt - *rowStartAt, UnderWayWaitMs + 100);
+            EXPECT_GE(tries, 20);
+            EXPECT_EQ(out.end, HorizonEnd::SamplingError);
+        }
+    }
+}
+
 TEST(HorizonRowMotion, StopDuringARowEndsWithTheEndSteps) {
     const HorizonMap map = onTheFly(0, 30, 0, 20, 10);
     FakeHorizonHost host;

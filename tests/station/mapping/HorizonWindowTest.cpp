@@ -20,6 +20,7 @@
 #include "station/measurement/PlotWindow.h"
 #include "station/sky/SkyExplorerWindow.h"
 #include "support/FlashMisses.h"
+#include "support/HoldBack.h"
 #include "support/ReadStall.h"
 
 #include <QDir>
@@ -177,9 +178,11 @@ protected:
         ASSERT_EQ(noiseHorizonWindow->Map.taken(), 1);
     }
     // The capture thread's wait for a processor as the system would say it:
-    // none, except that while `heldBack` the thread gets no processor, so all
-    // the time from its last look to its next counts (it is counted then and
-    // the flag lowered).
+    // none, except that while `heldBack` the thread gets no processor, so
+    // all the time from its last look to its next counts (it is counted then
+    // and the flag lowered); other threads see its figure as Linux shows it,
+    // unchanged until it runs again, and that it wants a processor while
+    // held back. Every other thread's figures are Linux's.
     struct CaptureThreadWait {
         std::mutex mutex;
         bool heldBack = false;        // guarded by mutex
@@ -188,13 +191,15 @@ protected:
     std::shared_ptr<CaptureThreadWait> useCaptureThreadWait() {
         auto wait = std::make_shared<CaptureThreadWait>();
         changeServices([wait](platform::Services& s) {
-            s.processorWait = [wait]() -> std::optional<int64_t> {
+            s.threadSchedule = [wait](int tid) -> std::optional<platform::ThreadSchedule> {
+                if (tid != mainWindow->HoldBacks.watchedThread()) return platform::linuxThreadSchedule(tid);
                 std::lock_guard lock(wait->mutex);
+                if (tid != platform::currentThreadId()) return platform::ThreadSchedule{wait->waitUs, wait->heldBack};
                 const int64_t now = platform::SteadyMicroseconds();
                 if (wait->heldBack && wait->lastUs != 0) wait->waitUs += now - wait->lastUs;
                 wait->heldBack = false;
                 wait->lastUs = now;
-                return wait->waitUs;
+                return platform::ThreadSchedule{wait->waitUs, true};
             };
         });
         return wait;
@@ -1110,24 +1115,87 @@ TEST_F(HorizonWindow, ACaptureThreadHeldBackOnTheFlyIsNotTheReceiversMiss) {
     noiseHorizonWindow->onCloseClicked();
 }
 
-// The receiver's read hangs from the damping at the second point on while a
-// busy computer holds the station back 0.3 s every 1.5 s (the worker's
-// clock, between two of its looks at the receiver, jumps that far): the map
-// still stops with the receiver's message while the read hangs. The
-// reading's wait counts the silence before and after each hold-back and
-// leaves out only the held-back time: it gives up at 3 s of silence counted
-// (each look at most 0.1 s after the last, or that step is left out whole),
-// with two hold-backs or more left out.
+// The capture thread alone gets no processor for 3.5 s mid-row (its read
+// stands meanwhile, and it waits for a processor all that time), past the
+// receiver's bound of 3 s: that is no receiver that sends nothing, so the
+// reading under way waits on instead of ending the map with "No samples
+// arrive from the receiver"; the reading, taken after the rotator has left
+// its window, is dropped for the capture thread held back, and the map ends
+// with the message of a computer too busy.
+TEST_F(HorizonWindow, ACaptureThreadStarvedPastTheReceiversBoundIsNotAReceiverThatSendsNothing) {
+    const std::shared_ptr<CaptureThreadWait> wait = useCaptureThreadWait();
+    ASSERT_NO_FATAL_FAILURE(sweepFirstRowOnTheFly());
+    ASSERT_EQ(noiseHorizonWindow->Map.taken(), 1);
+    {
+        ReadStall stall(*receiver);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return receiver->stalledReads() == 1; }, 10000));
+        {
+            std::lock_guard lock(wait->mutex);
+            wait->heldBack = true;
+        }
+        QTest::qWait(3500);
+    }
+    ASSERT_TRUE(waitForEnd());
+    QTest::qWait(100);
+    const std::string logText = mappingLoggerWindow->Lines().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(messages().size(), 1u) << logText;
+    EXPECT_EQ(messages()[0].toStdString(), station::horizon::BusyMissText.toStdString()) << logText;
+    EXPECT_FALSE(logHas(QStringLiteral("NO SAMPLES FROM THE RECEIVER"))) << logText;
+    EXPECT_FALSE(logHas(QStringLiteral("NO BLOCK FROM THE RECEIVER"))) << logText;
+    EXPECT_TRUE(logHas(QStringLiteral("CAPTURE THREAD HELD BACK  index=2  target=10  no_block_ms="))) << logText;
+    EXPECT_GE(loggedNumber(QStringLiteral("capture_wait_ms=")), 3000) << logText;
+    ASSERT_EQ(noiseHorizonWindow->Map.taken(), 1);
+    noiseHorizonWindow->onCloseClicked();
+}
+
+// The whole station is stopped for 0.3 s (SIGSTOP, then SIGCONT from a
+// helper process) in a read of the reading under way at grid azimuth 10,
+// while the rotator, a program of its own, turns on 3 degrees: the reading
+// is dropped, and named for the station held back, with the stopped time,
+// never for the receiver, though no block came for as long; the map ends
+// with the message of a computer too busy.
+TEST_F(HorizonWindow, AStationStoppedWhileAReadingTakesItsSamplesIsNotTheReceiversMiss) {
+    ASSERT_NO_FATAL_FAILURE(sweepFirstRowOnTheFly());
+    ASSERT_EQ(noiseHorizonWindow->Map.taken(), 1);
+    // 0 waiting, 1 under way, 2 over; -1: the helper did not start.
+    auto episode = std::make_shared<std::atomic<int>>(0);
+    receiver->setSampleSource([episode, samples = positionSamples()](uint8_t* buffer, int length,
+                                                                      const platform::SyntheticTuning& tuning) {
+        samples(buffer, length, tuning);
+        if (episode->load() != 0 || !mainWindow->FlashReadingUnderWay.load() ||
+            noiseHorizonWindow->ReadBacks.value(false).value_or(0) < 9)
+            return;
+        *episode = 1;
+        *episode = testsupport::holdBackThisProcess(300) ? 2 : -1;
+    });
+    ASSERT_TRUE(waitForEnd());
+    QTest::qWait(100);
+    ASSERT_EQ(episode->load(), 2);
+    const std::string logText = mappingLoggerWindow->Lines().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(messages().size(), 1u) << logText;
+    EXPECT_EQ(messages()[0].toStdString(), station::horizon::BusyMissText.toStdString()) << logText;
+    EXPECT_FALSE(logHas(QStringLiteral("NO BLOCK FROM THE RECEIVER"))) << logText;
+    EXPECT_TRUE(logHas(QStringLiteral("WARNING - READING DROPPED, STATION HELD BACK  index=2  target=10  no_block_ms=")))
+        << logText;
+    const long long stoppedMs = loggedNumber(QStringLiteral("station_held_back_ms="));
+    EXPECT_GE(stoppedMs, 250) << logText;
+    EXPECT_LE(stoppedMs, loggedNumber(QStringLiteral("STATION HELD BACK  index=2  target=10  no_block_ms="))) << logText;
+    ASSERT_EQ(noiseHorizonWindow->Map.taken(), 1);
+    noiseHorizonWindow->onCloseClicked();
+}
+
+// The receiver's read hangs from the damping at the second point on while
+// the whole station is stopped 0.3 s after every 1.2 s (SIGSTOP and SIGCONT
+// from a helper process): the map still stops with the receiver's message
+// while the read hangs. The reading's wait counts the silence before and
+// after each stop and leaves out only the stopped time, as the station's
+// pulse finds it: it gives up at 3 s of silence counted, with two stops or
+// more left out.
 TEST_F(HorizonWindow, AReadThatHangsStopsTheMapAlsoWhenTheStationIsHeldBackAgainAndAgain) {
     std::optional<ReadStall> stall;
-    ASSERT_NO_FATAL_FAILURE(stallInTheSecondDamping(stall, [] {
-        const auto start = std::chrono::steady_clock::now();
-        noiseHorizonWindow->ReceiverClockMs = [start] {
-            const long long real =
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-            return real + 300 * (real / 1500);
-        };
-    }));
+    ASSERT_NO_FATAL_FAILURE(stallInTheSecondDamping(stall));
+    const testsupport::RepeatedHoldBacks holdBacks(1200, 300);
+    ASSERT_TRUE(holdBacks.Started());
     // Without the message the map would wait out the stall: a last resort.
     stall->releaseAfter(std::chrono::seconds(30));
     ASSERT_TRUE(waitForEnd(60000));
@@ -1139,7 +1207,7 @@ TEST_F(HorizonWindow, AReadThatHangsStopsTheMapAlsoWhenTheStationIsHeldBackAgain
     const long long silentMs = loggedNumber(QStringLiteral("*** NO SAMPLES FROM THE RECEIVER ***  no_block_ms="));
     EXPECT_GE(silentMs, 3000);
     EXPECT_LE(silentMs, 3100);
-    EXPECT_GE(loggedNumber(QStringLiteral("held_back_ms=")), 600);
+    EXPECT_GE(loggedNumber(QStringLiteral("held_back_ms=")), 550);
     EXPECT_EQ(noiseHorizonWindow->Map.taken(), 1);
     stall->release();
     noiseHorizonWindow->onCloseClicked();

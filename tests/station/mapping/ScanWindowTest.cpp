@@ -7,6 +7,7 @@
 #include "support/StationFixture.h"
 #include "support/HoldBack.h"
 
+#include "platform/core/BusyDelay.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/FileControls.h"
 #include "station/core/MainWindow.h"
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -638,6 +640,94 @@ TEST_F(ScanWindowRun, AStopInTheDampingIsTheLastCommandTheRotatorGets) {
         for (auto c = stop; c != sent.end(); ++c) {
             EXPECT_FALSE(c->contains("<AZIMUTH>") || c->contains("<ELEVATION>") || c->contains("<TRACK>1"))
                 << c->toStdString() << " after the stop";
+        }
+    }
+}
+
+// The plot window's "Stop " pressed in the damping after a point's azimuth
+// move, once a reading of that point's own samples has come: the point is
+// still measured, and the map shows exactly the points the results and the
+// saved file hold, that one included; the points not measured stay empty.
+TEST_F(ScanWindowRun, ThePlotsStopInTheDampingKeepsMapResultsAndFileInAgreement) {
+    struct Case {
+        const char* when;
+        int damping;   // the damping after the last point's azimuth move
+        int measured;  // points measured, in spiral order
+        const char* maxAzimuth;
+        const char* maxElevation;
+        const char* deltaAzimuth;
+        const char* deltaElevation;
+    };
+    // Points 1 to 4 stand at 0/0, -1/0, -1/+1 and 0/+1: of the first two
+    // the loudest is the centre (180/45), of the first four 0/+1 (180/47).
+    const Case cases[] = {
+        {"after the second point's azimuth move", 4, 2, "180", "45", "0.0", "0.0"},
+        {"after the fourth point's azimuth move", 8, 4, "180", "47", "0.0", "2.0"},
+    };
+    const QDir folder(mainWindow->folderList->Directory());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        pstRotator->Control(QStringLiteral("position 180 45"));
+        dampings_ = 0;
+        holdAtDamping_ = c.damping;
+        scanWindow->onGoClicked();
+        ASSERT_TRUE(scanWindow->Scanning()) << firstMessage();
+        ASSERT_TRUE(workerHeldAt(c.damping));
+        // The rotator stands at the point: a reading of samples taken from
+        // now on, at the point's own level, is the point's.
+        const station::scan::SpiralPoint last = station::scan::Spiral[static_cast<size_t>(c.measured - 1)];
+        const double lastDb = LevelDb[level(last.azimuth, last.elevation)];
+        const int64_t reachedUs = platform::SteadyMicroseconds();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return scanWindow->CurrentNoiseReadingFromUs.load() > reachedUs &&
+                       std::fabs(scanWindow->CurrentNoiseReading.load() - lastDb) < 0.01;
+            },
+            60000));
+        plotWindow->onStopClicked();
+        letWorkerGo();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !scanWindow->Scanning(); }, 60000));
+        EXPECT_EQ(mainWindow->NoisePlotRunning, 0);
+
+        // The map: a reading in each measured point's cell, nothing in the others.
+        const QRegularExpression twoDecimals(QStringLiteral("^-?[0-9]+\\.[0-9][0-9]$"));
+        for (int i = 0; i < station::scan::PointCount; ++i) {
+            const station::scan::SpiralPoint p = station::scan::Spiral[static_cast<size_t>(i)];
+            const QString shown = cell(p.azimuth, p.elevation)->text();
+            if (i < c.measured) {
+                EXPECT_TRUE(twoDecimals.match(shown).hasMatch()) << "point " << i + 1 << " shows " << shown.toStdString();
+                EXPECT_NEAR(shown.toDouble(), LevelDb[level(p.azimuth, p.elevation)], 0.006) << "point " << i + 1;
+            } else {
+                EXPECT_TRUE(shown.isEmpty()) << "point " << i + 1 << " shows " << shown.toStdString();
+            }
+        }
+        // The results: the loudest of the points measured.
+        EXPECT_EQ(scanWindow->maxNoiseAzimuthDegEdit->text().toStdString(), c.maxAzimuth);
+        EXPECT_EQ(scanWindow->maxNoiseElevationDegEdit->text().toStdString(), c.maxElevation);
+        EXPECT_EQ(scanWindow->centreAzimuthDegEdit->text().toStdString(), c.deltaAzimuth);
+        EXPECT_EQ(scanWindow->centreElevationDegEdit->text().toStdString(), c.deltaElevation);
+        ASSERT_TRUE(scanWindow->saveReadingsButton->isEnabled());
+
+        // The file: the same points, each with the reading its cell shows.
+        const QString label = QStringLiteral("Stopped%1").arg(c.measured);
+        scanWindow->targetNameEdit->setText(label);
+        scanWindow->onSaveReadingsClicked();
+        QFile f(folder.filePath(label + QString::fromStdString("_" + scanWindow->ScanStartStamp + ".nsm")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        ASSERT_GE(lines.size(), 38);
+        auto line = [&](int n) { return lines[n - 1].trimmed(); };
+        EXPECT_EQ(line(37).toStdString(), c.maxAzimuth);
+        EXPECT_EQ(line(38).toStdString(), c.maxElevation);
+        for (int i = 0; i < station::scan::PointCount; ++i) {
+            const station::scan::SpiralPoint p = station::scan::Spiral[static_cast<size_t>(i)];
+            const double saved = line(6 + 5 * (p.elevation + 2) + (p.azimuth + 2)).toDouble();
+            if (i < c.measured) {
+                EXPECT_NEAR(saved, LevelDb[level(p.azimuth, p.elevation)], 0.0006) << "point " << i + 1;
+                EXPECT_EQ(cell(p.azimuth, p.elevation)->text(), QString::number(saved, 'f', 2)) << "point " << i + 1;
+            } else {
+                EXPECT_EQ(saved, 0.0) << "point " << i + 1;
+            }
         }
     }
 }

@@ -231,16 +231,19 @@ TEST(CaptureBlockHistory, TheLongestWaitAmongTheBlocksOfASpan) {
 
 namespace {
 
-// The capture thread's wait for a processor as the system would say it: 1 ms
-// more at each look, and, while the thread is held back, 400 ms more at the
-// next look; or nothing known.
+// The capture thread's wait for a processor as the system would say it to
+// that thread itself: 1 ms more at each look, and, while the thread is held
+// back, 400 ms more at the next look; or nothing known. Other threads, and
+// other threads' looks at it, see Linux's figures.
 struct ProcessorWaitStandIn {
     std::atomic<int64_t> waitUs{0};
     std::atomic<bool> heldBack{false}, known{true};
-    platform::ProcessorWaitReader reader() {
-        return [this]() -> std::optional<int64_t> {
-            if (!known) return std::nullopt;
-            return waitUs += heldBack.exchange(false) ? 400000 : 1000;
+    platform::ThreadScheduleReader reader(const station::StationState& state) {
+        return [this, &state](int tid) -> std::optional<platform::ThreadSchedule> {
+            if (tid != platform::currentThreadId() || tid != state.HoldBacks.watchedThread())
+                return platform::linuxThreadSchedule(tid);
+            if (!known) return platform::ThreadSchedule{};
+            return platform::ThreadSchedule{waitUs += heldBack.exchange(false) ? 400000 : 1000, true};
         };
     }
 };
@@ -256,7 +259,7 @@ TEST_F(Capture, EachBlockIsRecordedWithTheTimeSinceTheOneBeforeAndTheThreadsWait
         ProcessorWaitStandIn standIn;
         standIn.known = known;
         platform::Services env = platform::services();
-        env.processorWait = standIn.reader();
+        env.threadSchedule = standIn.reader(state);
         platform::ScopedServices scoped(env);
         state.StopCapture = 0;
         auto t = start();
@@ -301,7 +304,11 @@ TEST(ProcessorWait, LinuxSaysHowLongAThreadWaitedForAProcessor) {
     };
     for (const Case& c : cases) EXPECT_EQ(platform::parseSchedstatWaitUs(c.text), c.waitUs) << c.text;
 
-    if (!platform::threadProcessorWaitUs()) GTEST_SKIP() << "this system does not say how long a thread waited";
+    const auto ownWaitUs = [] {
+        const std::optional<platform::ThreadSchedule> s = platform::linuxThreadSchedule(platform::currentThreadId());
+        return s ? s->waitUs : std::nullopt;
+    };
+    if (!ownWaitUs()) GTEST_SKIP() << "this system does not say how long a thread waited";
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
@@ -317,12 +324,12 @@ TEST(ProcessorWait, LinuxSaysHowLongAThreadWaitedForAProcessor) {
         CPU_SET(cpu, &one);
         pinned[k] = pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
         ready.arrive_and_wait();
-        const std::optional<int64_t> from = platform::threadProcessorWaitUs();
+        const std::optional<int64_t> from = ownWaitUs();
         timespec start{}, now{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
         do clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
         while ((now.tv_sec - start.tv_sec) * 1000000000LL + (now.tv_nsec - start.tv_nsec) < 200000000LL);
-        const std::optional<int64_t> to = platform::threadProcessorWaitUs();
+        const std::optional<int64_t> to = ownWaitUs();
         if (from && to) waited[k] = *to - *from;
     };
     {

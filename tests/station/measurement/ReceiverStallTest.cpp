@@ -6,6 +6,7 @@
 // no samples and stops.
 #include "support/ReadStall.h"
 #include "support/StationFixture.h"
+#include "support/HoldBack.h"
 
 #include "platform/gui/Chart.h"
 #include "platform/gui/Controls.h"
@@ -22,8 +23,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -309,6 +312,57 @@ TEST_F(ReceiverStall, BandExplorerStopsWhenNoSamplesArrive) {
     }
     ASSERT_TRUE(readsFlow());
     EXPECT_EQ(dialogs->texts().size(), 1u) << messages();
+    bandExplorerWindow->onCloseClicked();
+}
+
+// The band explorer on a healthy receiver while the whole station is
+// stopped (SIGSTOP, then SIGCONT from a helper process), the stop falling in
+// a read so that no block comes meanwhile: stopped 3.5 s, the receiver
+// delivering again 0.3 s after the station goes on; and a read that hangs
+// 2.5 s with the station stopped from 2.3 s to 3.3 s of it, the receiver
+// delivering 30 ms after the station goes on. The receiver was silent for
+// far less than 3 s: the run goes on without a message.
+TEST_F(ReceiverStall, BandExplorerRunsOnThroughAStoppedStation) {
+    struct Case {
+        const char* what;
+        int silentBeforeMs, stoppedMs, silentAfterMs;
+    };
+    const Case cases[] = {
+        {"stopped 3.5 s", 0, 3500, 300},
+        {"a 2.5 s stall with the station stopped across its end", 2300, 1000, 30},
+    };
+    createAllWindows();
+    mainWindow->onBandExplorerClicked();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // 0 waiting, 1 armed, 2 under way, 3 over.
+        auto episode = std::make_shared<std::atomic<int>>(0);
+        receiver->setSampleSource([episode, c, samples = platform::SyntheticReceiver::constantPair(140, 120)](
+                                      uint8_t* buffer, int length, const platform::SyntheticTuning& tuning) {
+            samples(buffer, length, tuning);
+            int armed = 1;
+            if (!episode->compare_exchange_strong(armed, 2)) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.silentBeforeMs));
+            const bool held = testsupport::holdBackThisProcess(c.stoppedMs);
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.silentAfterMs));
+            *episode = held ? 3 : -1;
+        });
+        ASSERT_TRUE(readsFlow());
+        ASSERT_TRUE(pumpUntil([] { return bandExplorerWindow->spectrumChart->PaintCount() > 0; }));
+        dialogs->entries.clear();
+        *episode = 1;
+        ASSERT_TRUE(pumpUntil([&] { return *episode < 0 || *episode == 3; }, 60s));
+        ASSERT_EQ(*episode, 3) << "the helper that stops the station did not start";
+        // Frames drawn after it (the FFT thread has looked since), or the
+        // run's end.
+        const int painted = bandExplorerWindow->spectrumChart->PaintCount();
+        ASSERT_TRUE(pumpUntil([&] {
+            return bandExplorerWindow->spectrumChart->PaintCount() >= painted + 3 || !dialogs->texts().empty();
+        }));
+        ASSERT_EQ(messages(), "");
+        EXPECT_FALSE(bandExplorerWindow->startButton->isEnabled());
+        EXPECT_TRUE(readsFlow());
+    }
     bandExplorerWindow->onCloseClicked();
 }
 
