@@ -27,7 +27,7 @@
 namespace platform {
 
 // How often the pulse looks.
-constexpr int PulseMs = 10;
+constexpr int PulseMs = 20;
 // Of a gap between the pulse's looks, the part beyond its sleep and its own
 // wait for a processor that says the station did not run; less is the
 // ordinary lateness of a sleep.
@@ -75,7 +75,7 @@ private:
         int64_t stationUs = 0; // held back so far, in all
         int64_t watchedUs = 0;
     };
-    static constexpr size_t Kept = 4096; // 40 s of looks
+    static constexpr size_t Kept = 4096; // 80 s of looks
     // The cumulative figures at `us`, on the line between the looks either
     // side of it.
     Sample at(int64_t us) const;

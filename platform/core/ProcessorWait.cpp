@@ -3,7 +3,9 @@
 #include "Services.h"
 
 #include <charconv>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/syscall.h>
@@ -34,28 +36,63 @@ std::optional<char> parseStatState(std::string_view text) {
 int currentThreadId() { return static_cast<int>(::syscall(SYS_gettid)); }
 
 namespace {
-// The file's text; empty when it cannot be read.
-std::string readSmallFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
+// The text of an open file read from its start; empty when it cannot be read.
+std::string readFromStart(int fd) {
     char buffer[512];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    ::close(fd);
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
     return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
 }
+
+// One thread's stat and schedstat files, kept open while it is read again
+// and again (opening a /proc file costs more than reading it).
+class ScheduleFiles {
+public:
+    explicit ScheduleFiles(int tid) : tid_(tid) {
+        const std::string folder = "/proc/self/task/" + std::to_string(tid) + "/";
+        stat_ = ::open((folder + "stat").c_str(), O_RDONLY | O_CLOEXEC);
+        schedstat_ = ::open((folder + "schedstat").c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    ~ScheduleFiles() {
+        if (stat_ >= 0) ::close(stat_);
+        if (schedstat_ >= 0) ::close(schedstat_);
+    }
+    ScheduleFiles(const ScheduleFiles&) = delete;
+    ScheduleFiles& operator=(const ScheduleFiles&) = delete;
+    int tid() const { return tid_; }
+    std::optional<ThreadSchedule> read() const {
+        if (stat_ < 0) return std::nullopt;
+        const std::optional<char> state = parseStatState(readFromStart(stat_));
+        if (!state) return std::nullopt;
+        return ThreadSchedule{schedstat_ >= 0 ? parseSchedstatWaitUs(readFromStart(schedstat_)) : std::nullopt,
+                              *state == 'R'};
+    }
+
+private:
+    int tid_;
+    int stat_ = -1, schedstat_ = -1;
+};
 } // namespace
 
-std::optional<ThreadSchedule> linuxThreadSchedule(int tid) {
-    const std::string folder = "/proc/self/task/" + std::to_string(tid) + "/";
-    const std::optional<char> state = parseStatState(readSmallFile(folder + "stat"));
-    if (!state) return std::nullopt;
-    return ThreadSchedule{parseSchedstatWaitUs(readSmallFile(folder + "schedstat")), *state == 'R'};
-}
+std::optional<ThreadSchedule> linuxThreadSchedule(int tid) { return ScheduleFiles(tid).read(); }
 
 ThreadScheduleReader threadScheduleReader() {
     ThreadScheduleReader reader = services().threadSchedule;
     if (reader) return reader;
-    return [](int tid) { return linuxThreadSchedule(tid); };
+    // The files of the threads read last stay open. Files of a thread that
+    // has gone say nothing; its number may since belong to a new thread, so
+    // they are opened anew then.
+    auto kept = std::make_shared<std::vector<std::unique_ptr<ScheduleFiles>>>();
+    return [kept](int tid) -> std::optional<ThreadSchedule> {
+        for (auto& files : *kept) {
+            if (files->tid() != tid) continue;
+            if (std::optional<ThreadSchedule> s = files->read()) return s;
+            files = std::make_unique<ScheduleFiles>(tid);
+            return files->read();
+        }
+        if (kept->size() >= 4) kept->erase(kept->begin());
+        kept->push_back(std::make_unique<ScheduleFiles>(tid));
+        return kept->back()->read();
+    };
 }
 
 ProcessorWaitReader processorWaitReader() {

@@ -35,9 +35,9 @@ HoldBackAccount::Share run(HoldBackAccount& account, const std::vector<Look>& lo
     return account.during(fromMs * 1000, toMs * 1000);
 }
 
-// Looks every 10 ms from `fromMs` up to `toMs`, the figures as given.
-void every10(std::vector<Look>& looks, int64_t fromMs, int64_t toMs, Look figures = {}) {
-    for (int64_t t = fromMs; t <= toMs; t += 10) {
+// Looks every `stepMs` from `fromMs` up to `toMs`, the figures as given.
+void every(std::vector<Look>& looks, int64_t stepMs, int64_t fromMs, int64_t toMs, Look figures = {}) {
+    for (int64_t t = fromMs; t <= toMs; t += stepMs) {
         figures.atMs = t;
         looks.push_back(figures);
     }
@@ -45,33 +45,35 @@ void every10(std::vector<Look>& looks, int64_t fromMs, int64_t toMs, Look figure
 
 } // namespace
 
-// The pulse looks every 10 ms. A gap between its looks that neither its
-// sleep nor its own wait for a processor explains is the whole station not
-// running; its own wait is a busy computer, not a stop; where the system
-// keeps no waits, the gap is held back either way. A lateness below 20 ms
-// is a sleep's.
+// The pulse looks every PulseMs (20 ms). A gap between its looks that
+// neither its sleep nor its own wait for a processor explains is the whole
+// station not running; its own wait is a busy computer, not a stop; where
+// the system keeps no waits, the gap is held back either way. A lateness
+// below 20 ms is a sleep's.
 TEST(HoldBackAccount, AGapInThePulseThatItsOwnWaitDoesNotExplainIsTheStationStopped) {
+    constexpr int64_t P = platform::PulseMs;
     struct Case {
         const char* what;
-        int64_t gapMs;
+        int64_t lateMs;
         std::optional<int64_t> ownWaitInGapMs;
         int64_t stationMs;
     };
     const Case cases[] = {
-        {"stopped 300 ms", 310, 0, 300},
-        {"waited 300 ms for a processor", 310, 300, 0},
-        {"stopped 200 ms and waited 100 ms", 310, 100, 200},
-        {"the system keeps no waits", 310, std::nullopt, 300},
-        {"a sleep 15 ms late", 25, 0, 0},
+        {"stopped 300 ms", 300, 0, 300},
+        {"waited 300 ms for a processor", 300, 300, 0},
+        {"stopped 200 ms and waited 100 ms", 300, 100, 200},
+        {"the system keeps no waits", 300, std::nullopt, 300},
+        {"a sleep 15 ms late", 15, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         HoldBackAccount account;
         std::vector<Look> looks;
         const bool known = c.ownWaitInGapMs.has_value();
-        every10(looks, 0, 1000, Look{0, known ? std::optional<int64_t>(5) : std::nullopt});
-        looks.push_back({1000 + c.gapMs, known ? std::optional<int64_t>(5 + *c.ownWaitInGapMs) : std::nullopt});
-        every10(looks, 1010 + c.gapMs, 3000, Look{0, looks.back().ownWaitMs});
+        every(looks, P, 0, 1000, Look{0, known ? std::optional<int64_t>(5) : std::nullopt});
+        const int64_t back = looks.back().atMs + P + c.lateMs;
+        looks.push_back({back, known ? std::optional<int64_t>(5 + *c.ownWaitInGapMs) : std::nullopt});
+        every(looks, P, back + P, 3000, Look{0, looks.back().ownWaitMs});
         const HoldBackAccount::Share share = run(account, looks, 0, 4000);
         EXPECT_EQ(share.spanUs, looks.back().atMs * 1000); // up to the last look
         EXPECT_EQ(share.stationUs, c.stationMs * 1000);
@@ -122,18 +124,20 @@ TEST(HoldBackAccount, TheWatchedThreadsWaitForAProcessorIsCountedOnce) {
 // held-back time is spread on the line between the looks either side. Once
 // the pulse has ended, every span counts whole.
 TEST(HoldBackAccount, ASpanIsAccountedForUpToThePulsesLastLook) {
+    constexpr int64_t P = platform::PulseMs;
     HoldBackAccount account;
     std::vector<Look> looks;
-    every10(looks, 0, 1000);
-    looks.push_back({1410}); // stopped 400 ms
-    every10(looks, 1420, 2000);
+    every(looks, P, 0, 1000);
+    looks.push_back({1000 + P + 400}); // stopped 400 ms
+    every(looks, P, 1000 + 2 * P + 400, 2000);
+    const int64_t lastMs = looks.back().atMs;
     const HoldBackAccount::Share share = run(account, looks, 500, 5000);
-    EXPECT_EQ(share.spanUs, 1500000);
+    EXPECT_EQ(share.spanUs, (lastMs - 500) * 1000);
     EXPECT_EQ(share.stationUs, 400000);
-    EXPECT_FALSE(account.settledThrough(2001000));
-    EXPECT_TRUE(account.settledThrough(2000000));
+    EXPECT_FALSE(account.settledThrough(lastMs * 1000 + 1));
+    EXPECT_TRUE(account.settledThrough(lastMs * 1000));
     // Half the gap's span: half its stop.
-    EXPECT_EQ(account.during(1000000, 1205000).stationUs, 200000);
+    EXPECT_EQ(account.during(1000000, (1000 + (P + 400) / 2) * 1000).stationUs, 200000);
     account.endPulse(1);
     EXPECT_TRUE(account.settledThrough(9000000));
     const HoldBackAccount::Share after = account.during(500000, 5000000);

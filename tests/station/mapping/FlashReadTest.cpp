@@ -96,7 +96,7 @@ station::ReceiverWait realWait(station::StationState& state) {
 
 // A reader's waits on a clock of its own, 3000 ms of silence their bound:
 // each pause lasts 50 ms, unless `onPause` holds the station back further,
-// and lets the world move. The station's pulse looks every 10 ms of it; a
+// and lets the world move. The station's pulse looks every 20 ms of it; a
 // watched capture thread that waits for a processor says so as Linux does:
 // it wants one, and its figure grows by that wait once it runs again.
 struct VirtualReader {
@@ -127,10 +127,10 @@ struct VirtualReader {
     // The whole station stands for `ms`: the pulse's next look comes that
     // much later.
     void holdBack(long long ms) { now += ms; }
-    // The station runs on for `ms`.
+    // The station runs on for `ms`, the pulse looking every PulseMs.
     void advance(long long ms) {
-        for (long long k = 0; k < ms / 10; ++k) {
-            now += 10;
+        for (long long left = ms; left > 0; left -= platform::PulseMs) {
+            now += std::min<long long>(left, platform::PulseMs);
             look();
         }
     }
@@ -198,7 +198,7 @@ TEST(CaptureAverage, TheSamplesAreDatedByTheirBlocks) {
 // processor do not explain) is not the receiver's silence, nor is time in
 // which the capture thread wanted a processor and got none; the silence
 // before and after either still counts. Suspended 2.5 s at 1 s: of the
-// pulse's gap of 2,510 ms, the 2,500 ms beyond its 10 ms sleep are left
+// pulse's gap of 2,520 ms, the 2,500 ms beyond its 20 ms sleep are left
 // out, so the 3,000 ms are counted at 5,500 ms. Held back 0.3 s at every 30th look
 // (every 1.8 s of the reader's clock): each 300 ms is left out, and the
 // silence reaches 3,000 ms at 3,300 ms, right before the second hold-back,
