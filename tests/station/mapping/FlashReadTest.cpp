@@ -535,6 +535,55 @@ TEST(FlashRead, TheStopEndsAReaderWhoseReadingWaitsForABufferHeldByAReadThatHang
     EXPECT_EQ(noSamples, 0);
 }
 
+// Of a reading's blocks, a late one is the receiver's only for the part of
+// its wait that neither the whole station's standing still (the account's
+// pulse, looking every 20 ms) nor the capture thread's wait for a processor
+// explains: a block 320 ms late while the station stood 300 ms names the
+// station, but beside a block 260 ms late for the receiver's own reasons
+// the receiver; blocks a thread that waited explains name it;
+// where the thread's wait is not known and the receiver's part remains, the
+// cause is either.
+TEST(FlashRead, ALateBlockIsTheReceiversOnlyForWhatNeitherTheStationNorTheCaptureThreadExplains) {
+    struct Block {
+        int64_t endMs, sinceMs, waitMs; // waitMs -1: not known
+    };
+    struct Case {
+        const char* what;
+        std::vector<Block> blocks;
+        station::flash::MissCause cause;
+        int64_t noBlockMs, stationMs;
+    };
+    // The station stood 300 ms: the pulse, which looked at 1,000 ms, looks
+    // again at 1,320 ms.
+    const Case cases[] = {
+        {"the station stood", {{1000, 14, 0}, {1320, 320, 0}, {1334, 14, 0}},
+         station::flash::MissCause::StationHeldBack, 320, 300},
+        {"the station stood, and later the receiver was late",
+         {{1000, 14, 0}, {1320, 320, 0}, {1580, 260, 0}, {1594, 14, 0}}, station::flash::MissCause::Receiver, 260, 0},
+        {"the capture thread waited", {{1000, 14, 0}, {1320, 320, 0}, {1720, 400, 390}},
+         station::flash::MissCause::CaptureHeldBack, 400, 0},
+        {"the station stood with the thread's wait unknown", {{1000, 14, -1}, {1320, 320, -1}},
+         station::flash::MissCause::StationHeldBack, 320, 300},
+        {"a longer silence, the thread's wait unknown", {{1000, 14, -1}, {1600, 600, -1}},
+         station::flash::MissCause::ReceiverOrCapture, 600, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        station::StationState state;
+        const int pulse = state.HoldBacks.beginPulse();
+        for (int64_t t = 0; t <= 1000; t += platform::PulseMs) state.HoldBacks.look(pulse, t * 1000, 0, std::nullopt);
+        for (int64_t t = 1000 + platform::PulseMs + 300; t <= 3000; t += platform::PulseMs)
+            state.HoldBacks.look(pulse, t * 1000, 0, std::nullopt);
+        for (const Block& b : c.blocks) state.CaptureBlocks.add({b.endMs * 1000, b.sinceMs * 1000, b.waitMs * 1000});
+        EXPECT_FALSE(station::readingBlockDelay(state, 3000000, 4000000)); // no block in that time
+        const std::optional<station::flash::BlockDelay> delay = station::readingBlockDelay(state, 900000, 2000000);
+        ASSERT_TRUE(delay);
+        EXPECT_EQ(delay->noBlockMs, c.noBlockMs);
+        EXPECT_EQ(delay->stationHeldBackMs, c.stationMs);
+        EXPECT_EQ(station::flash::blockCause(*delay), c.cause);
+    }
+}
+
 // On the fly, the receiver delivers no block for 0.4 s (reading of 10, its
 // window 9 to 11), while the rotator turns on to 12; and the reader is held
 // back for 0.3 s of that time (its clock, between two of its looks, stands

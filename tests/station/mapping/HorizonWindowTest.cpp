@@ -204,11 +204,11 @@ protected:
         });
         return wait;
     }
-    // On the fly, the receiver's read hangs for a moment mid-row, while the
-    // rotator turns past the next grid azimuth (10, its window 9 to 11), then
-    // the receiver delivers again; the capture thread waits all that time
-    // for a processor when `captureHeldBack`, for none otherwise.
-    void shortStallOnTheFly(bool captureHeldBack) {
+    // On the fly, the receiver's read hangs mid-row until `stallEnds`
+    // returns, then the receiver delivers again; the capture thread waits
+    // all that time for a processor when `captureHeldBack`, for none
+    // otherwise. The map then runs to its end.
+    void stallOnTheFly(bool captureHeldBack, const std::function<void()>& stallEnds) {
         const std::shared_ptr<CaptureThreadWait> wait = useCaptureThreadWait();
         ASSERT_NO_FATAL_FAILURE(sweepFirstRowOnTheFly());
         ASSERT_EQ(noiseHorizonWindow->Map.taken(), 1);
@@ -219,10 +219,17 @@ protected:
                 std::lock_guard lock(wait->mutex);
                 wait->heldBack = captureHeldBack;
             }
-            ASSERT_TRUE(QTest::qWaitFor([] { return noiseHorizonWindow->ReadBacks.value(false).value_or(0) > 11.5; }, 10000));
+            ASSERT_NO_FATAL_FAILURE(stallEnds());
         }
         ASSERT_TRUE(waitForEnd());
         QTest::qWait(100);
+    }
+    // The stall lasts a moment, while the rotator turns past the next grid
+    // azimuth (10, its window 9 to 11).
+    void shortStallOnTheFly(bool captureHeldBack) {
+        stallOnTheFly(captureHeldBack, [] {
+            ASSERT_TRUE(QTest::qWaitFor([] { return noiseHorizonWindow->ReadBacks.value(false).value_or(0) > 11.5; }, 10000));
+        });
     }
     // The number after `key` in the first logger line that holds it; -1 when none does.
     static long long loggedNumber(const QString& key) {
@@ -1123,20 +1130,7 @@ TEST_F(HorizonWindow, ACaptureThreadHeldBackOnTheFlyIsNotTheReceiversMiss) {
 // its window, is dropped for the capture thread held back, and the map ends
 // with the message of a computer too busy.
 TEST_F(HorizonWindow, ACaptureThreadStarvedPastTheReceiversBoundIsNotAReceiverThatSendsNothing) {
-    const std::shared_ptr<CaptureThreadWait> wait = useCaptureThreadWait();
-    ASSERT_NO_FATAL_FAILURE(sweepFirstRowOnTheFly());
-    ASSERT_EQ(noiseHorizonWindow->Map.taken(), 1);
-    {
-        ReadStall stall(*receiver);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return receiver->stalledReads() == 1; }, 10000));
-        {
-            std::lock_guard lock(wait->mutex);
-            wait->heldBack = true;
-        }
-        QTest::qWait(3500);
-    }
-    ASSERT_TRUE(waitForEnd());
-    QTest::qWait(100);
+    ASSERT_NO_FATAL_FAILURE(stallOnTheFly(true, [] { QTest::qWait(3500); }));
     const std::string logText = mappingLoggerWindow->Lines().join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(messages().size(), 1u) << logText;
     EXPECT_EQ(messages()[0].toStdString(), station::horizon::BusyMissText.toStdString()) << logText;
