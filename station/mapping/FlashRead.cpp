@@ -93,6 +93,9 @@ public:
         return flash::FlashReading{a->levelDb, a->lastBlockDb, a->fromUs, a->toUs};
     }
     flash::BlockDelay blockDelay() override { return delay_; }
+    int64_t stationHeldBackMs(int64_t fromUs, int64_t toUs) override {
+        return s_.HoldBacks.during(fromUs, toUs).stationUs / 1000;
+    }
     int64_t reportClockUs() override { return platform::SteadyMicroseconds(); }
     std::optional<PositionReport> azimuthReportAtOrBefore(int64_t us) override {
         return s_.AzimuthReports.lastAtOrBefore(us);

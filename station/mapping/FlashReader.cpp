@@ -166,6 +166,8 @@ bool FlashReader::tryCapture(int32_t index, Direction direction) {
 // samples, and the reader goes on meanwhile; true unless it (or one taken
 // before it) was dropped, which holds the index at the dropped one.
 bool FlashReader::capture(int32_t index, Direction direction) {
+    const int64_t beganUs = host_.reportClockUs();
+    const std::optional<station::PositionReport> beganOn = host_.azimuthReportAtOrBefore(beganUs);
     const std::optional<FlashReading> reading = host_.takeReading(ReadingBlocks);
     const BlockDelay delay = host_.blockDelay();
     if (!reading) {
@@ -185,8 +187,8 @@ bool FlashReader::capture(int32_t index, Direction direction) {
     }
     lastDelay_ = delay;
     const std::optional<int32_t> lastBefore = direction == Direction::Up ? lastUpIndex_ : lastDownIndex_;
-    pending_.push_back({index, direction, *reading, lastBefore, reading->toUs, delay,
-                        platform::HeldBackClock(reading->toUs / 1000)});
+    pending_.push_back({index, direction, *reading, lastBefore, reading->toUs, beganOn ? beganOn->atUs : beganUs,
+                        delay, platform::HeldBackClock(reading->toUs / 1000)});
     return settle();
 }
 
@@ -228,9 +230,11 @@ bool FlashReader::settle() {
 //
 // A reading whose blocks came late (ReceiverLateMs or more without one, by
 // the blocks' own dates) and that the rotator took out of the window is the
-// miss of the receiver, or of its capture thread held back, and its line
-// says which: a block that stalled spans the stall, and the one after a
-// stall comes late.
+// miss of the receiver, or of its capture thread or the whole station held
+// back, and its line says which: a block that stalled spans the stall, and
+// the one after a stall comes late. One whose blocks came in time is the
+// station's when the station stood StationStoodMs or more between the
+// report the reading began on and its last sample.
 //
 // The wait for a report leaves out the time the reader was held back: the
 // reports that came meanwhile, dated by their arrival, are read first.
@@ -270,9 +274,16 @@ FlashReader::Verdict FlashReader::judge(Pending& p, MissCause& cause) {
     }
     if (host_.stopRequested()) return Verdict::Dropped;
     const MissCause late = after ? blockCause(p.delay) : MissCause::None;
-    cause = late != MissCause::None ? late : after ? MissCause::RotatorLeftWindow : MissCause::NoReport;
+    // Blocks on time, yet the rotator left the window: the station may have
+    // stood between the report the reading began on and its samples.
+    const int64_t stoodMs = after && late == MissCause::None ? host_.stationHeldBackMs(p.beganOnUs, reading.toUs) : 0;
+    cause = late != MissCause::None     ? late
+            : !after                    ? MissCause::NoReport
+            : stoodMs >= StationStoodMs ? MissCause::StationHeldBack
+                                        : MissCause::RotatorLeftWindow;
     QString why = causeText(cause) + QStringLiteral("  index=%1  target=%2").arg(p.index).arg(static_cast<double>(targetDeg));
     if (late != MissCause::None) why += QStringLiteral("  ") + blockFigures(p.delay);
+    else if (cause == MissCause::StationHeldBack) why += QStringLiteral("  station_held_back_ms=%1").arg(stoodMs);
     if (after)
         why += QStringLiteral("  samples_at=%1..%2  reported=%3")
                    .arg(static_cast<double>(first.value_or(0)), 0, 'f', 2)

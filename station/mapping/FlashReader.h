@@ -72,6 +72,10 @@ constexpr float EdgeToleranceDeg = 0.001f;
 // receiver delivers one every 14 to 110 ms, by its sample rate) blames the
 // miss it leads to on the receiver, or on its capture thread held back.
 constexpr int64_t ReceiverLateMs = 250;
+// A reading whose samples the rotator took out of the window, on time by its
+// blocks, after the whole station stood this long between the report it
+// began on and its last sample: the station's miss, not the rotator's pace.
+constexpr int64_t StationStoodMs = 100;
 
 // Why the map lacks a reading: the cause its logger line names.
 enum class MissCause {
@@ -148,6 +152,9 @@ public:
     // How the receiver's blocks kept the last takeReading waiting (the
     // silence under way when it began included).
     virtual BlockDelay blockDelay() { return {}; }
+    // How long the whole station did not run between two moments of the
+    // reports' clock, ms (the station's account of who held it back).
+    virtual int64_t stationHeldBackMs(int64_t /*fromUs*/, int64_t /*toUs*/) { return 0; }
     // The azimuth reports, dated on the clock of the samples: the newest at
     // or before `us`, and the oldest at or after it; empty when there is
     // none (yet).
@@ -266,6 +273,7 @@ private:
         FlashReading reading;
         std::optional<int32_t> lastIndexBefore; // lastUpIndex_ or lastDownIndex_ before it
         int64_t askedUs;                         // the last AzimuthQuery for it, or its samples' end
+        int64_t beganOnUs;                       // the report it began on (the reports' clock)
         BlockDelay delay;                        // how its blocks kept it waiting
         // Its wait for a report after its samples (ms of the reports'
         // clock), the time the reader was held back left out: reports that

@@ -87,6 +87,14 @@ struct FakeHost : FlashReaderHost {
     int64_t silentMs = 0;
     std::optional<int64_t> captureWaitMs = 0;
     BlockDelay blockDelay() override { return {silentMs, captureWaitMs}; }
+    // How long the whole station stood between two moments (ms), asked
+    // with them.
+    int64_t stoodMs = 0;
+    std::vector<std::pair<int64_t, int64_t>> stoodAsked;
+    int64_t stationHeldBackMs(int64_t fromUs, int64_t toUs) override {
+        stoodAsked.emplace_back(fromUs, toUs);
+        return stoodMs;
+    }
     // The causes the reader published, in order.
     std::vector<MissCause> causes;
     void missCause(MissCause cause) override { causes.push_back(cause); }
@@ -459,6 +467,48 @@ TEST(FlashReader, TheNextReadingIsTakenWhileOneWaitsForItsReport) {
         EXPECT_EQ(h.lines, c.lines);
         EXPECT_EQ(r.targetIndex(), c.stored.empty() ? 1 : 2);
         EXPECT_FALSE(h.underWay);
+    }
+}
+
+// A reading whose blocks came in time but whose samples the rotator took
+// out of its window while the whole station stood between the report the
+// reading began on and its last sample is the station's miss, with the time
+// it stood; 50 ms of standing still leaves it the rotator's pace. Grid 185,
+// 186; the reading begins on a report of 185.9, its samples last 25 ms, the
+// report after them says 186.9.
+TEST(FlashReader, AReadingTheRotatorTookOutOfItsWindowWhileTheStationStoodIsTheStations) {
+    struct Case {
+        int64_t stoodMs;
+        std::string line;
+        MissCause cause;
+    };
+    const Case cases[] = {
+        {300, "WARNING - READING DROPPED, STATION HELD BACK  index=1  target=185  station_held_back_ms=300  "
+              "samples_at=185.90..186.23  reported=186.9  UP", MissCause::StationHeldBack},
+        {50, "WARNING - READING DROPPED, ROTATOR LEFT THE WINDOW  index=1  target=185  samples_at=185.90..186.23  "
+             "reported=186.9  UP", MissCause::RotatorLeftWindow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stoodMs);
+        FakeHost h;
+        h.isMapping = true;
+        h.reportsAsEvents = true;
+        h.stoodMs = c.stoodMs;
+        h.onTake = [](FakeHost& w) { w.now += 25; };
+        FlashReader r(h, {185, 186});
+        r.start();
+        h.report(185.9f);
+        const int64_t base = h.nowUs();
+        for (int i = 0; i < 3; ++i) r.pass();
+        h.history.push_back({base + 75000, 186.9f});
+        h.rotator = 186.9f;
+        r.pass();
+        ASSERT_FALSE(h.lines.empty());
+        EXPECT_EQ(h.lines[0], c.line);
+        EXPECT_EQ(h.cause(), c.cause);
+        // From the report the reading began on to its last sample.
+        ASSERT_FALSE(h.stoodAsked.empty());
+        EXPECT_EQ(h.stoodAsked[0], std::make_pair(base, base + 25000));
     }
 }
 
