@@ -166,8 +166,16 @@ bool FlashReader::tryCapture(int32_t index, Direction direction) {
 // samples, and the reader goes on meanwhile; true unless it (or one taken
 // before it) was dropped, which holds the index at the dropped one.
 bool FlashReader::capture(int32_t index, Direction direction) {
+    // Since when the reports have put the rotator inside the window: a
+    // station that stood meanwhile ate the time the reading had there.
     const int64_t beganUs = host_.reportClockUs();
-    const std::optional<station::PositionReport> beganOn = host_.azimuthReportAtOrBefore(beganUs);
+    const auto target = static_cast<float>(grid_[static_cast<size_t>(index) - 1]);
+    int64_t insideSinceUs = beganUs;
+    for (const station::PositionReport& r : host_.azimuthReportsNewestFirst()) {
+        if (r.atUs > beganUs) continue;
+        if (std::fabs(r.azimuthDeg - target) > passedWindowDeg()) break;
+        insideSinceUs = r.atUs;
+    }
     const std::optional<FlashReading> reading = host_.takeReading(ReadingBlocks);
     const BlockDelay delay = host_.blockDelay();
     if (!reading) {
@@ -187,8 +195,8 @@ bool FlashReader::capture(int32_t index, Direction direction) {
     }
     lastDelay_ = delay;
     const std::optional<int32_t> lastBefore = direction == Direction::Up ? lastUpIndex_ : lastDownIndex_;
-    pending_.push_back({index, direction, *reading, lastBefore, reading->toUs, beganOn ? beganOn->atUs : beganUs,
-                        delay, platform::HeldBackClock(reading->toUs / 1000)});
+    pending_.push_back({index, direction, *reading, lastBefore, reading->toUs, insideSinceUs, delay,
+                        platform::HeldBackClock(reading->toUs / 1000)});
     return settle();
 }
 
@@ -233,8 +241,8 @@ bool FlashReader::settle() {
 // miss of the receiver, or of its capture thread or the whole station held
 // back, and its line says which: a block that stalled spans the stall, and
 // the one after a stall comes late. One whose blocks came in time is the
-// station's when the station stood StationStoodMs or more between the
-// report the reading began on and its last sample.
+// station's when the station stood StationStoodMs or more from the first
+// report that put the rotator inside the window to the last sample.
 //
 // The wait for a report leaves out the time the reader was held back: the
 // reports that came meanwhile, dated by their arrival, are read first.
@@ -275,8 +283,9 @@ FlashReader::Verdict FlashReader::judge(Pending& p, MissCause& cause) {
     if (host_.stopRequested()) return Verdict::Dropped;
     const MissCause late = after ? blockCause(p.delay) : MissCause::None;
     // Blocks on time, yet the rotator left the window: the station may have
-    // stood between the report the reading began on and its samples.
-    const int64_t stoodMs = after && late == MissCause::None ? host_.stationHeldBackMs(p.beganOnUs, reading.toUs) : 0;
+    // stood while the rotator crossed it, before the samples were taken.
+    const int64_t stoodMs =
+        after && late == MissCause::None ? host_.stationHeldBackMs(p.insideSinceUs, reading.toUs) : 0;
     cause = late != MissCause::None     ? late
             : !after                    ? MissCause::NoReport
             : stoodMs >= StationStoodMs ? MissCause::StationHeldBack

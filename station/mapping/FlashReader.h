@@ -73,8 +73,9 @@ constexpr float EdgeToleranceDeg = 0.001f;
 // miss it leads to on the receiver, or on its capture thread held back.
 constexpr int64_t ReceiverLateMs = 250;
 // A reading whose samples the rotator took out of the window, on time by its
-// blocks, after the whole station stood this long between the report it
-// began on and its last sample: the station's miss, not the rotator's pace.
+// blocks, after the whole station stood this long while the rotator crossed
+// the window (from the first report inside it to the last sample): the
+// station's miss, not the rotator's pace.
 constexpr int64_t StationStoodMs = 100;
 
 // Why the map lacks a reading: the cause its logger line names.
@@ -273,7 +274,7 @@ private:
         FlashReading reading;
         std::optional<int32_t> lastIndexBefore; // lastUpIndex_ or lastDownIndex_ before it
         int64_t askedUs;                         // the last AzimuthQuery for it, or its samples' end
-        int64_t beganOnUs;                       // the report it began on (the reports' clock)
+        int64_t insideSinceUs;                   // the first report inside the window before it
         BlockDelay delay;                        // how its blocks kept it waiting
         // Its wait for a report after its samples (ms of the reports'
         // clock), the time the reader was held back left out: reports that

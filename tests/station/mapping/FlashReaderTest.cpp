@@ -471,11 +471,12 @@ TEST(FlashReader, TheNextReadingIsTakenWhileOneWaitsForItsReport) {
 }
 
 // A reading whose blocks came in time but whose samples the rotator took
-// out of its window while the whole station stood between the report the
-// reading began on and its last sample is the station's miss, with the time
-// it stood; 50 ms of standing still leaves it the rotator's pace. Grid 185,
-// 186; the reading begins on a report of 185.9, its samples last 25 ms, the
-// report after them says 186.9.
+// out of its window while the whole station stood as the rotator crossed the
+// window (from the first report inside it, 184.5, to the reading's last
+// sample) is the station's miss, with the time it stood; 50 ms of standing
+// still leaves it the rotator's pace. Grid 185, 186; reports of 183.8 and
+// 184.5 before the one of 185.9 the reading begins on; its samples last
+// 25 ms, the report after them says 186.9.
 TEST(FlashReader, AReadingTheRotatorTookOutOfItsWindowWhileTheStationStoodIsTheStations) {
     struct Case {
         int64_t stoodMs;
@@ -497,6 +498,8 @@ TEST(FlashReader, AReadingTheRotatorTookOutOfItsWindowWhileTheStationStoodIsTheS
         h.onTake = [](FakeHost& w) { w.now += 25; };
         FlashReader r(h, {185, 186});
         r.start();
+        h.history.push_back({h.nowUs() - 200000, 183.8f});
+        h.history.push_back({h.nowUs() - 100000, 184.5f});
         h.report(185.9f);
         const int64_t base = h.nowUs();
         for (int i = 0; i < 3; ++i) r.pass();
@@ -506,9 +509,9 @@ TEST(FlashReader, AReadingTheRotatorTookOutOfItsWindowWhileTheStationStoodIsTheS
         ASSERT_FALSE(h.lines.empty());
         EXPECT_EQ(h.lines[0], c.line);
         EXPECT_EQ(h.cause(), c.cause);
-        // From the report the reading began on to its last sample.
+        // From the first report inside the window to the last sample.
         ASSERT_FALSE(h.stoodAsked.empty());
-        EXPECT_EQ(h.stoodAsked[0], std::make_pair(base, base + 25000));
+        EXPECT_EQ(h.stoodAsked[0], std::make_pair(base - 100000, base + 25000));
     }
 }
 
