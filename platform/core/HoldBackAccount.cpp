@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 
 namespace platform {
 
@@ -125,6 +126,15 @@ bool HoldBackAccount::settledThrough(int64_t toUs) const {
 }
 
 HoldBackPulse::HoldBackPulse(HoldBackAccount& account) : account_(account) {
+    // Without a thread of its own the account finds no stop: every span
+    // then counts whole.
+    try {
+        start();
+    } catch (const std::system_error&) {
+    }
+}
+
+void HoldBackPulse::start() {
     thread_.Start(
         [this] {
             const int pulse = account_.beginPulse();

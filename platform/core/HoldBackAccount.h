@@ -101,7 +101,8 @@ private:
 };
 
 // The pulse of an account: a thread that looks every PulseMs from the
-// pulse's construction to its destruction.
+// pulse's construction to its destruction (none when no thread can be
+// made).
 class HoldBackPulse {
 public:
     explicit HoldBackPulse(HoldBackAccount& account);
@@ -110,6 +111,7 @@ public:
     HoldBackPulse& operator=(const HoldBackPulse&) = delete;
 
 private:
+    void start();
     void stop();
     HoldBackAccount& account_;
     std::mutex mutex_;
