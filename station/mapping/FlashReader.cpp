@@ -166,16 +166,7 @@ bool FlashReader::tryCapture(int32_t index, Direction direction) {
 // samples, and the reader goes on meanwhile; true unless it (or one taken
 // before it) was dropped, which holds the index at the dropped one.
 bool FlashReader::capture(int32_t index, Direction direction) {
-    // Since when the reports have put the rotator inside the window: a
-    // station that stood meanwhile ate the time the reading had there.
     const int64_t beganUs = host_.reportClockUs();
-    const auto target = static_cast<float>(grid_[static_cast<size_t>(index) - 1]);
-    int64_t insideSinceUs = beganUs;
-    for (const station::PositionReport& r : host_.azimuthReportsNewestFirst()) {
-        if (r.atUs > beganUs) continue;
-        if (std::fabs(r.azimuthDeg - target) > passedWindowDeg()) break;
-        insideSinceUs = r.atUs;
-    }
     const std::optional<FlashReading> reading = host_.takeReading(ReadingBlocks);
     const BlockDelay delay = host_.blockDelay();
     if (!reading) {
@@ -195,7 +186,7 @@ bool FlashReader::capture(int32_t index, Direction direction) {
     }
     lastDelay_ = delay;
     const std::optional<int32_t> lastBefore = direction == Direction::Up ? lastUpIndex_ : lastDownIndex_;
-    pending_.push_back({index, direction, *reading, lastBefore, reading->toUs, insideSinceUs, delay,
+    pending_.push_back({index, direction, *reading, lastBefore, reading->toUs, beganUs, delay,
                         platform::HeldBackClock(reading->toUs / 1000)});
     return settle();
 }
@@ -285,7 +276,7 @@ FlashReader::Verdict FlashReader::judge(Pending& p, MissCause& cause) {
     // Blocks on time, yet the rotator left the window: the station may have
     // stood while the rotator crossed it, before the samples were taken.
     const int64_t stoodMs =
-        after && late == MissCause::None ? host_.stationHeldBackMs(p.insideSinceUs, reading.toUs) : 0;
+        after && late == MissCause::None ? host_.stationHeldBackMs(insideSinceUs(p), reading.toUs) : 0;
     cause = late != MissCause::None     ? late
             : !after                    ? MissCause::NoReport
             : stoodMs >= StationStoodMs ? MissCause::StationHeldBack
@@ -300,6 +291,17 @@ FlashReader::Verdict FlashReader::judge(Pending& p, MissCause& cause) {
                    .arg(static_cast<double>(after->azimuthDeg));
     write(QStringLiteral("WARNING - READING DROPPED, ") + why + QStringLiteral("  ") + directionText(p.direction));
     return Verdict::Dropped;
+}
+
+int64_t FlashReader::insideSinceUs(const Pending& p) {
+    const auto target = static_cast<float>(grid_[static_cast<size_t>(p.index) - 1]);
+    int64_t since = p.beganUs;
+    for (const station::PositionReport& r : host_.azimuthReportsNewestFirst()) {
+        if (r.atUs > p.beganUs) continue;
+        if (std::fabs(r.azimuthDeg - target) > passedWindowDeg()) break;
+        since = r.atUs;
+    }
+    return since;
 }
 
 void FlashReader::stand(int32_t index, Direction direction, MissCause cause) {

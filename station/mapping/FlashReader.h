@@ -222,6 +222,10 @@ private:
     enum class Verdict { Waiting, Stored, Dropped };
     struct Pending;
     Verdict judge(Pending& p, MissCause& cause);
+    // Since when the reports before the reading began have put the rotator
+    // inside its grid azimuth's window: a station that stood meanwhile ate
+    // the time the reading had there.
+    int64_t insideSinceUs(const Pending& p);
     void logEvent(int32_t index, Direction direction);
     // Logs, once, a grid azimuth the rotator has turned past without a
     // reading, and why: the receiver's blocks late, the station held back,
@@ -274,7 +278,7 @@ private:
         FlashReading reading;
         std::optional<int32_t> lastIndexBefore; // lastUpIndex_ or lastDownIndex_ before it
         int64_t askedUs;                         // the last AzimuthQuery for it, or its samples' end
-        int64_t insideSinceUs;                   // the first report inside the window before it
+        int64_t beganUs;                         // when it began (the reports' clock)
         BlockDelay delay;                        // how its blocks kept it waiting
         // Its wait for a report after its samples (ms of the reports'
         // clock), the time the reader was held back left out: reports that
